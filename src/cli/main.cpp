@@ -1,0 +1,9 @@
+#include "cli/CliApp.h"
+
+#include <iostream>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv, argv + argc);
+  return tamblor::RunCli(args, {std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) == 1});
+}

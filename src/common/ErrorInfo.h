@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace tamblor {
+
+// The program title: the caption of every message box and the source of
+// platform failures that are not tied to a file being read.
+inline constexpr const char* kProgramTitle = "Tamblor";
+
+// Error numbers of the tool's own checks.
+namespace errors {
+inline constexpr std::int32_t kInvalidBitmap = 513;     // "Invalid bitmap file"
+inline constexpr std::int32_t kNotTrueColor = 514;      // "Not a true color bitmap"
+inline constexpr std::int32_t kInvalidSpriteFile = 515; // "Invalid sprite file"
+inline constexpr std::int32_t kNotUnitsBitmap = 517;    // sheet or mask too small
+inline constexpr std::int32_t kNotBmpName = 518;        // path does not end in ".bmp"
+} // namespace errors
+
+// What every operation raises on failure: a number (never 0), the source
+// (a path or the program title) and a description. Only the generation
+// command shows it.
+class ErrorInfo : public std::runtime_error {
+public:
+  ErrorInfo(std::int32_t number, std::string source, const std::string& description)
+      : std::runtime_error(description), number_(number), source_(std::move(source)) {}
+
+  [[nodiscard]] std::int32_t Number() const noexcept { return number_; }
+  [[nodiscard]] const std::string& Source() const noexcept { return source_; }
+  [[nodiscard]] std::string Description() const { return what(); }
+
+  // The same failure with another source: how a reader re-raises with its path.
+  [[nodiscard]] ErrorInfo WithSource(std::string source) const {
+    return {number_, std::move(source), what()};
+  }
+
+  // The text of the error box: source " caused an error (#" number "):" LF description.
+  [[nodiscard]] std::string MessageText() const {
+    return source_ + " caused an error (#" + std::to_string(number_) + "):\n" + what();
+  }
+
+private:
+  std::int32_t number_;
+  std::string source_;
+};
+
+} // namespace tamblor

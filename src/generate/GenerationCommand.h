@@ -1,0 +1,55 @@
+#pragma once
+
+// The generation command: from a units path and the options to a new
+// "Static.spr" beside the sheet, with the backup of an older one, and the
+// command's messages. The window and the command line share it; each shows
+// the messages its own way through GenerationDialogs.
+
+#include "generate/GenerateSpriteFile.h"
+
+#include <string>
+
+namespace tamblor {
+
+enum class BackupAnswer { Yes, No, Cancel };
+enum class MessageIcon { Information, Warning };
+
+// The command's message boxes, all modal and titled with the program title.
+class GenerationDialogs {
+public:
+  virtual ~GenerationDialogs() = default;
+
+  // The backup question: Yes replaces the old backup, No keeps it (and the
+  // current "Static.spr" is overwritten), Cancel stops the command.
+  virtual BackupAnswer AskBackup(const std::string& text) = 0;
+  // The aborted and success boxes (Information) and the error box (Warning).
+  virtual void ShowMessage(MessageIcon icon, const std::string& text) = 0;
+
+  // Called with false before the command starts and with true on every way
+  // out, before an error box. A window locks its controls here.
+  virtual void SetControlsEnabled(bool /*enabled*/) {}
+};
+
+enum class GenerationOutcome { Succeeded, Aborted, Failed };
+
+inline constexpr const char* kAbortedText = "Sprite file creation aborted!";
+inline constexpr const char* kSuccessText =
+    "Static sprite file creation successful!\nIt's located in the same folder as the units bitmap.";
+inline constexpr const char* kOutputFileName = "Static.spr";
+inline constexpr const char* kBackupSuffix = ".bak";
+
+// "Static.spr" in the folder part of unitsPath (up to its last '/').
+std::string OutputPathFor(const std::string& unitsPath);
+// unitsPath less its last four characters, then "_mask.bmp".
+std::string MaskPathFor(const std::string& unitsPath);
+// The backup question's text for backupPath.
+std::string BackupQuestionText(const std::string& backupPath);
+
+// Runs the whole command on unitsPath (taken exactly as given) and shows its
+// messages through dialogs. Nothing escapes: a failure is shown in the error
+// box and reported as Failed. Files in the sheet's folder change only after
+// the conversion has succeeded.
+GenerationOutcome RunGeneration(const std::string& unitsPath, const GenerationOptions& options,
+                                GenerationDialogs& dialogs);
+
+} // namespace tamblor

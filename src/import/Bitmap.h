@@ -1,0 +1,105 @@
+#pragma once
+
+// Reading uncompressed 24-bit bitmap files into a header and a pixel grid.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tamblor {
+
+// The first 54 bytes of a bitmap file, with the BMP standard's field names.
+// The two reserved 16-bit words are held as one field.
+struct BitmapHeader {
+  std::uint8_t bfType[2]{};
+  std::int32_t bfSize = 0;
+  std::int32_t bfReserved = 0;
+  std::int32_t bfOffBits = 0;
+  std::int32_t biSize = 0;
+  std::int32_t biWidth = 0;
+  std::int32_t biHeight = 0;
+  std::int16_t biPlanes = 0;
+  std::int16_t biBitCount = 0;
+  std::int32_t biCompression = 0;
+  std::int32_t biSizeImage = 0;
+  std::int32_t biXPelsPerMeter = 0;
+  std::int32_t biYPelsPerMeter = 0;
+  std::int32_t biClrUsed = 0;
+  std::int32_t biClrImportant = 0;
+};
+
+inline constexpr std::size_t kBitmapHeaderSize = 54;
+inline constexpr std::int32_t kMaxBitmapDimension = 32768;
+
+// One pixel, in file order.
+struct Rgb24 {
+  std::uint8_t blue = 0;
+  std::uint8_t green = 0;
+  std::uint8_t red = 0;
+
+  friend bool operator==(const Rgb24&, const Rgb24&) = default;
+};
+static_assert(sizeof(Rgb24) == 3, "pixel rows are copied straight from the file");
+
+// Height × width pixels, indexed [stored row][column]; stored row 0 is the
+// first row in the file, the bottom row of the picture.
+class PixelGrid {
+public:
+  PixelGrid() = default;
+  PixelGrid(std::int32_t height, std::int32_t width)
+      : height_(height), width_(width),
+        pixels_(static_cast<std::size_t>(height) * static_cast<std::size_t>(width)) {}
+
+  [[nodiscard]] std::int32_t Height() const { return height_; }
+  [[nodiscard]] std::int32_t Width() const { return width_; }
+
+  [[nodiscard]] std::span<Rgb24> Row(std::int32_t row) {
+    return {pixels_.data() + Index(row, 0), static_cast<std::size_t>(width_)};
+  }
+  [[nodiscard]] std::span<const Rgb24> Row(std::int32_t row) const {
+    return {pixels_.data() + Index(row, 0), static_cast<std::size_t>(width_)};
+  }
+  [[nodiscard]] Rgb24& At(std::int32_t row, std::int32_t column) {
+    return pixels_[Index(row, column)];
+  }
+  [[nodiscard]] const Rgb24& At(std::int32_t row, std::int32_t column) const {
+    return pixels_[Index(row, column)];
+  }
+
+private:
+  [[nodiscard]] std::size_t Index(std::int32_t row, std::int32_t column) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(column);
+  }
+
+  std::int32_t height_ = 0;
+  std::int32_t width_ = 0;
+  std::vector<Rgb24> pixels_;
+};
+
+struct BitmapImage {
+  BitmapHeader header;
+  PixelGrid grid; // biHeight rows of biWidth pixels
+};
+
+// Pad bytes after the 3 × width pixel bytes of a stored row: 0, 3, 2 or 1.
+std::int32_t RowPadding(std::int32_t width);
+
+// Reads the bitmap file at path. Returns its header and every pixel.
+// Raises ErrorInfo with path as source:
+//   513 "Invalid bitmap file": shorter than 54 bytes, no "BM", bfSize not the
+//       file's length, width or height outside 1 to 32,768, or fewer pixel
+//       bytes than the rows need (checked before the grid is allocated);
+//   514 "Not a true color bitmap": biBitCount not 24;
+//   the platform's number and text when the file cannot be read.
+// The pixel rows start at bfOffBits when that is beyond the 54-byte header,
+// straight after the header otherwise. The file is closed on every way out.
+BitmapImage ReadBitmap(const std::string& path);
+
+// The same checks and result for a whole file held in memory; source names
+// the file in any ErrorInfo raised.
+BitmapImage ParseBitmap(std::span<const std::byte> file, const std::string& source);
+
+} // namespace tamblor

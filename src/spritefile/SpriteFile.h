@@ -1,0 +1,59 @@
+#pragma once
+
+// The in-memory model of a sprite file ("Static.spr").
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tamblor {
+
+// Bit 15 mask flag, bits 14–10 red, 9–5 green, 4–0 blue.
+using PixelWord = std::uint16_t;
+
+inline constexpr std::int32_t kRecordFixedSize = 45; // reserved .. dataSize, packed
+inline constexpr std::int32_t kRowHeaderSize = 8;    // offset and length
+inline constexpr std::int32_t kTrailerSize = 10;
+inline constexpr std::uint8_t kSpriteTag = 253;
+
+// One pixel line, trimmed at both ends.
+struct SpriteRow {
+  std::int32_t offset = 0;         // bytes from the sprite's left edge: 2 × pixels left out
+  std::int32_t length = 0;         // bytes of pixel words: 2 × pixels.size()
+  std::vector<PixelWord> pixels;
+
+  friend bool operator==(const SpriteRow&, const SpriteRow&) = default;
+};
+
+struct SpriteRecord {
+  std::array<std::uint8_t, 16> reserved{};
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;  // exclusive
+  std::int32_t bottom = 0; // exclusive
+  std::uint8_t tag = kSpriteTag;
+  std::int32_t dataSize = kTrailerSize; // bytes of rows + 10
+  std::vector<SpriteRow> rows;          // lines top to bottom − 1; written only when dataSize > 10
+  std::array<std::uint8_t, 10> trailer{};
+
+  friend bool operator==(const SpriteRecord&, const SpriteRecord&) = default;
+};
+
+inline constexpr int kSpriteCount = 81;
+inline constexpr int kOffsetEntries = 406; // five entries per sprite and a closing one
+inline constexpr std::int32_t kTableStart = 12;
+inline constexpr std::int32_t kDataStart = kTableStart + 4 * kOffsetEntries; // 1636
+
+struct SpriteFile {
+  std::int32_t indexStart = 0;
+  std::int32_t tableStart = kTableStart;
+  std::int32_t dataStart = kDataStart;
+  std::vector<std::int32_t> offsets; // record positions counted from dataStart
+  std::vector<SpriteRecord> sprites;
+
+  friend bool operator==(const SpriteFile&, const SpriteFile&) = default;
+};
+
+} // namespace tamblor
