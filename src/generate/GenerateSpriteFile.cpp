@@ -6,6 +6,7 @@
 #include "import/RowEncoding.h"
 #include "import/SpriteSizes.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace tamblor {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,10 +35,12 @@ inline constexpr std::size_t kBitmapHeaderSize = 54;
 inline constexpr std::int32_t kMaxBitmapDimension = 32768;
 
 // One pixel, in file order.
+// Trivial, so that a grid can be allocated without writing it first: the
+// reader fills every pixel. Rgb24{} is black.
 struct Rgb24 {
-  std::uint8_t blue = 0;
-  std::uint8_t green = 0;
-  std::uint8_t red = 0;
+  std::uint8_t blue;
+  std::uint8_t green;
+  std::uint8_t red;
 
   friend bool operator==(const Rgb24&, const Rgb24&) = default;
 };
@@ -48,18 +51,20 @@ static_assert(sizeof(Rgb24) == 3, "pixel rows are copied straight from the file"
 class PixelGrid {
 public:
   PixelGrid() = default;
+  // Allocates height × width pixels whose values are left for the caller to fill.
   PixelGrid(std::int32_t height, std::int32_t width)
       : height_(height), width_(width),
-        pixels_(static_cast<std::size_t>(height) * static_cast<std::size_t>(width)) {}
+        pixels_(std::make_unique_for_overwrite<Rgb24[]>(static_cast<std::size_t>(height) *
+                                                        static_cast<std::size_t>(width))) {}
 
   [[nodiscard]] std::int32_t Height() const { return height_; }
   [[nodiscard]] std::int32_t Width() const { return width_; }
 
   [[nodiscard]] std::span<Rgb24> Row(std::int32_t row) {
-    return {pixels_.data() + Index(row, 0), static_cast<std::size_t>(width_)};
+    return {pixels_.get() + Index(row, 0), static_cast<std::size_t>(width_)};
   }
   [[nodiscard]] std::span<const Rgb24> Row(std::int32_t row) const {
-    return {pixels_.data() + Index(row, 0), static_cast<std::size_t>(width_)};
+    return {pixels_.get() + Index(row, 0), static_cast<std::size_t>(width_)};
   }
   [[nodiscard]] Rgb24& At(std::int32_t row, std::int32_t column) {
     return pixels_[Index(row, column)];
@@ -76,7 +81,7 @@ private:
 
   std::int32_t height_ = 0;
   std::int32_t width_ = 0;
-  std::vector<Rgb24> pixels_;
+  std::unique_ptr<Rgb24[]> pixels_;
 };
 
 struct BitmapImage {

@@ -1,1 +1,375 @@
+#include "common/ErrorInfo.h"
+#include "common/FileSystem.h"
+#include "import/SpriteSizes.h"
+#include "spritefile/SpriteFileWriter.h"
+#include "support/BitmapWriter.h"
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace tamblor {
+namespace {
+
+using test::GetInt32;
+
+// Bytes from text such as "40 00 00 00"; "16*00" stands for 16 bytes of 00.
+std::vector<std::byte> Hex(const std::string& text) {
+  std::vector<std::byte> bytes;
+  std::istringstream in(text);
+  std::string item;
+  while (in >> item) {
+    std::size_t count = 1;
+    if (const auto star = item.find('*'); star != std::string::npos) {
+      count = std::stoul(item.substr(0, star));
+      item = item.substr(star + 1);
+    }
+    bytes.insert(bytes.end(), count, static_cast<std::byte>(std::stoul(item, nullptr, 16)));
+  }
+  return bytes;
+}
+
+std::vector<std::byte> Slice(const std::vector<std::byte>& bytes, std::size_t from,
+                             std::size_t count) {
+  if (from + count > bytes.size()) {
+    ADD_FAILURE() << "the file ends at " << bytes.size() << ", before " << from + count;
+    return {};
+  }
+  return {bytes.begin() + static_cast<std::ptrdiff_t>(from),
+          bytes.begin() + static_cast<std::ptrdiff_t>(from + count)};
+}
+
+SpriteRow RowOf(std::int32_t offset, std::vector<PixelWord> pixels) {
+  SpriteRow row;
+  row.offset = offset;
+  row.length = static_cast<std::int32_t>(2 * pixels.size());
+  row.pixels = std::move(pixels);
+  return row;
+}
+
+// A 64 × 64 sprite whose only pixels are four words on line 62 from column 30
+// and two flagged black words on line 63 from column 31.
+SpriteRecord TwoLineRecord() {
+  SpriteRecord record;
+  record.width = 64;
+  record.height = 64;
+  record.left = 30;
+  record.top = 62;
+  record.right = 34;
+  record.bottom = 64;
+  record.rows = {RowOf(60, {0x7FFF, 0x0000, 0x0000, 0x7FFF}), RowOf(62, {0x8000, 0x8000})};
+  record.dataSize = 38;
+  return record;
+}
+
+// Its 83 bytes in the file.
+const std::vector<std::byte> kTwoLineRecordBytes = Hex("16*00"            // reserved
+                                                      " 40 00 00 00"     // width 64
+                                                      " 40 00 00 00"     // height 64
+                                                      " 1E 00 00 00"     // left 30
+                                                      " 3E 00 00 00"     // top 62
+                                                      " 22 00 00 00"     // right 34
+                                                      " 40 00 00 00"     // bottom 64
+                                                      " FD"              // tag
+                                                      " 26 00 00 00"     // dataSize 38
+                                                      " 3C 00 00 00"     // row 0 offset 60
+                                                      " 08 00 00 00"     // row 0 length 8
+                                                      " FF 7F 00 00 00 00 FF 7F"
+                                                      " 3E 00 00 00"     // row 1 offset 62
+                                                      " 04 00 00 00"     // row 1 length 4
+                                                      " 00 80 00 80"
+                                                      " 10*00");         // trailer
+
+SpriteRecord EmptyRecord() {
+  SpriteRecord record;
+  record.width = 64;
+  record.height = 64;
+  record.left = 64;
+  record.top = 64;
+  record.right = 0;
+  record.bottom = 64;
+  record.dataSize = 10;
+  return record;
+}
+
+const std::vector<std::byte> kEmptyRecordBytes = Hex("16*00 40 00 00 00 40 00 00 00 40 00 00 00"
+                                                    " 40 00 00 00 00 00 00 00 40 00 00 00 FD"
+                                                    " 0A 00 00 00 10*00");
+
+// A complete model around records: the header words and the 406-entry table,
+// entry j holding the position of record j div 5.
+SpriteFile CompleteFile(std::vector<SpriteRecord> records) {
+  SpriteFile file;
+  file.sprites = std::move(records);
+  const std::vector<std::int32_t> positions = ComputeOffsets(file);
+  file.offsets.resize(kOffsetEntries);
+  for (std::size_t j = 0; j < file.offsets.size(); ++j) {
+    file.offsets[j] = positions.at(j / 5);
+  }
+  return file;
+}
+
+SpriteFile AllEmptyFile() { return CompleteFile(std::vector<SpriteRecord>(81, EmptyRecord())); }
+
+std::int32_t TableEntry(const std::vector<std::byte>& bytes, std::size_t j) {
+  return GetInt32(bytes, 12 + 4 * j);
+}
+
+// ---------------------------------------------------------------------------
+// SerializeSpriteFile
+
+TEST(SerializeSpriteFileTest, TwoLineRecordFollowedByEmptyRecords) {
+  std::vector<SpriteRecord> records(81, EmptyRecord());
+  records[0] = TwoLineRecord();
+  const std::vector<std::byte> bytes = SerializeSpriteFile(CompleteFile(records));
+
+  ASSERT_EQ(bytes.size(), 1636U + 83U + 80U * 55U);
+  EXPECT_EQ(Slice(bytes, 0, 12), Hex("00 00 00 00 0C 00 00 00 64 06 00 00"));
+  for (std::size_t j = 0; j < 5; ++j) {
+    EXPECT_EQ(TableEntry(bytes, j), 0) << "entry " << j;
+    EXPECT_EQ(TableEntry(bytes, 5 + j), 83) << "entry " << 5 + j;
+    EXPECT_EQ(TableEntry(bytes, 10 + j), 138) << "entry " << 10 + j;
+  }
+  EXPECT_EQ(Slice(bytes, 12 + 4 * 5, 4), Hex("53 00 00 00"));
+  EXPECT_EQ(Slice(bytes, 12 + 4 * 10, 4), Hex("8A 00 00 00"));
+  EXPECT_EQ(1636 + TableEntry(bytes, 405), static_cast<std::int32_t>(bytes.size()));
+
+  EXPECT_EQ(Slice(bytes, 1636, 83), kTwoLineRecordBytes);
+  EXPECT_EQ(Slice(bytes, 1719, 55), kEmptyRecordBytes);
+}
+
+TEST(SerializeSpriteFileTest, EightyOneEmptyRecordsMake6091Bytes) {
+  SpriteFile file = AllEmptyFile();
+  // Tell the records apart by their width.
+  for (std::size_t k = 0; k < file.sprites.size(); ++k) {
+    file.sprites[k].width = static_cast<std::int32_t>(k);
+  }
+  const std::vector<std::byte> bytes = SerializeSpriteFile(file);
+
+  ASSERT_EQ(bytes.size(), 6091U);
+  for (std::size_t j = 0; j < 405; ++j) {
+    EXPECT_EQ(TableEntry(bytes, j), static_cast<std::int32_t>(55 * (j / 5))) << "entry " << j;
+  }
+  EXPECT_EQ(TableEntry(bytes, 405), 4455);
+  for (std::size_t k = 0; k < 81; ++k) {
+    const std::size_t start = 1636 + 55 * k;
+    EXPECT_EQ(GetInt32(bytes, start + 16), static_cast<std::int32_t>(k)) << "record " << k;
+    EXPECT_EQ(bytes[start + 40], std::byte{0xFD}) << "record " << k;
+    EXPECT_EQ(GetInt32(bytes, start + 41), 10) << "record " << k;
+    EXPECT_EQ(Slice(bytes, start + 45, 10), Hex("10*00")) << "record " << k;
+  }
+}
+
+// Rows with a line without pixel words between two single words: the empty
+// line takes exactly its offset and length.
+TEST(SerializeSpriteFileTest, LineWithoutWordsTakesEightBytes) {
+  SpriteRecord record = EmptyRecord();
+  record.rows = {RowOf(20, {0x0001}), RowOf(128, {}), RowOf(80, {0x7C1F})};
+  record.dataSize = 10 + 10 + 8 + 10;
+  SpriteFile file;
+  file.sprites = {record};
+  const std::vector<std::byte> bytes = SerializeSpriteFile(file);
+
+  ASSERT_EQ(bytes.size(), 12U + 45U + 38U);
+  EXPECT_EQ(Slice(bytes, 12 + 45, 38), Hex("14 00 00 00 02 00 00 00 01 00"
+                                           " 80 00 00 00 00 00 00 00"
+                                           " 50 00 00 00 02 00 00 00 1F 7C"
+                                           " 10*00"));
+}
+
+struct RowsWrittenCase {
+  const char* name;
+  std::int32_t dataSize;
+  bool rowsWritten;
+};
+
+void PrintTo(const RowsWrittenCase& c, std::ostream* out) { *out << "dataSize " << c.dataSize; }
+
+class RowsWrittenTest : public ::testing::TestWithParam<RowsWrittenCase> {};
+
+// The writer follows dataSize, not the list of rows, and writes dataSize as it is.
+TEST_P(RowsWrittenTest, RowsAreWrittenExactlyWhenDataSizeIsAboveTen) {
+  SpriteRecord record = EmptyRecord();
+  record.rows = {RowOf(4, {0x1234})};
+  record.dataSize = GetParam().dataSize;
+  SpriteFile file;
+  file.sprites = {record};
+  const std::vector<std::byte> bytes = SerializeSpriteFile(file);
+
+  std::vector<std::byte> expected = Slice(kEmptyRecordBytes, 0, 41);
+  const auto dataSize = static_cast<std::uint32_t>(GetParam().dataSize);
+  for (unsigned shift = 0; shift < 32; shift += 8) {
+    expected.push_back(static_cast<std::byte>((dataSize >> shift) & 0xFFU));
+  }
+  if (GetParam().rowsWritten) {
+    const std::vector<std::byte> row = Hex("04 00 00 00 02 00 00 00 34 12");
+    expected.insert(expected.end(), row.begin(), row.end());
+  }
+  expected.insert(expected.end(), 10, std::byte{0});
+
+  ASSERT_GE(bytes.size(), 12U);
+  EXPECT_EQ(Slice(bytes, 12, bytes.size() - 12), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(DataSizes, RowsWrittenTest,
+                         ::testing::Values(RowsWrittenCase{"Ten", 10, false},
+                                           RowsWrittenCase{"Zero", 0, false},
+                                           RowsWrittenCase{"Negative", -1, false},
+                                           RowsWrittenCase{"Eleven", 11, true},
+                                           RowsWrittenCase{"Matching", 20, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Header words and table are written as the model holds them, however few or
+// inconsistent: nothing is checked or repaired.
+TEST(SerializeSpriteFileTest, WritesTheListsAsLongAsTheyAre) {
+  SpriteFile file;
+  file.indexStart = 7;
+  file.tableStart = 8;
+  file.dataStart = 9;
+  file.offsets = {1, -1, 0x01020304};
+  EXPECT_EQ(SerializeSpriteFile(file), Hex("07 00 00 00 08 00 00 00 09 00 00 00"
+                                           " 01 00 00 00 FF FF FF FF 04 03 02 01"));
+}
+
+// ---------------------------------------------------------------------------
+// WriteSpriteFile
+
+template <typename Body> std::optional<ErrorInfo> CaughtError(Body&& body) {
+  try {
+    body();
+  } catch (const ErrorInfo& error) {
+    return error;
+  }
+  return std::nullopt;
+}
+
+using Names = std::vector<std::string>;
+
+TEST(WriteSpriteFileTest, WritesTheSerializedBytesAndNothingElse) {
+  test::TempFolder folder;
+  std::vector<SpriteRecord> records(81, EmptyRecord());
+  records[40] = TwoLineRecord();
+  const SpriteFile file = CompleteFile(records);
+
+  WriteSpriteFile(folder.File("Static.spr"), file);
+
+  EXPECT_EQ(test::ReadBytes(folder.File("Static.spr")), SerializeSpriteFile(file));
+  EXPECT_EQ(folder.Listing(), Names{"Static.spr"});
+}
+
+TEST(WriteSpriteFileTest, ReplacesALongerFileEntirely) {
+  test::TempFolder folder;
+  const std::string path = folder.File("Static.spr");
+  test::WriteBytes(path, std::vector<std::byte>(20000, std::byte{0x5A}));
+
+  WriteSpriteFile(path, AllEmptyFile());
+
+  const std::vector<std::byte> written = test::ReadBytes(path);
+  EXPECT_EQ(written.size(), 6091U);
+  EXPECT_EQ(written, SerializeSpriteFile(AllEmptyFile()));
+  EXPECT_EQ(folder.Listing(), Names{"Static.spr"});
+}
+
+// Makes writes beyond limit bytes of any file fail with EFBIG instead of
+// raising SIGXFSZ, for the life of the object.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t limit) : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limited = saved_;
+    limited.rlim_cur = limit;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+  void (*previousHandler_)(int);
+  rlimit saved_{};
+};
+
+class FailedWriteTest : public ::testing::TestWithParam<bool> {};
+
+// A write that stops after 4096 of the 6091 bytes: the earlier file (if any)
+// stays byte for byte, and no partial or temporary file remains.
+TEST_P(FailedWriteTest, WriteFailingMidwayLeavesTheFolderAsItWas) {
+  const bool previousFile = GetParam();
+  test::TempFolder folder;
+  const std::string path = folder.File("Static.spr");
+  const std::vector<std::byte> previous(10000, std::byte{0x5A});
+  if (previousFile) {
+    test::WriteBytes(path, previous);
+  }
+
+  std::optional<ErrorInfo> error;
+  {
+    const FileSizeLimit limit(4096);
+    error = CaughtError([&] { WriteSpriteFile(path, AllEmptyFile()); });
+  }
+
+  ASSERT_TRUE(error.has_value()) << "the write did not fail";
+  EXPECT_EQ(error->Number(), platform_errors::kDiskFull);
+  EXPECT_EQ(error->Source(), kProgramTitle);
+  EXPECT_EQ(error->Description(), std::make_error_code(std::errc::file_too_large).message());
+  if (previousFile) {
+    EXPECT_EQ(test::ReadBytes(path), previous);
+    EXPECT_EQ(folder.Listing(), Names{"Static.spr"});
+  } else {
+    EXPECT_EQ(folder.Listing(), Names{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Target, FailedWriteTest, ::testing::Bool(),
+                         [](const auto& info) {
+                           return std::string(info.param ? "OverPreviousFile" : "NoPreviousFile");
+                         });
+
+TEST(WriteSpriteFileTest, MissingFolderGivesFileNotFoundFromTheProgram) {
+  test::TempFolder folder;
+  const std::string path = (folder.Path() / "absent" / "Static.spr").string();
+
+  const auto error = CaughtError([&] { WriteSpriteFile(path, AllEmptyFile()); });
+
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->Number(), platform_errors::kFileNotFound);
+  EXPECT_EQ(error->Source(), kProgramTitle);
+  EXPECT_EQ(error->Description(), "No such file or directory");
+  EXPECT_EQ(folder.Listing(), Names{});
+}
+
+// The bytes are all written and only the final rename fails: the temporary
+// file must still go.
+TEST(WriteSpriteFileTest, TargetThatIsAFolderFailsAndLeavesNoTemporaryFile) {
+  test::TempFolder folder;
+  const std::string path = folder.File("Static.spr");
+  std::filesystem::create_directory(path);
+  test::WriteBytes(folder.File("Static.spr/inside"), {std::byte{1}});
+
+  const auto error = CaughtError([&] { WriteSpriteFile(path, AllEmptyFile()); });
+
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->Number(), PlatformErrorNumber(std::make_error_code(std::errc::is_a_directory)));
+  EXPECT_EQ(error->Source(), kProgramTitle);
+  EXPECT_EQ(folder.Listing(), Names{"Static.spr"});
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(test::ReadBytes(folder.File("Static.spr/inside")), std::vector<std::byte>{std::byte{1}});
+}
+
+} // namespace
+} // namespace tamblor

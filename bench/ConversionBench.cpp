@@ -1,0 +1,179 @@
+// Speed of the conversion against its input/output floor: reading the sheet
+// file whole and durably writing as many bytes as its Static.spr has.
+
+#include "common/FileSystem.h"
+#include "generate/GenerateSpriteFile.h"
+#include "import/Bitmap.h"
+#include "spritefile/SpriteFileWriter.h"
+#include "support/BitmapWriter.h"
+#include "support/TempFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace tamblor {
+namespace {
+
+constexpr std::int32_t kSides[] = {586, 2048, 8192};
+
+// One sheet file per size, made once for the whole run.
+class Sheets {
+public:
+  static Sheets& Get() {
+    static Sheets sheets;
+    return sheets;
+  }
+  std::string Path(std::int32_t side) const { return folder_.File("units" + std::to_string(side) + ".bmp"); }
+  std::string Output() const { return folder_.File("Static.spr"); }
+  std::string FloorOutput() const { return folder_.File("floor.spr"); }
+
+private:
+  Sheets() {
+    for (const std::int32_t side : kSides) {
+      test::UnitsSheet sheet(side, side);
+      for (int i = 0; i < kSpriteCount; ++i) {
+        for (int y = 8; y < 56; ++y) {
+          for (int x = 8 + i % 16; x < 56; ++x) {
+            sheet.Cell(i, x, y) = Rgb24{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4),
+                                        static_cast<std::uint8_t>(i * 3)};
+          }
+        }
+      }
+      test::WriteBitmap(Path(side), sheet.Pixels());
+    }
+  }
+  test::TempFolder folder_;
+};
+
+// Reads the file whole into a fresh buffer, as a one-shot program must.
+std::unique_ptr<std::byte[]> ReadWhole(const std::string& path) {
+  const std::uint64_t length = FileLength(path);
+  auto buffer = std::make_unique_for_overwrite<std::byte[]>(length);
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  std::uint64_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::read(fd, buffer.get() + done, length - done);
+    if (n <= 0) {
+      throw std::runtime_error("read failed");
+    }
+    done += static_cast<std::uint64_t>(n);
+  }
+  ::close(fd);
+  return buffer;
+}
+
+// Writes bytes into a new file and flushes it to the disk: the least that
+// replacing a file without risking it takes.
+void WriteDurably(const std::string& path, const std::vector<std::byte>& bytes) {
+  ::unlink(path.c_str());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+      ::fsync(fd) != 0) {
+    throw std::runtime_error("write failed");
+  }
+  ::close(fd);
+}
+
+void BM_ReadBitmap(benchmark::State& state) {
+  const std::string path = Sheets::Get().Path(static_cast<std::int32_t>(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ReadBitmap(path));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FileLength(path)));
+}
+
+void BM_GenerateSpriteFile(benchmark::State& state) {
+  const std::string path = Sheets::Get().Path(static_cast<std::int32_t>(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(GenerateSpriteFile(path, "", {}));
+  }
+}
+
+void BM_WriteSpriteFile(benchmark::State& state) {
+  const SpriteFile file = GenerateSpriteFile(Sheets::Get().Path(586), "", {});
+  for (auto _ : state) {
+    WriteSpriteFile(Sheets::Get().Output(), file);
+  }
+}
+
+// The whole conversion: read, convert and write Static.spr safely.
+void BM_Conversion(benchmark::State& state) {
+  const std::string path = Sheets::Get().Path(static_cast<std::int32_t>(state.range(0)));
+  for (auto _ : state) {
+    WriteSpriteFile(Sheets::Get().Output(), GenerateSpriteFile(path, "", {}));
+  }
+}
+
+// What any conversion must at least do: read the sheet file whole and write
+// (and flush to the disk) as many bytes as its Static.spr has.
+void BM_Floor(benchmark::State& state) {
+  const std::string path = Sheets::Get().Path(static_cast<std::int32_t>(state.range(0)));
+  const std::vector<std::byte> output(SerializeSpriteFile(GenerateSpriteFile(path, "", {})).size());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ReadWhole(path));
+    WriteDurably(Sheets::Get().FloorOutput(), output);
+  }
+}
+
+void SheetSizes(benchmark::internal::Benchmark* benchmark) {
+  for (const std::int32_t side : kSides) {
+    benchmark->Arg(side);
+  }
+  benchmark->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ReadBitmap)->Arg(586)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateSpriteFile)->Arg(586)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSpriteFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Conversion)->Apply(SheetSizes);
+BENCHMARK(BM_Floor)->Apply(SheetSizes);
+
+// Prints the console table, then each conversion's ratio to its floor.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean") {
+        times_[run.run_name.str()] = run.GetAdjustedRealTime();
+      }
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nConversion time / floor time (read the sheet whole, write Static.spr's bytes):\n");
+    for (const std::int32_t side : kSides) {
+      const std::string arg = "/" + std::to_string(side);
+      const auto conversion = times_.find("BM_Conversion" + arg);
+      const auto floor = times_.find("BM_Floor" + arg);
+      if (conversion != times_.end() && floor != times_.end()) {
+        std::printf("  %5d x %-5d  %.2f x\n", side, side, conversion->second / floor->second);
+      }
+    }
+  }
+
+private:
+  std::map<std::string, double> times_;
+};
+
+} // namespace
+} // namespace tamblor
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  tamblor::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
