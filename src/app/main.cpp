@@ -1,0 +1,10 @@
+#include "ui/frmMain.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  tamblor::frmMain window; // selects "768" itself
+  window.ShowCentred();
+  return QApplication::exec();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// The window's modal message boxes: the generation command's backup question
+// and its information and warning boxes. Behind an interface so that tests
+// answer them without a real box.
+
+#include "generate/GenerationCommand.h"
+
+#include <QString>
+
+#include <memory>
+
+class QMessageBox;
+class QWidget;
+
+namespace tamblor {
+
+class MessageBoxes {
+public:
+  virtual ~MessageBoxes() = default;
+
+  // Shows the backup question over owner and returns the answer.
+  virtual BackupAnswer AskBackup(QWidget* owner, const QString& text) = 0;
+  // Shows an information or warning box with one OK button over owner.
+  virtual void ShowMessage(QWidget* owner, MessageIcon icon, const QString& text) = 0;
+};
+
+// The boxes as QMessageBox, titled with the program title, modal over owner.
+class QtMessageBoxes : public MessageBoxes {
+public:
+  BackupAnswer AskBackup(QWidget* owner, const QString& text) override;
+  void ShowMessage(QWidget* owner, MessageIcon icon, const QString& text) override;
+};
+
+// The unshown boxes that QtMessageBoxes runs: the question with Yes, No and
+// Cancel and Yes the default; the message with OK alone. The caller owns them.
+std::unique_ptr<QMessageBox> MakeBackupQuestionBox(QWidget* owner, const QString& text);
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, MessageIcon icon, const QString& text);
+
+} // namespace tamblor

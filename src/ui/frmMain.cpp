@@ -1,0 +1,249 @@
+#include "ui/frmMain.h"
+
+#include "common/ErrorInfo.h"
+#include "generate/GenerationCommand.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRect>
+#include <QScreen>
+#include <QStyle>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tamblor {
+
+namespace {
+
+// The layout is drawn in twips; 15 of them make one device-independent pixel.
+constexpr int kTwipsPerPixel = 15;
+
+// Rounds half up; every figure is positive.
+constexpr int Pixels(int twips) {
+  return (2 * twips + kTwipsPerPixel) / (2 * kTwipsPerPixel);
+}
+
+QRect TwipsRect(int left, int top, int width, int height) {
+  return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
+}
+
+constexpr int kClientWidthTwips = 3864;
+constexpr int kClientHeightTwips = 5166;
+
+// The check box grid inside the frame: 9 × 9 boxes at a 360-twip pitch,
+// box i in row i / 9 and column i % 9, as the cells of the units sheet.
+constexpr int kGridSide = 9;
+constexpr int kGridOriginTwips = 240;
+constexpr int kGridPitchTwips = 360;
+constexpr int kCheckWidthTwips = 255;
+constexpr int kCheckHeightTwips = 375;
+
+constexpr int kLabelWidthTwips = 1215;
+const char* const kHeightCaption = "Unit icon height:";
+
+// The boxes were measured for a compact dialog font. Where the platform's
+// default font is wider, the window uses the same family at the largest
+// size, in half points, at which the label's caption fits its box.
+QFont DialogFontFittingTheLayout(QFont font) {
+  constexpr qreal kSmallestPointSize = 6.0;
+  const QString caption = QString::fromUtf8(kHeightCaption);
+  while (QFontMetrics(font).horizontalAdvance(caption) > Pixels(kLabelWidthTwips) &&
+         font.pointSizeF() - 0.5 >= kSmallestPointSize) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+  }
+  return font;
+}
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+// The generation command's side of the window: its boxes go to the window's
+// message boxes, its locking to the four controls.
+class frmMain::GenerationDialogsAdapter : public GenerationDialogs {
+public:
+  explicit GenerationDialogsAdapter(frmMain& window) : window_(window) {}
+
+  BackupAnswer AskBackup(const std::string& text) override {
+    return window_.messageBoxes_->AskBackup(&window_, FromUtf8(text));
+  }
+  void ShowMessage(MessageIcon icon, const std::string& text) override {
+    window_.messageBoxes_->ShowMessage(&window_, icon, FromUtf8(text));
+  }
+  void SetControlsEnabled(bool enabled) override { window_.SetCommandControlsEnabled(enabled); }
+
+private:
+  frmMain& window_;
+};
+
+frmMain::frmMain()
+    : frmMain(std::make_unique<QtMessageBoxes>(), std::make_unique<QtOpenDialog>()) {}
+
+frmMain::frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<OpenDialog> openDialog)
+    : messageBoxes_(std::move(messageBoxes)), openDialog_(std::move(openDialog)) {
+  setWindowTitle(QString::fromUtf8(kProgramTitle));
+  // A fixed single border: minimise and close, no maximise, no resizing.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(Pixels(kClientWidthTwips), Pixels(kClientHeightTwips));
+  setFont(DialogFontFittingTheLayout(font()));
+
+  CreateControls();
+  SetTabOrder();
+
+  connect(cmdBrowse, &QPushButton::clicked, this, &frmMain::Browse);
+  connect(cmdOK, &QPushButton::clicked, this, &frmMain::RunGeneration);
+  // The only window: closing it ends the program.
+  connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+
+  cboHeight->setCurrentIndex(cboHeight->findText(QString::number(kDefaultIconHeight)));
+  txtUnits->setFocus();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::CreateControls() {
+  txtUnits = new QLineEdit(this);
+  txtUnits->setObjectName(QStringLiteral("txtUnits"));
+  txtUnits->setGeometry(TwipsRect(120, 120, 3615, 285));
+
+  // No default button: Enter presses a button only while it has the focus.
+  const auto makeButton = [this](const char* name, const char* caption, QRect geometry) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), this);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setAutoDefault(false);
+    button->setGeometry(geometry);
+    return button;
+  };
+  cmdBrowse = makeButton("cmdBrowse", "Browse...", TwipsRect(120, 480, 1095, 375));
+  cmdOK = makeButton("cmdOK", "OK", TwipsRect(1320, 480, 1215, 375));
+  cmdExit = makeButton("cmdExit", "Exit", TwipsRect(2640, 480, 1095, 375));
+
+  fraShield = new QGroupBox(QStringLiteral("Hide health bar for the following units:"), this);
+  fraShield->setObjectName(QStringLiteral("fraShield"));
+  fraShield->setGeometry(TwipsRect(120, 972, 3615, 4095));
+
+  for (int i = 0; i < kSpriteCount; ++i) {
+    auto* box = new QCheckBox(fraShield);
+    box->setObjectName(QStringLiteral("chkShield_%1").arg(i));
+    box->setGeometry(TwipsRect(kGridOriginTwips + kGridPitchTwips * (i % kGridSide),
+                               kGridOriginTwips + kGridPitchTwips * (i / kGridSide),
+                               kCheckWidthTwips, kCheckHeightTwips));
+    chkShield[static_cast<std::size_t>(i)] = box;
+  }
+
+  lblHeight = new QLabel(QString::fromUtf8(kHeightCaption), fraShield);
+  lblHeight->setObjectName(QStringLiteral("lblHeight"));
+  lblHeight->setGeometry(TwipsRect(240, 3675, kLabelWidthTwips, 255));
+
+  cboHeight = new QComboBox(fraShield);
+  cboHeight->setObjectName(QStringLiteral("cboHeight"));
+  cboHeight->setEditable(false);
+  for (const std::int16_t height : kIconHeights) { // in this order, never sorted
+    cboHeight->addItem(QString::number(height));
+  }
+  cboHeight->setGeometry(TwipsRect(1560, 3630, 1095, 315));
+}
+
+void frmMain::SetTabOrder() {
+  // txtUnits, the three buttons, boxes 0 to 80, the list, and round again.
+  QWidget* previous = txtUnits;
+  const auto chain = [&previous](QWidget* next) {
+    setTabOrder(previous, next);
+    previous = next;
+  };
+  chain(cmdBrowse);
+  chain(cmdOK);
+  chain(cmdExit);
+  for (QCheckBox* box : chkShield) {
+    chain(box);
+  }
+  chain(cboHeight);
+  chain(txtUnits);
+}
+
+void frmMain::ShowCentred() {
+  const QRect screenArea = screen()->availableGeometry();
+  setGeometry(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, size(), screenArea));
+  show();
+}
+
+GenerationOptions frmMain::ReadOptions() const {
+  GenerationOptions options;
+  options.iconHeight = static_cast<std::int16_t>(cboHeight->currentText().toInt());
+  for (std::size_t i = 0; i < chkShield.size(); ++i) {
+    options.hideHealthBar[i] = chkShield[i]->isChecked();
+  }
+  return options;
+}
+
+void frmMain::RunGeneration() {
+  GenerationDialogsAdapter dialogs(*this);
+  // The path goes to the file calls as the bytes the system uses for names.
+  tamblor::RunGeneration(QFile::encodeName(txtUnits->text()).toStdString(), ReadOptions(), dialogs);
+}
+
+void frmMain::SetCommandControlsEnabled(bool enabled) {
+  if (!enabled) {
+    focusBeforeRun_ = focusWidget();
+  }
+  // The frame locks the boxes and the list inside it; txtUnits stays usable.
+  cmdBrowse->setEnabled(enabled);
+  cmdOK->setEnabled(enabled);
+  cmdExit->setEnabled(enabled);
+  fraShield->setEnabled(enabled);
+  // Disabling the focused control took the focus away; give it back.
+  if (enabled && focusBeforeRun_ != nullptr) {
+    focusBeforeRun_->setFocus();
+    focusBeforeRun_ = nullptr;
+  }
+}
+
+void frmMain::Browse() {
+  // The path box is not handed to the dialog; it offers what it returned last.
+  const std::optional<QString> chosen = openDialog_->ChooseFile(this, lastChosenFile_);
+  if (!chosen) {
+    return;
+  }
+  lastChosenFile_ = *chosen;
+  txtUnits->setText(*chosen);
+}
+
+void frmMain::keyPressEvent(QKeyEvent* event) {
+  // Keys the focused control leaves alone arrive here.
+  switch (event->key()) {
+  case Qt::Key_Escape:
+    if (cmdExit->isEnabled()) {
+      cmdExit->click();
+    }
+    return;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    for (QPushButton* button : {cmdBrowse, cmdOK, cmdExit}) {
+      if (focusWidget() == button && button->isEnabled()) {
+        if (!event->isAutoRepeat()) {
+          button->click();
+        }
+        return;
+      }
+    }
+    break;
+  default:
+    break;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+} // namespace tamblor

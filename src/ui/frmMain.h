@@ -1,0 +1,76 @@
+#pragma once
+
+// The main window: the units path, Browse, OK and Exit, the 9 × 9 grid of
+// health-bar boxes and the unit icon height. OK runs the shared generation
+// command; the window only reads its options and locks its controls.
+
+#include "generate/GenerateSpriteFile.h"
+#include "ui/MessageBoxes.h"
+#include "ui/OpenDialog.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tamblor {
+
+class frmMain : public QWidget {
+  Q_OBJECT
+
+public:
+  // The window with QMessageBox boxes and a QFileDialog.
+  frmMain();
+  // The window with the given boxes and dialog, which it owns.
+  frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<OpenDialog> openDialog);
+  ~frmMain() override;
+
+  // Shows the window in the centre of its screen.
+  void ShowCentred();
+
+  // The cmdOK handler: runs the generation command on the path as typed and
+  // the options below, with the four controls locked while it runs.
+  void RunGeneration();
+  // The options as the window shows them: the height from the selected
+  // item's text, flag i from check box i.
+  [[nodiscard]] GenerationOptions ReadOptions() const;
+
+  // The controls, owned by the window through Qt's parent links.
+  QLineEdit* txtUnits = nullptr;
+  QPushButton* cmdBrowse = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdExit = nullptr;
+  QGroupBox* fraShield = nullptr;
+  std::array<QCheckBox*, kSpriteCount> chkShield{};
+  QLabel* lblHeight = nullptr;
+  QComboBox* cboHeight = nullptr;
+
+protected:
+  // Escape presses cmdExit; Enter presses the push button that has the focus.
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  class GenerationDialogsAdapter;
+
+  void CreateControls();
+  void SetTabOrder();
+  void Browse();
+  void SetCommandControlsEnabled(bool enabled);
+
+  std::unique_ptr<MessageBoxes> messageBoxes_;
+  std::unique_ptr<OpenDialog> openDialog_;
+  QString lastChosenFile_; // what the Open dialog returned last; offered when it opens again
+  QPointer<QWidget> focusBeforeRun_; // where the focus returns when the command ends
+};
+
+} // namespace tamblor

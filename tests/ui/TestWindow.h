@@ -1,0 +1,27 @@
+#pragma once
+
+#include "FakeWindowDialogs.h"
+#include "ui/frmMain.h"
+
+#include <memory>
+
+namespace tamblor::test {
+
+// The window with fake boxes and dialog, shown centred and active, as the
+// program starts it.
+struct TestWindow {
+  TestWindow();
+  ~TestWindow();
+  TestWindow(const TestWindow&) = delete;
+  TestWindow& operator=(const TestWindow&) = delete;
+
+  // Whether Browse, OK, Exit and the frame are all enabled (true), all
+  // disabled (false); anything else fails the test and counts as false.
+  [[nodiscard]] bool CommandControlsEnabled() const;
+
+  FakeMessageBoxes* boxes;
+  FakeOpenDialog* openDialog;
+  std::unique_ptr<frmMain> window;
+};
+
+} // namespace tamblor::test

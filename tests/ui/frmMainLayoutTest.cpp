@@ -1,0 +1,130 @@
+// The window as the program starts it: places, sizes, texts and defaults.
+
+#include "TestWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace tamblor {
+namespace {
+
+using test::TestWindow;
+
+class frmMainLayoutTest : public ::testing::Test {
+protected:
+  TestWindow test_;
+  frmMain& window_ = *test_.window;
+};
+
+TEST_F(frmMainLayoutTest, StartsEmptyWith768AndTheFocusInThePathBox) {
+  EXPECT_EQ(window_.windowTitle(), "Tamblor");
+  EXPECT_TRUE(window_.txtUnits->text().isEmpty());
+  for (QCheckBox* box : window_.chkShield) {
+    EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+    EXPECT_TRUE(box->isEnabled());
+  }
+  EXPECT_EQ(window_.cboHeight->currentIndex(), 2);
+  EXPECT_EQ(window_.cboHeight->currentText(), "768");
+  EXPECT_TRUE(test_.CommandControlsEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), window_.txtUnits);
+  EXPECT_TRUE(test_.boxes->shown.empty());
+}
+
+TEST_F(frmMainLayoutTest, TextsCarryNoAccessKeys) {
+  EXPECT_EQ(window_.cmdBrowse->text(), "Browse...");
+  EXPECT_EQ(window_.cmdOK->text(), "OK");
+  EXPECT_EQ(window_.cmdExit->text(), "Exit");
+  EXPECT_EQ(window_.fraShield->title(), "Hide health bar for the following units:");
+  EXPECT_EQ(window_.lblHeight->text(), "Unit icon height:");
+  for (QCheckBox* box : window_.chkShield) {
+    EXPECT_TRUE(box->text().isEmpty());
+  }
+}
+
+TEST_F(frmMainLayoutTest, FixedClientAreaWithMinimiseAndCloseButNoMaximise) {
+  EXPECT_EQ(window_.size(), QSize(258, 344));
+  EXPECT_EQ(window_.minimumSize(), QSize(258, 344));
+  EXPECT_EQ(window_.maximumSize(), QSize(258, 344));
+  const Qt::WindowFlags flags = window_.windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+TEST_F(frmMainLayoutTest, StandsInTheCentreOfTheScreen) {
+  const QPoint screenCentre = window_.screen()->availableGeometry().center();
+  const QPoint offset = window_.geometry().center() - screenCentre;
+  EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << ", " << offset.y();
+}
+
+TEST_F(frmMainLayoutTest, ControlsStandWhereTheTwipsTablePutsThem) {
+  struct Place {
+    const char* name;
+    QWidget* control;
+    QWidget* parent;
+    QRect pixels;
+  };
+  const auto box = [this](int i) { return window_.chkShield[static_cast<std::size_t>(i)]; };
+  const std::vector<Place> places = {
+      {"txtUnits", window_.txtUnits, &window_, {8, 8, 241, 19}},
+      {"cmdBrowse", window_.cmdBrowse, &window_, {8, 32, 73, 25}},
+      {"cmdOK", window_.cmdOK, &window_, {88, 32, 81, 25}},
+      {"cmdExit", window_.cmdExit, &window_, {176, 32, 73, 25}},
+      {"fraShield", window_.fraShield, &window_, {8, 65, 241, 273}},
+      {"chkShield(0)", box(0), window_.fraShield, {16, 16, 17, 25}},
+      {"chkShield(8)", box(8), window_.fraShield, {208, 16, 17, 25}},
+      {"chkShield(9)", box(9), window_.fraShield, {16, 40, 17, 25}},
+      {"chkShield(40)", box(40), window_.fraShield, {112, 112, 17, 25}},
+      {"chkShield(72)", box(72), window_.fraShield, {16, 208, 17, 25}},
+      {"chkShield(80)", box(80), window_.fraShield, {208, 208, 17, 25}},
+      {"lblHeight", window_.lblHeight, window_.fraShield, {16, 245, 81, 17}},
+      {"cboHeight", window_.cboHeight, window_.fraShield, {104, 242, 73, 21}},
+  };
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.name);
+    EXPECT_EQ(place.control->parentWidget(), place.parent);
+    EXPECT_EQ(place.control->geometry(), place.pixels);
+    EXPECT_TRUE(place.control->isVisible());
+  }
+}
+
+TEST_F(frmMainLayoutTest, HeightListHoldsSixItemsInFixedOrderWithoutTyping) {
+  EXPECT_FALSE(window_.cboHeight->isEditable());
+  QStringList items;
+  for (int i = 0; i < window_.cboHeight->count(); ++i) {
+    items << window_.cboHeight->itemText(i);
+  }
+  EXPECT_EQ(items, (QStringList{"512", "640", "768", "832", "960", "1024"}));
+}
+
+TEST_F(frmMainLayoutTest, NoControlSetsAFontOrColoursOfItsOwn) {
+  for (QWidget* control : window_.findChildren<QWidget*>()) {
+    EXPECT_FALSE(control->testAttribute(Qt::WA_SetFont)) << control->objectName().toStdString();
+    EXPECT_FALSE(control->testAttribute(Qt::WA_SetPalette)) << control->objectName().toStdString();
+  }
+}
+
+TEST_F(frmMainLayoutTest, CaptionsFitTheirBoxesWhateverTheDefaultFont) {
+  // A wide default font must not cut the label's caption short.
+  const QFont original = QApplication::font();
+  QFont wide = original;
+  wide.setPointSizeF(original.pointSizeF() * 1.5);
+  QApplication::setFont(wide);
+  TestWindow test;
+  QApplication::setFont(original);
+  for (const frmMain* window : {&window_, test.window.get()}) {
+    const QLabel* label = window->lblHeight;
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+  }
+}
+
+} // namespace
+} // namespace tamblor
