@@ -1,6 +1,9 @@
 #include "cli/CliApp.h"
 
+#include "cli/CheckCommand.h"
 #include "cli/HideList.h"
+#include "cli/InspectCommand.h"
+#include "cli/PreviewCommand.h"
 #include "cli/TerminalDialogs.h"
 #include "generate/GenerationCommand.h"
 
@@ -21,8 +24,8 @@ struct ConvertChoices {
 };
 
 void AddConvert(CLI::App& app, ConvertChoices& choices) {
-  CLI::App* convert = app.add_subcommand(
-      "convert", "Convert a units sheet into Static.spr in the sheet's folder");
+  CLI::App* convert =
+      app.add_subcommand("convert", "Convert a units sheet into Static.spr in the sheet's folder");
   std::vector<int> heights(kIconHeights.begin(), kIconHeights.end());
   convert
       ->add_option("--height", choices.height,
@@ -81,6 +84,12 @@ int RunCli(const std::vector<std::string>& args, CliStreams streams) {
   app.require_subcommand(1);
   ConvertChoices choices;
   AddConvert(app, choices);
+  InspectChoices inspectChoices;
+  const CLI::App* inspect = AddInspect(app, inspectChoices);
+  PreviewChoices previewChoices;
+  const CLI::App* preview = AddPreview(app, previewChoices);
+  CheckChoices checkChoices;
+  const CLI::App* check = AddCheck(app, checkChoices);
 
   std::vector<const char*> argv;
   argv.reserve(args.size());
@@ -102,11 +111,23 @@ int RunCli(const std::vector<std::string>& args, CliStreams streams) {
     streams.err << "tamblor-cli: " << e.what() << "\n"
                 << "Usage: tamblor-cli convert [--height N] [--hide LIST] [--backup MODE] "
                    "UNITS_PATH\n"
+                << "       tamblor-cli inspect FILE [--json]\n"
+                << "       tamblor-cli preview FILE OUT.png [--scale N] [--show-mask]\n"
+                << "       tamblor-cli check UNITS_PATH\n"
                 << "Run 'tamblor-cli --help' for more.\n";
     return kExitUsage;
   }
   if (app.got_subcommand("convert")) {
     return RunConvert(choices, streams);
+  }
+  if (inspect->parsed()) {
+    return RunInspect(inspectChoices, streams);
+  }
+  if (preview->parsed()) {
+    return RunPreview(previewChoices, streams);
+  }
+  if (check->parsed()) {
+    return RunCheck(checkChoices, streams);
   }
   return kExitUsage;
 }

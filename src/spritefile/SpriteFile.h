@@ -18,8 +18,8 @@ inline constexpr std::uint8_t kSpriteTag = 253;
 
 // One pixel line, trimmed at both ends.
 struct SpriteRow {
-  std::int32_t offset = 0;         // bytes from the sprite's left edge: 2 × pixels left out
-  std::int32_t length = 0;         // bytes of pixel words: 2 × pixels.size()
+  std::int32_t offset = 0; // bytes from the sprite's left edge: 2 × pixels left out
+  std::int32_t length = 0; // bytes of pixel words: 2 × pixels.size()
   std::vector<PixelWord> pixels;
 
   friend bool operator==(const SpriteRow&, const SpriteRow&) = default;
@@ -35,7 +35,7 @@ struct SpriteRecord {
   std::int32_t bottom = 0; // exclusive
   std::uint8_t tag = kSpriteTag;
   std::int32_t dataSize = kTrailerSize; // bytes of rows + 10
-  std::vector<SpriteRow> rows;          // lines top to bottom − 1; written only when dataSize > 10
+  std::vector<SpriteRow> rows; // lines top to bottom − 1; written only when dataSize > 10
   std::array<std::uint8_t, 10> trailer{};
 
   friend bool operator==(const SpriteRecord&, const SpriteRecord&) = default;

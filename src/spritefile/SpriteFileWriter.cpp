@@ -19,7 +19,8 @@ public:
       Put8(static_cast<std::uint8_t>(bits >> shift));
     }
   }
-  template <std::size_t N> void PutBytes(const std::array<std::uint8_t, N>& values) {
+  template <std::size_t N>
+  void PutBytes(const std::array<std::uint8_t, N>& values) {
     for (const std::uint8_t value : values) {
       Put8(value);
     }
@@ -77,8 +78,12 @@ std::vector<std::byte> SerializeSpriteFile(const SpriteFile& spriteFile) {
   return out.Take();
 }
 
+StagedFile StageSpriteFile(const std::string& path, const SpriteFile& spriteFile) {
+  return {path, SerializeSpriteFile(spriteFile)};
+}
+
 void WriteSpriteFile(const std::string& path, const SpriteFile& spriteFile) {
-  WriteFileAtomically(path, SerializeSpriteFile(spriteFile));
+  StageSpriteFile(path, spriteFile).Commit();
 }
 
 } // namespace tamblor

@@ -1,4 +1,4 @@
-#include "cli/CliApp.h"
+#include "cli/CliRunner.h"
 #include "generate/GenerationCommand.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
@@ -7,16 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 namespace tamblor {
 namespace {
 
-struct CliRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using test::CliRun;
 
 class CliTest : public ::testing::Test {
 protected:
@@ -27,17 +22,9 @@ protected:
     test::WriteBitmap(unitsPath_, sheet_.Pixels());
   }
 
-  CliRun Cli(std::vector<std::string> args, const std::string& input = "",
-             bool terminal = false) {
-    args.insert(args.begin(), "tamblor-cli");
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    CliRun run;
-    run.exitCode = RunCli(args, {in, out, err, terminal});
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+  static CliRun Cli(std::vector<std::string> args, const std::string& input = "",
+                    bool terminal = false) {
+    return test::RunTamblorCli(std::move(args), input, terminal);
   }
 
   [[nodiscard]] std::vector<std::byte> Expected(const GenerationOptions& options) const {
@@ -116,8 +103,7 @@ TEST_F(CliTest, PathIsTakenExactlyAsGiven) {
   std::filesystem::current_path(previous);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(folder_.File("Static.spr")));
-  EXPECT_EQ(spaced.err,
-            "Tamblor caused an error (#53):\nNo such file or directory\n");
+  EXPECT_EQ(spaced.err, "Tamblor caused an error (#53):\nNo such file or directory\n");
 }
 
 struct BackupChoice {
@@ -160,16 +146,15 @@ INSTANTIATE_TEST_SUITE_P(
         BackupChoice{"AskedAgainThenNo", {}, "maybe\nN\n", true, 0, std::byte{2}},
         BackupChoice{"AskedCancel", {}, "c\n", true, 3, std::byte{2}},
         BackupChoice{"AskedAndInputEnds", {}, "", true, 3, std::byte{2}},
-        BackupChoice{"AskOnRequestWithoutTerminal", {"--backup", "ask"}, "yes\n", false, 0,
-                     std::byte{1}}),
+        BackupChoice{
+            "AskOnRequestWithoutTerminal", {"--backup", "ask"}, "yes\n", false, 0, std::byte{1}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CliTest, AskingShowsTheQuestionOnTheTerminal) {
   MakeBothOlderFiles();
   const CliRun run = Cli({"convert", unitsPath_}, "n\n", true);
-  EXPECT_EQ(run.out.rfind(folder_.File("Static.spr.bak") +
-                              " already exists. Overwrite existing backup?",
-                          0),
+  EXPECT_EQ(run.out.rfind(
+                folder_.File("Static.spr.bak") + " already exists. Overwrite existing backup?", 0),
             0U);
 }
 

@@ -1,8 +1,10 @@
+#include "spritefile/SpriteFileWriter.h"
 #include "common/ErrorInfo.h"
 #include "common/FileSystem.h"
 #include "import/SpriteSizes.h"
-#include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
+#include "support/Faults.h"
+#include "support/SpriteFixtures.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,9 @@
 
 namespace tamblor {
 namespace {
+
+using test::CaughtError;
+using test::FileSizeLimit;
 
 using test::GetInt32;
 
@@ -59,54 +64,27 @@ SpriteRow RowOf(std::int32_t offset, std::vector<PixelWord> pixels) {
   return row;
 }
 
-// A 64 × 64 sprite whose only pixels are four words on line 62 from column 30
-// and two flagged black words on line 63 from column 31.
-SpriteRecord TwoLineRecord() {
-  SpriteRecord record;
-  record.width = 64;
-  record.height = 64;
-  record.left = 30;
-  record.top = 62;
-  record.right = 34;
-  record.bottom = 64;
-  record.rows = {RowOf(60, {0x7FFF, 0x0000, 0x0000, 0x7FFF}), RowOf(62, {0x8000, 0x8000})};
-  record.dataSize = 38;
-  return record;
-}
-
 // Its 83 bytes in the file.
-const std::vector<std::byte> kTwoLineRecordBytes = Hex("16*00"            // reserved
-                                                      " 40 00 00 00"     // width 64
-                                                      " 40 00 00 00"     // height 64
-                                                      " 1E 00 00 00"     // left 30
-                                                      " 3E 00 00 00"     // top 62
-                                                      " 22 00 00 00"     // right 34
-                                                      " 40 00 00 00"     // bottom 64
-                                                      " FD"              // tag
-                                                      " 26 00 00 00"     // dataSize 38
-                                                      " 3C 00 00 00"     // row 0 offset 60
-                                                      " 08 00 00 00"     // row 0 length 8
-                                                      " FF 7F 00 00 00 00 FF 7F"
-                                                      " 3E 00 00 00"     // row 1 offset 62
-                                                      " 04 00 00 00"     // row 1 length 4
-                                                      " 00 80 00 80"
-                                                      " 10*00");         // trailer
-
-SpriteRecord EmptyRecord() {
-  SpriteRecord record;
-  record.width = 64;
-  record.height = 64;
-  record.left = 64;
-  record.top = 64;
-  record.right = 0;
-  record.bottom = 64;
-  record.dataSize = 10;
-  return record;
-}
+const std::vector<std::byte> kTwoLineRecordBytes = Hex("16*00"        // reserved
+                                                       " 40 00 00 00" // width 64
+                                                       " 40 00 00 00" // height 64
+                                                       " 1E 00 00 00" // left 30
+                                                       " 3E 00 00 00" // top 62
+                                                       " 22 00 00 00" // right 34
+                                                       " 40 00 00 00" // bottom 64
+                                                       " FD"          // tag
+                                                       " 26 00 00 00" // dataSize 38
+                                                       " 3C 00 00 00" // row 0 offset 60
+                                                       " 08 00 00 00" // row 0 length 8
+                                                       " FF 7F 00 00 00 00 FF 7F"
+                                                       " 3E 00 00 00" // row 1 offset 62
+                                                       " 04 00 00 00" // row 1 length 4
+                                                       " 00 80 00 80"
+                                                       " 10*00"); // trailer
 
 const std::vector<std::byte> kEmptyRecordBytes = Hex("16*00 40 00 00 00 40 00 00 00 40 00 00 00"
-                                                    " 40 00 00 00 00 00 00 00 40 00 00 00 FD"
-                                                    " 0A 00 00 00 10*00");
+                                                     " 40 00 00 00 00 00 00 00 40 00 00 00 FD"
+                                                     " 0A 00 00 00 10*00");
 
 // A complete model around records: the header words and the 406-entry table,
 // entry j holding the position of record j div 5.
@@ -121,7 +99,9 @@ SpriteFile CompleteFile(std::vector<SpriteRecord> records) {
   return file;
 }
 
-SpriteFile AllEmptyFile() { return CompleteFile(std::vector<SpriteRecord>(81, EmptyRecord())); }
+SpriteFile AllEmptyFile() {
+  return CompleteFile(std::vector<SpriteRecord>(81, test::EmptyRecord()));
+}
 
 std::int32_t TableEntry(const std::vector<std::byte>& bytes, std::size_t j) {
   return GetInt32(bytes, 12 + 4 * j);
@@ -131,8 +111,8 @@ std::int32_t TableEntry(const std::vector<std::byte>& bytes, std::size_t j) {
 // SerializeSpriteFile
 
 TEST(SerializeSpriteFileTest, TwoLineRecordFollowedByEmptyRecords) {
-  std::vector<SpriteRecord> records(81, EmptyRecord());
-  records[0] = TwoLineRecord();
+  std::vector<SpriteRecord> records(81, test::EmptyRecord());
+  records[0] = test::WorkedExampleRecord();
   const std::vector<std::byte> bytes = SerializeSpriteFile(CompleteFile(records));
 
   ASSERT_EQ(bytes.size(), 1636U + 83U + 80U * 55U);
@@ -175,7 +155,7 @@ TEST(SerializeSpriteFileTest, EightyOneEmptyRecordsMake6091Bytes) {
 // Rows with a line without pixel words between two single words: the empty
 // line takes exactly its offset and length.
 TEST(SerializeSpriteFileTest, LineWithoutWordsTakesEightBytes) {
-  SpriteRecord record = EmptyRecord();
+  SpriteRecord record = test::EmptyRecord();
   record.rows = {RowOf(20, {0x0001}), RowOf(128, {}), RowOf(80, {0x7C1F})};
   record.dataSize = 10 + 10 + 8 + 10;
   SpriteFile file;
@@ -195,13 +175,15 @@ struct RowsWrittenCase {
   bool rowsWritten;
 };
 
-void PrintTo(const RowsWrittenCase& c, std::ostream* out) { *out << "dataSize " << c.dataSize; }
+void PrintTo(const RowsWrittenCase& c, std::ostream* out) {
+  *out << "dataSize " << c.dataSize;
+}
 
 class RowsWrittenTest : public ::testing::TestWithParam<RowsWrittenCase> {};
 
 // The writer follows dataSize, not the list of rows, and writes dataSize as it is.
 TEST_P(RowsWrittenTest, RowsAreWrittenExactlyWhenDataSizeIsAboveTen) {
-  SpriteRecord record = EmptyRecord();
+  SpriteRecord record = test::EmptyRecord();
   record.rows = {RowOf(4, {0x1234})};
   record.dataSize = GetParam().dataSize;
   SpriteFile file;
@@ -246,21 +228,12 @@ TEST(SerializeSpriteFileTest, WritesTheListsAsLongAsTheyAre) {
 // ---------------------------------------------------------------------------
 // WriteSpriteFile
 
-template <typename Body> std::optional<ErrorInfo> CaughtError(Body&& body) {
-  try {
-    body();
-  } catch (const ErrorInfo& error) {
-    return error;
-  }
-  return std::nullopt;
-}
-
 using Names = std::vector<std::string>;
 
 TEST(WriteSpriteFileTest, WritesTheSerializedBytesAndNothingElse) {
   test::TempFolder folder;
-  std::vector<SpriteRecord> records(81, EmptyRecord());
-  records[40] = TwoLineRecord();
+  std::vector<SpriteRecord> records(81, test::EmptyRecord());
+  records[40] = test::WorkedExampleRecord();
   const SpriteFile file = CompleteFile(records);
 
   WriteSpriteFile(folder.File("Static.spr"), file);
@@ -281,28 +254,6 @@ TEST(WriteSpriteFileTest, ReplacesALongerFileEntirely) {
   EXPECT_EQ(written, SerializeSpriteFile(AllEmptyFile()));
   EXPECT_EQ(folder.Listing(), Names{"Static.spr"});
 }
-
-// Makes writes beyond limit bytes of any file fail with EFBIG instead of
-// raising SIGXFSZ, for the life of the object.
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(rlim_t limit) : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limited = saved_;
-    limited.rlim_cur = limit;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-  void (*previousHandler_)(int);
-  rlimit saved_{};
-};
 
 class FailedWriteTest : public ::testing::TestWithParam<bool> {};
 
@@ -335,10 +286,9 @@ TEST_P(FailedWriteTest, WriteFailingMidwayLeavesTheFolderAsItWas) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Target, FailedWriteTest, ::testing::Bool(),
-                         [](const auto& info) {
-                           return std::string(info.param ? "OverPreviousFile" : "NoPreviousFile");
-                         });
+INSTANTIATE_TEST_SUITE_P(Target, FailedWriteTest, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "OverPreviousFile" : "NoPreviousFile");
+});
 
 TEST(WriteSpriteFileTest, MissingFolderGivesFileNotFoundFromTheProgram) {
   test::TempFolder folder;
@@ -368,7 +318,8 @@ TEST(WriteSpriteFileTest, TargetThatIsAFolderFailsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(error->Source(), kProgramTitle);
   EXPECT_EQ(folder.Listing(), Names{"Static.spr"});
   EXPECT_TRUE(std::filesystem::is_directory(path));
-  EXPECT_EQ(test::ReadBytes(folder.File("Static.spr/inside")), std::vector<std::byte>{std::byte{1}});
+  EXPECT_EQ(test::ReadBytes(folder.File("Static.spr/inside")),
+            std::vector<std::byte>{std::byte{1}});
 }
 
 } // namespace

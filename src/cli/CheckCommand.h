@@ -1,0 +1,27 @@
+#pragma once
+
+// tamblor-cli check UNITS_PATH
+
+#include "cli/CliApp.h"
+
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace tamblor {
+
+struct CheckChoices {
+  std::string unitsPath;
+};
+
+CLI::App* AddCheck(CLI::App& app, CheckChoices& choices);
+
+// Looks at the sheet and the mask beside it, as convert would find them,
+// and prints one line per warning on out. Returns 0 without warnings, 1 with
+// warnings, and 1 with the error box's text on err (convert's texts) when a
+// file cannot be read. Writes no file.
+int RunCheck(const CheckChoices& choices, const CliStreams& streams);
+
+} // namespace tamblor

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/ErrorInfo.h"
+#include "common/FileSystem.h"
+
+#include <new>
+#include <ostream>
+
+namespace tamblor {
+
+// Runs body (returning an exit code); a failure is shown as the error box's
+// text on err and gives exit code 1, as for convert.
+template <typename Body>
+int ShowingFailure(std::ostream& err, Body&& body) {
+  try {
+    return body();
+  } catch (const ErrorInfo& error) {
+    err << error.MessageText() << '\n';
+  } catch (const std::bad_alloc&) {
+    err << ErrorInfo(platform_errors::kOutOfMemory, kProgramTitle, "Out of memory").MessageText()
+        << '\n';
+  }
+  return 1;
+}
+
+} // namespace tamblor

@@ -1,0 +1,42 @@
+#include "cli/PreviewCommand.h"
+
+#include "cli/CommandFailure.h"
+#include "cli/PngWriter.h"
+#include "common/FileSystem.h"
+#include "spritefile/SpriteFileReader.h"
+#include "spritefile/SpritePreview.h"
+
+#include <CLI/CLI.hpp>
+
+namespace tamblor {
+
+CLI::App* AddPreview(CLI::App& app, PreviewChoices& choices) {
+  CLI::App* preview =
+      app.add_subcommand("preview", "Draw the sprites of a sprite file as a units sheet in a PNG");
+  preview->footer(
+      "The 81 sprites go into 9 x 9 cells of 64 x 64 pixels between one-pixel lines, "
+      "586 x 586 pixels in all (times the scale), each pixel where the game places it. A light "
+      "checkerboard shows where nothing is drawn (no pixel, or the transparent word 0x7C1F); an "
+      "orange corner marks a sprite taller than 64 lines (health bar hidden), shown by its bottom "
+      "64 lines. Exit 0, or 1 with the error on standard error.");
+  preview->add_option("--scale", choices.scale, "Draw every pixel N x N times, 1 to 8 (default 1)")
+      ->check(CLI::Range(1, kMaxPreviewScale));
+  preview->add_flag("--show-mask", choices.showMask,
+                    "Tint pixels with the mask flag: half their colour, half pure green");
+  preview->add_option("FILE", choices.path, "The sprite file, e.g. Static.spr")->required();
+  preview->add_option("OUT.png", choices.outputPath, "The PNG file to write")->required();
+  return preview;
+}
+
+int RunPreview(const PreviewChoices& choices, const CliStreams& streams) {
+  return ShowingFailure(streams.err, [&] {
+    const RgbImage image = RenderPreview(ReadSpriteFile(choices.path),
+                                         {.scale = choices.scale, .showMask = choices.showMask});
+    WriteFileAtomically(choices.outputPath, EncodePng(image));
+    streams.out << "Preview of " << choices.path << " written to " << choices.outputPath << " ("
+                << image.width << " x " << image.height << " pixels).\n";
+    return kExitSuccess;
+  });
+}
+
+} // namespace tamblor

@@ -1,0 +1,120 @@
+#include "spritefile/SpritePreview.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tamblor {
+
+namespace {
+
+constexpr int kGridSide = 9;
+constexpr std::int32_t kCellSide = 64;
+constexpr std::int32_t kCellPitch = 65; // a cell and the line after it
+constexpr PixelWord kTransparent = 0x7C1F;
+constexpr PixelWord kFlag = 0x8000;
+
+class Canvas {
+public:
+  explicit Canvas(std::int32_t side)
+      : image_{side, side, std::vector<std::uint8_t>(3 * static_cast<std::size_t>(side) * side)} {}
+
+  void Set(std::int32_t x, std::int32_t y, Rgb colour) {
+    const std::size_t i =
+        3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) +
+             static_cast<std::size_t>(x));
+    image_.pixels[i] = colour[0];
+    image_.pixels[i + 1] = colour[1];
+    image_.pixels[i + 2] = colour[2];
+  }
+  [[nodiscard]] const RgbImage& Image() const { return image_; }
+
+private:
+  RgbImage image_;
+};
+
+Rgb Mix(Rgb a, Rgb b) {
+  return {static_cast<std::uint8_t>((a[0] + b[0]) / 2),
+          static_cast<std::uint8_t>((a[1] + b[1]) / 2),
+          static_cast<std::uint8_t>((a[2] + b[2]) / 2)};
+}
+
+Rgb Checker(std::int32_t x, std::int32_t y) {
+  return ((x / kCheckerSquare) + (y / kCheckerSquare)) % 2 == 0 ? kCheckerLight : kCheckerDark;
+}
+
+void DrawLinesAndEmptyCells(Canvas& canvas) {
+  for (std::int32_t y = 0; y < kPreviewSide; ++y) {
+    for (std::int32_t x = 0; x < kPreviewSide; ++x) {
+      const bool line = x % kCellPitch == 0 || y % kCellPitch == 0;
+      canvas.Set(x, y, line ? kPreviewLine : Checker(x % kCellPitch - 1, y % kCellPitch - 1));
+    }
+  }
+}
+
+void DrawSprite(Canvas& canvas, const SpriteRecord& sprite, int index, bool showMask) {
+  const std::int32_t cellX = 1 + kCellPitch * (index % kGridSide);
+  const std::int32_t cellY = 1 + kCellPitch * (index / kGridSide);
+  const bool tall = sprite.height > kCellSide;
+  // A tall sprite shows its bottom 64 lines.
+  const std::int64_t firstLine = tall ? std::int64_t{sprite.height} - kCellSide : 0;
+  for (std::size_t r = 0; r < sprite.rows.size(); ++r) {
+    const std::int64_t y = std::int64_t{sprite.top} + static_cast<std::int64_t>(r) - firstLine;
+    if (y < 0 || y >= kCellSide) {
+      continue;
+    }
+    const SpriteRow& row = sprite.rows[r];
+    for (std::size_t j = 0; j < row.pixels.size(); ++j) {
+      const std::int64_t x = row.offset / 2 + static_cast<std::int64_t>(j);
+      const PixelWord word = row.pixels[j];
+      if (x < 0 || x >= kCellSide || word == kTransparent) {
+        continue;
+      }
+      Rgb colour = WordColour(word);
+      if (showMask && (word & kFlag) != 0) {
+        colour = Mix(colour, kMaskTint);
+      }
+      canvas.Set(cellX + static_cast<std::int32_t>(x), cellY + static_cast<std::int32_t>(y),
+                 colour);
+    }
+  }
+  if (tall) {
+    for (std::int32_t y = 0; y < kTallMarkerSize; ++y) {
+      for (std::int32_t x = kCellSide - kTallMarkerSize + y; x < kCellSide; ++x) {
+        canvas.Set(cellX + x, cellY + y, kTallMarker);
+      }
+    }
+  }
+}
+
+RgbImage Scaled(const RgbImage& image, int scale) {
+  if (scale == 1) {
+    return image;
+  }
+  RgbImage scaled{image.width * scale, image.height * scale, {}};
+  scaled.pixels.reserve(3 * static_cast<std::size_t>(scaled.width) * scaled.height);
+  for (std::int32_t y = 0; y < scaled.height; ++y) {
+    for (std::int32_t x = 0; x < scaled.width; ++x) {
+      const Rgb colour = image.At(x / scale, y / scale);
+      scaled.pixels.insert(scaled.pixels.end(), colour.begin(), colour.end());
+    }
+  }
+  return scaled;
+}
+
+} // namespace
+
+RgbImage RenderPreview(const SpriteFile& spriteFile, const PreviewOptions& options) {
+  if (options.scale < 1 || options.scale > kMaxPreviewScale) {
+    throw std::invalid_argument("preview scale out of range");
+  }
+  Canvas canvas(kPreviewSide);
+  DrawLinesAndEmptyCells(canvas);
+  const std::size_t shown =
+      std::min(spriteFile.sprites.size(), static_cast<std::size_t>(kGridSide * kGridSide));
+  for (std::size_t i = 0; i < shown; ++i) {
+    DrawSprite(canvas, spriteFile.sprites[i], static_cast<int>(i), options.showMask);
+  }
+  return Scaled(canvas.Image(), options.scale);
+}
+
+} // namespace tamblor

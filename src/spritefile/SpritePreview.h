@@ -1,0 +1,71 @@
+#pragma once
+
+// Drawing the sprites of a sprite file as a units sheet, the way the game
+// places their pixels, so a modder can compare the two at a glance.
+
+#include "spritefile/SpriteFile.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tamblor {
+
+// An RGB picture, top row first, three bytes (red, green, blue) per pixel.
+struct RgbImage {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<std::uint8_t> pixels; // width × height × 3
+
+  [[nodiscard]] std::array<std::uint8_t, 3> At(std::int32_t x, std::int32_t y) const {
+    const std::size_t i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x));
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+};
+
+using Rgb = std::array<std::uint8_t, 3>;
+
+inline constexpr std::int32_t kPreviewSide = 586; // 9 cells of 64 and 10 lines, like the sheet
+inline constexpr int kMaxPreviewScale = 8;
+inline constexpr Rgb kPreviewLine{64, 64, 64};     // the lines around the cells
+inline constexpr Rgb kCheckerLight{238, 238, 238}; // nothing shown: checkerboard of 8 × 8
+inline constexpr Rgb kCheckerDark{204, 204, 204};  // squares, light at a cell's top-left;
+                                                   // white pixels stand out on both
+inline constexpr std::int32_t kCheckerSquare = 8;
+inline constexpr Rgb kMaskTint{0, 255, 0};     // --show-mask: half this, half the pixel
+inline constexpr Rgb kTallMarker{255, 128, 0}; // corner of a sprite taller than 64
+inline constexpr std::int32_t kTallMarkerSize = 6;
+
+struct PreviewOptions {
+  int scale = 1;         // 1 to kMaxPreviewScale: every sheet pixel becomes scale × scale
+  bool showMask = false; // tint words with the mask flag
+};
+
+// The 5-bit channel v as 8 bits: (v << 3) | (v >> 2).
+[[nodiscard]] constexpr std::uint8_t Expand5(unsigned v) {
+  return static_cast<std::uint8_t>(((v & 31U) << 3U) | ((v & 31U) >> 2U));
+}
+
+// The colour of a pixel word, flag left aside.
+[[nodiscard]] constexpr Rgb WordColour(PixelWord word) {
+  return {Expand5(word >> 10U), Expand5(word >> 5U), Expand5(word)};
+}
+
+// Draws sprite i (i < 81) into cell row i div 9, column i mod 9 of a
+// 586 × 586 sheet (times scale): 64 × 64 cells at (1 + 65 × column,
+// 1 + 65 × row) between lines of kPreviewLine. Row r of a sprite is its line
+// top + r and word j of a row its column offset / 2 + j, as the game places
+// them. A sprite taller than 64 lines (a hidden health bar) shows its bottom
+// 64 lines, with a kTallMarker triangle in the cell's top-right corner. What
+// falls outside the cell is left out. Cell pixels without a word, and the
+// transparent word 0x7C1F itself, show the checkerboard; other words show
+// their colour expanded to 8 bits, mixed half and half with kMaskTint when
+// showMask is set and the word has the mask flag. Sprites past the 81st are
+// not drawn; cells without a sprite show the checkerboard.
+// Returns a new picture; throws std::invalid_argument for a scale outside
+// 1 to kMaxPreviewScale.
+RgbImage RenderPreview(const SpriteFile& spriteFile, const PreviewOptions& options = {});
+
+} // namespace tamblor
