@@ -31,7 +31,9 @@ public:
     static Sheets sheets;
     return sheets;
   }
-  std::string Path(std::int32_t side) const { return folder_.File("units" + std::to_string(side) + ".bmp"); }
+  std::string Path(std::int32_t side) const {
+    return folder_.File("units" + std::to_string(side) + ".bmp");
+  }
   std::string Output() const { return folder_.File("Static.spr"); }
   std::string FloorOutput() const { return folder_.File("floor.spr"); }
 
@@ -42,8 +44,9 @@ private:
       for (int i = 0; i < kSpriteCount; ++i) {
         for (int y = 8; y < 56; ++y) {
           for (int x = 8 + i % 16; x < 56; ++x) {
-            sheet.Cell(i, x, y) = Rgb24{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4),
-                                        static_cast<std::uint8_t>(i * 3)};
+            sheet.Cell(i, x, y) =
+                Rgb24{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4),
+                      static_cast<std::uint8_t>(i * 3)};
           }
         }
       }
@@ -149,7 +152,8 @@ public:
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nConversion time / floor time (read the sheet whole, write Static.spr's bytes):\n");
+    std::printf(
+        "\nConversion time / floor time (read the sheet whole, write Static.spr's bytes):\n");
     for (const std::int32_t side : kSides) {
       const std::string arg = "/" + std::to_string(side);
       const auto conversion = times_.find("BM_Conversion" + arg);

@@ -2,6 +2,7 @@
 
 #include "common/ErrorInfo.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -21,21 +22,20 @@ struct ErrnoNumber {
 
 // One table for every operating-system failure the tool can meet.
 constexpr ErrnoNumber kErrnoNumbers[] = {
-    {ENOENT, platform_errors::kFileNotFound},
-    {ENOTDIR, platform_errors::kPathNotFound},
-    {EACCES, platform_errors::kPermissionDenied},
-    {EPERM, platform_errors::kPermissionDenied},
-    {EROFS, platform_errors::kPermissionDenied},
-    {ENOSPC, platform_errors::kDiskFull},
-    {EDQUOT, platform_errors::kDiskFull},
-    {EFBIG, platform_errors::kDiskFull},
-    {EIO, platform_errors::kDeviceIoError},
-    {EEXIST, platform_errors::kFileExists},
+    {ENOENT, platform_errors::kFileNotFound},     {ENOTDIR, platform_errors::kPathNotFound},
+    {EACCES, platform_errors::kPermissionDenied}, {EPERM, platform_errors::kPermissionDenied},
+    {EROFS, platform_errors::kPermissionDenied},  {ENOSPC, platform_errors::kDiskFull},
+    {EDQUOT, platform_errors::kDiskFull},         {EFBIG, platform_errors::kDiskFull},
+    {EIO, platform_errors::kDeviceIoError},       {EEXIST, platform_errors::kFileExists},
 };
 
-std::error_code LastError() { return {errno, std::generic_category()}; }
+std::error_code LastError() {
+  return {errno, std::generic_category()};
+}
 
-[[noreturn]] void RaiseLastError() { RaisePlatformError(LastError()); }
+[[noreturn]] void RaiseLastError() {
+  RaisePlatformError(LastError());
+}
 
 // Closes a descriptor on every way out.
 class Descriptor {
@@ -111,6 +111,41 @@ std::uint64_t FileLength(const std::string& path) {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
+std::vector<std::byte> ReadWholeFile(const std::string& path) {
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.Get() < 0) {
+    RaiseLastError();
+  }
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) {
+    RaiseLastError();
+  }
+  if (S_ISDIR(info.st_mode)) {
+    RaisePlatformError(std::make_error_code(std::errc::is_a_directory));
+  }
+  // The length is only a first guess: the file is read until its end.
+  std::vector<std::byte> bytes(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1);
+  std::size_t filled = 0;
+  while (true) {
+    if (filled == bytes.size()) {
+      bytes.resize(2 * bytes.size());
+    }
+    const ssize_t count = ::read(file.Get(), bytes.data() + filled, bytes.size() - filled);
+    if (count < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      RaiseLastError();
+    }
+    if (count == 0) {
+      break;
+    }
+    filled += static_cast<std::size_t>(count);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
 bool IsOrdinaryFile(const std::string& path) {
   std::error_code ignored;
   return std::filesystem::is_regular_file(path, ignored);
@@ -134,7 +169,9 @@ InputFile::InputFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONL
   }
 }
 
-InputFile::~InputFile() { ::close(fd_); }
+InputFile::~InputFile() {
+  ::close(fd_);
+}
 
 void InputFile::Read(std::span<std::byte> buffer) {
   while (!buffer.empty()) {
@@ -159,9 +196,9 @@ void InputFile::Skip(std::uint64_t count) {
   }
 }
 
-void WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes) {
-  const std::string temporary = TemporaryNameFor(path);
-  Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+StagedFile::StagedFile(std::string path, std::span<const std::byte> bytes)
+    : path_(std::move(path)), temporary_(TemporaryNameFor(path_)) {
+  Descriptor file(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (file.Get() < 0) {
     RaiseLastError();
   }
@@ -171,11 +208,25 @@ void WriteFileAtomically(const std::string& path, std::span<const std::byte> byt
       RaiseLastError();
     }
     file.Close();
-    RenameFile(temporary, path);
   } catch (...) {
-    ::unlink(temporary.c_str());
+    ::unlink(temporary_.c_str());
     throw;
   }
+}
+
+StagedFile::~StagedFile() {
+  if (!committed_) {
+    ::unlink(temporary_.c_str());
+  }
+}
+
+void StagedFile::Commit() {
+  RenameFile(temporary_, path_);
+  committed_ = true;
+}
+
+void WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes) {
+  StagedFile(path, bytes).Commit();
 }
 
 } // namespace tamblor

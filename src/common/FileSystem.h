@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace tamblor {
 
@@ -34,6 +35,10 @@ std::int32_t PlatformErrorNumber(std::error_code code);
 // Length in bytes of the file at path. Raises 53 when nothing is there.
 std::uint64_t FileLength(const std::string& path);
 
+// Every byte of the file at path, read up to its end. Raises like FileLength
+// for a missing file or a folder, and on a read error.
+std::vector<std::byte> ReadWholeFile(const std::string& path);
+
 // True when path names an ordinary file (following links). Never raises.
 bool IsOrdinaryFile(const std::string& path);
 
@@ -56,10 +61,29 @@ private:
   int fd_;
 };
 
-// Replaces the file at path with bytes, all or nothing: the bytes go to a
-// temporary file in the same folder, which is flushed to the disk and then
-// renamed over path. On any failure the temporary file is removed and a file
-// already at path is left exactly as it was.
+// A new version of the file at path, written and flushed to the disk under
+// a temporary name in the same folder, that takes path's place only on
+// Commit. Until then the file at path is untouched; a StagedFile destroyed
+// without Commit removes its temporary file. Raises the platform's error
+// (program title as source) when the temporary file cannot be written.
+class StagedFile {
+public:
+  StagedFile(std::string path, std::span<const std::byte> bytes);
+  ~StagedFile();
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  // Renames the new version over path (replacing a file there at once).
+  // On failure the temporary file is removed and the error raised.
+  void Commit();
+
+private:
+  std::string path_;
+  std::string temporary_;
+  bool committed_ = false;
+};
+
+// Replaces the file at path with bytes, all or nothing: StagedFile, then Commit.
 void WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes);
 
 } // namespace tamblor

@@ -14,36 +14,10 @@ namespace tamblor {
 namespace {
 
 constexpr Rgb24 kReplacementColour{.blue = 255, .green = 0, .red = 255};
-constexpr int kGridSide = 9;
-
-[[noreturn]] void RaiseNotUnitsBitmap(const std::string& path) {
-  throw ErrorInfo(errors::kNotUnitsBitmap, path,
-                  "File is not a valid (24-bit) Test of Time units bitmap.");
-}
-
-// Reads a sheet or mask with the length and size checks of a units bitmap.
-BitmapImage ReadUnitsBitmap(const std::string& path) {
-  if (FileLength(path) < kSheetMinFileLength) {
-    RaiseNotUnitsBitmap(path);
-  }
-  BitmapImage image = ReadBitmap(path);
-  if (image.header.biWidth < kSheetMinSide || image.header.biHeight < kSheetMinSide) {
-    RaiseNotUnitsBitmap(path);
-  }
-  return image;
-}
-
-// Stored row of the bottom line of cell row r, counted from the top of a picture.
-std::int32_t CellBase(const PixelGrid& grid, int cellRow) {
-  return grid.Height() - kCellPitch * (cellRow + 1);
-}
 
 SpriteRecord EncodeCell(const PixelGrid& sheet, const PixelGrid* mask, int cellRow,
                         int cellColumn) {
-  const std::int32_t base = CellBase(sheet, cellRow);
-  const std::int32_t maskBase = mask != nullptr ? CellBase(*mask, cellRow) : 0;
-  const std::int32_t x0 = 1 + kCellPitch * cellColumn;
-  const Rgb24 key = sheet.At(base + kCellSize - 1, x0);
+  const Rgb24 key = KeyColour(sheet, cellRow, cellColumn);
 
   SpriteRecord sprite;
   sprite.width = kCellSize;
@@ -52,15 +26,15 @@ SpriteRecord EncodeCell(const PixelGrid& sheet, const PixelGrid* mask, int cellR
   sprite.right = 0;
 
   std::array<Rgb24, kCellSize> imageLine{};
-  std::array<Rgb24, kCellSize> maskLine{}; // stays black without a mask
+  std::array<Rgb24, kCellSize> maskLine{};   // stays black without a mask
   std::array<SpriteRow, kCellSize> cellRows; // index 0 is the cell's top line
   for (std::int32_t g = 0; g < kCellSize; ++g) {
-    const auto sheetRow = sheet.Row(base + g).subspan(static_cast<std::size_t>(x0), kCellSize);
+    const auto sheetRow = CellLine(sheet, cellRow, cellColumn, g);
     for (std::int32_t h = 0; h < kCellSize; ++h) {
       imageLine[h] = sheetRow[h] == key ? kReplacementColour : sheetRow[h];
     }
     if (mask != nullptr) {
-      const auto maskRow = mask->Row(maskBase + g).subspan(static_cast<std::size_t>(x0), kCellSize);
+      const auto maskRow = CellLine(*mask, cellRow, cellColumn, g);
       std::copy(maskRow.begin(), maskRow.end(), maskLine.begin());
     }
     SpriteRow row = EncodeRow(imageLine, maskLine);
@@ -116,8 +90,8 @@ SpriteFile GenerateSpriteFile(const std::string& unitsPath, const std::string& m
 
   SpriteFile spriteFile;
   spriteFile.sprites.reserve(kSpriteCount);
-  for (int cellRow = 0; cellRow < kGridSide; ++cellRow) {
-    for (int cellColumn = 0; cellColumn < kGridSide; ++cellColumn) {
+  for (int cellRow = 0; cellRow < kCellsPerSide; ++cellRow) {
+    for (int cellColumn = 0; cellColumn < kCellsPerSide; ++cellColumn) {
       SpriteRecord sprite =
           EncodeCell(sheet.grid, mask ? &mask->grid : nullptr, cellRow, cellColumn);
       if (options.hideHealthBar[spriteFile.sprites.size()]) {

@@ -3,6 +3,7 @@
 // The units sheet conversion: a 24-bit sheet of 9 × 9 cells of 64 × 64
 // pixels, framed by one-pixel lines, becomes the 81 sprites of a sprite file.
 
+#include "generate/SheetGeometry.h"
 #include "spritefile/SpriteFile.h"
 
 #include <array>
@@ -15,14 +16,9 @@ inline constexpr std::array<std::int16_t, 6> kIconHeights = {512, 640, 768, 832,
 inline constexpr std::int16_t kDefaultIconHeight = 768;
 
 struct GenerationOptions {
-  std::int16_t iconHeight = kDefaultIconHeight; // one of kIconHeights
+  std::int16_t iconHeight = kDefaultIconHeight;   // one of kIconHeights
   std::array<bool, kSpriteCount> hideHealthBar{}; // index 9 × cell row + cell column
 };
-
-inline constexpr std::int32_t kCellSize = 64;
-inline constexpr std::int32_t kCellPitch = 65;   // a cell and its one-pixel line
-inline constexpr std::int32_t kSheetMinSide = 586; // 9 × 65 + 1
-inline constexpr std::uint64_t kSheetMinFileLength = 586ULL * 586ULL * 3ULL + 54ULL; // 1030242
 
 // Converts the sheet at unitsPath, with the mask at maskPath (empty: no
 // mask), into a complete SpriteFile: 81 records, the 406-entry table and the

@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::size_t kExtensionLength = 4; // ".bmp"
 
+} // namespace
+
 void CheckBmpName(const std::string& unitsPath) {
   std::string ending =
       unitsPath.substr(unitsPath.size() - std::min(unitsPath.size(), kExtensionLength));
@@ -26,8 +28,6 @@ void CheckBmpName(const std::string& unitsPath) {
   }
 }
 
-// The mask path when a mask file may be there; empty when the file is
-// missing. Any other failure is left for the conversion to report.
 std::string ProbeMask(const std::string& unitsPath) {
   std::string maskPath = MaskPathFor(unitsPath);
   try {
@@ -39,6 +39,8 @@ std::string ProbeMask(const std::string& unitsPath) {
   }
   return maskPath;
 }
+
+namespace {
 
 // Moves an existing "Static.spr" aside. Returns false when the user cancels.
 bool BackUp(const std::string& outputPath, GenerationDialogs& dialogs) {
@@ -67,11 +69,14 @@ GenerationOutcome ConvertAndWrite(const std::string& unitsPath, const Generation
   const std::string maskPath = ProbeMask(unitsPath);
   const SpriteFile spriteFile = GenerateSpriteFile(unitsPath, maskPath, options);
   const std::string outputPath = OutputPathFor(unitsPath);
+  // The new file is complete on the disk before anything is moved aside, so
+  // a failed write (disk full, read-only folder) leaves both files as they were.
+  StagedFile output = StageSpriteFile(outputPath, spriteFile);
   if (!BackUp(outputPath, dialogs)) {
     dialogs.ShowMessage(MessageIcon::Information, kAbortedText);
     return GenerationOutcome::Aborted;
   }
-  WriteSpriteFile(outputPath, spriteFile);
+  output.Commit();
   dialogs.ShowMessage(MessageIcon::Information, kSuccessText);
   return GenerationOutcome::Succeeded;
 }

@@ -42,6 +42,12 @@ inline constexpr const char* kBackupSuffix = ".bak";
 std::string OutputPathFor(const std::string& unitsPath);
 // unitsPath less its last four characters, then "_mask.bmp".
 std::string MaskPathFor(const std::string& unitsPath);
+// Raises 518 with unitsPath as source unless it ends in ".bmp", any letter case.
+void CheckBmpName(const std::string& unitsPath);
+// MaskPathFor(unitsPath) when a mask file may be there; empty when the file
+// system says nothing is (53). Any other failure is left for the reading of
+// the mask to report.
+std::string ProbeMask(const std::string& unitsPath);
 // The backup question's text for backupPath.
 std::string BackupQuestionText(const std::string& backupPath);
 

@@ -89,7 +89,8 @@ void CopyPixels(std::span<const std::byte> from, std::span<Rgb24> to) {
 }
 
 // Runs body, re-raising any ErrorInfo with source in place of its own.
-template <typename Body> BitmapImage WithSource(const std::string& source, Body&& body) {
+template <typename Body>
+BitmapImage WithSource(const std::string& source, Body&& body) {
   try {
     return body();
   } catch (const ErrorInfo& error) {

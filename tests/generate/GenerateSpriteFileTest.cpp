@@ -1,5 +1,5 @@
-#include "common/ErrorInfo.h"
 #include "generate/GenerateSpriteFile.h"
+#include "common/ErrorInfo.h"
 #include "import/RowEncoding.h"
 #include "support/BitmapWriter.h"
 #include "support/TempFolder.h"
@@ -284,17 +284,14 @@ void ExpectError(const std::function<void()>& call, std::int32_t number,
 TEST_F(GenerateSpriteFileTest, SheetFileLengthIsTestedBeforeReading) {
   // Not a bitmap at all: only the length decides which error comes first.
   test::WriteBytes(unitsPath_, std::vector<std::byte>(1030241, std::byte{'x'}));
-  ExpectError([&] { GenerateSpriteFile(unitsPath_, "", {}); }, errors::kNotUnitsBitmap,
-              unitsPath_);
+  ExpectError([&] { GenerateSpriteFile(unitsPath_, "", {}); }, errors::kNotUnitsBitmap, unitsPath_);
   test::WriteBytes(unitsPath_, std::vector<std::byte>(1030242, std::byte{'x'}));
-  ExpectError([&] { GenerateSpriteFile(unitsPath_, "", {}); }, errors::kInvalidBitmap,
-              unitsPath_);
+  ExpectError([&] { GenerateSpriteFile(unitsPath_, "", {}); }, errors::kInvalidBitmap, unitsPath_);
 }
 
 TEST_F(GenerateSpriteFileTest, PictureSmallerThanASheetIsRefusedAfterReading) {
   test::WriteBitmap(unitsPath_, Picture(585, 600, kWhite));
-  ExpectError([&] { GenerateSpriteFile(unitsPath_, "", {}); }, errors::kNotUnitsBitmap,
-              unitsPath_);
+  ExpectError([&] { GenerateSpriteFile(unitsPath_, "", {}); }, errors::kNotUnitsBitmap, unitsPath_);
 
   const std::string maskPath = folder_.File("units_mask.bmp");
   test::WriteBitmap(unitsPath_, UnitsSheet().Pixels());

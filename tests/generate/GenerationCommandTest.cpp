@@ -1,5 +1,5 @@
-#include "common/ErrorInfo.h"
 #include "generate/GenerationCommand.h"
+#include "common/ErrorInfo.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/RecordingDialogs.h"
@@ -138,10 +138,10 @@ TEST_P(BackupQuestionTest, AnswerDecidesWhatHappensToBothFiles) {
   test::WriteBytes(Backup(), Bytes("older"));
   dialogs_.answers = {c.answer};
   EXPECT_EQ(Run(), c.outcome);
-  EXPECT_EQ(dialogs_.events,
-            (Events{"disabled",
-                    "question: " + Backup() + " already exists. Overwrite existing backup?",
-                    std::string("information: ") + c.lastBox, "enabled"}));
+  EXPECT_EQ(
+      dialogs_.events,
+      (Events{"disabled", "question: " + Backup() + " already exists. Overwrite existing backup?",
+              std::string("information: ") + c.lastBox, "enabled"}));
   EXPECT_EQ(test::ReadBytes(Backup()), Bytes(c.backupAfter));
   EXPECT_EQ(test::ReadBytes(Output()), c.outputIsNew ? Expected() : Bytes("current"));
   EXPECT_EQ(folder_.Listing(),
@@ -150,13 +150,12 @@ TEST_P(BackupQuestionTest, AnswerDecidesWhatHappensToBothFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, BackupQuestionTest,
-    ::testing::Values(
-        BackupCase{"Yes", BackupAnswer::Yes, GenerationOutcome::Succeeded, "current", true,
-                   kSuccessText},
-        BackupCase{"No", BackupAnswer::No, GenerationOutcome::Succeeded, "older", true,
-                   kSuccessText},
-        BackupCase{"Cancel", BackupAnswer::Cancel, GenerationOutcome::Aborted, "older", false,
-                   kAbortedText}),
+    ::testing::Values(BackupCase{"Yes", BackupAnswer::Yes, GenerationOutcome::Succeeded, "current",
+                                 true, kSuccessText},
+                      BackupCase{"No", BackupAnswer::No, GenerationOutcome::Succeeded, "older",
+                                 true, kSuccessText},
+                      BackupCase{"Cancel", BackupAnswer::Cancel, GenerationOutcome::Aborted,
+                                 "older", false, kAbortedText}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GenerationCommandTest, FailedConversionTouchesNoFile) {

@@ -2,6 +2,7 @@
 #include "common/FileSystem.h"
 #include "import/Bitmap.h"
 #include "support/BitmapWriter.h"
+#include "support/Faults.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@ static void PrintTo(const Rgb24& pixel, std::ostream* out) {
 }
 
 namespace {
+
+using test::CaughtError;
 
 using test::EncodeBitmap;
 using test::GetInt32;
@@ -102,22 +105,13 @@ std::size_t OpenDescriptorCount() {
   return count;
 }
 
-template <typename Body> std::optional<ErrorInfo> CaughtError(Body&& body) {
-  try {
-    body();
-  } catch (const ErrorInfo& error) {
-    return error;
-  }
-  return std::nullopt;
-}
-
 // A folder for the files one test reads, and a way to pass their paths in a
 // form that is not the canonical one, so that a reader that rebuilds the path
 // for its error source shows.
 class BitmapFiles {
 public:
   std::string Write(const std::string& name, const std::vector<std::byte>& bytes) {
-    const std::string path = PathOf(name);
+    std::string path = PathOf(name);
     test::WriteBytes(path, bytes);
     return path;
   }
@@ -138,10 +132,14 @@ struct BadFileCase {
   std::int32_t number;
 };
 
-void PrintTo(const BadFileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BadFileCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 // A valid 3 × 2 file: rows of 9 pixel bytes and 3 pad bytes, 78 bytes in all.
-std::vector<std::byte> ValidFile() { return EncodeBitmap(PatternPicture(3, 2)); }
+std::vector<std::byte> ValidFile() {
+  return EncodeBitmap(PatternPicture(3, 2));
+}
 
 // A header claiming width × height, followed by rowsInFile complete rows.
 std::vector<std::byte> FileClaiming(std::int32_t width, std::int32_t height,
@@ -260,8 +258,7 @@ const BadFileCase kBadFiles[] = {
      },
      errors::kInvalidBitmap},
     {"PixelAreaOneRowShort", [] { return FileClaiming(3, 2, 1); }, errors::kInvalidBitmap},
-    {"TallPictureInShortFile", [] { return FileClaiming(1, 32768, 100); },
-     errors::kInvalidBitmap},
+    {"TallPictureInShortFile", [] { return FileClaiming(1, 32768, 100); }, errors::kInvalidBitmap},
     {"RowsStartBeyondFileEnd",
      [] {
        auto bytes = ValidFile();
@@ -326,8 +323,8 @@ public:
     std::uint64_t pages = 0;
     statm >> pages;
     rlimit capped = saved_;
-    capped.rlim_cur = static_cast<rlim_t>(pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) +
-                                          headroom);
+    capped.rlim_cur =
+        static_cast<rlim_t>(pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) + headroom);
     if (saved_.rlim_max != RLIM_INFINITY && capped.rlim_cur > saved_.rlim_max) {
       capped.rlim_cur = saved_.rlim_max;
     }
@@ -405,7 +402,9 @@ struct RowLengthCase {
   std::size_t rowLength;
 };
 
-void PrintTo(const RowLengthCase& c, std::ostream* out) { *out << "width " << c.width; }
+void PrintTo(const RowLengthCase& c, std::ostream* out) {
+  *out << "width " << c.width;
+}
 
 class RowLengthTest : public ::testing::TestWithParam<RowLengthCase> {};
 
@@ -425,7 +424,9 @@ INSTANTIATE_TEST_SUITE_P(WidthsOneToFive, RowLengthTest,
                          ::testing::Values(RowLengthCase{1, 4}, RowLengthCase{2, 8},
                                            RowLengthCase{3, 12}, RowLengthCase{4, 12},
                                            RowLengthCase{5, 16}),
-                         [](const auto& info) { return "Width" + std::to_string(info.param.width); });
+                         [](const auto& info) {
+                           return "Width" + std::to_string(info.param.width);
+                         });
 
 TEST(ReadBitmapTest, UnitsSheetSizeFileHasBottomRowFirst) {
   EXPECT_EQ(RowPadding(586), 2);
@@ -470,7 +471,8 @@ TEST_P(HeaderKindTest, RowsAreReadFromTheirOffsetAfterALargerInfoHeader) {
   const auto [infoHeaderSize, width] = GetParam();
   constexpr std::int32_t kHeight = 4;
   const Picture picture = PatternPicture(width, kHeight);
-  std::vector<std::byte> bytes = EncodeBitmap(picture, {.infoHeaderSize = infoHeaderSize, .bitCount = 24});
+  std::vector<std::byte> bytes =
+      EncodeBitmap(picture, {.infoHeaderSize = infoHeaderSize, .bitCount = 24});
   ASSERT_EQ(GetInt32(bytes, 10), 14 + infoHeaderSize);
   FillPadBytes(bytes, 14 + static_cast<std::size_t>(infoHeaderSize), width, kHeight);
   ExpectBothShow(bytes, picture);
@@ -480,14 +482,14 @@ TEST_P(HeaderKindTest, RowsAreReadFromTheirOffsetAfterALargerInfoHeader) {
   EXPECT_EQ(loaded.fromFile.header.biSize, infoHeaderSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    InfoHeaders, HeaderKindTest,
-    ::testing::Values(HeaderKindCase{40, 3}, HeaderKindCase{40, 4}, HeaderKindCase{108, 3},
-                      HeaderKindCase{108, 4}, HeaderKindCase{124, 3}, HeaderKindCase{124, 4}),
-    [](const auto& info) {
-      return "Header" + std::to_string(info.param.infoHeaderSize) + "Width" +
-             std::to_string(info.param.width);
-    });
+INSTANTIATE_TEST_SUITE_P(InfoHeaders, HeaderKindTest,
+                         ::testing::Values(HeaderKindCase{40, 3}, HeaderKindCase{40, 4},
+                                           HeaderKindCase{108, 3}, HeaderKindCase{108, 4},
+                                           HeaderKindCase{124, 3}, HeaderKindCase{124, 4}),
+                         [](const auto& info) {
+                           return "Header" + std::to_string(info.param.infoHeaderSize) + "Width" +
+                                  std::to_string(info.param.width);
+                         });
 
 // A bfOffBits that points into or before the header is ignored: the rows start
 // straight after the 54-byte header.
@@ -504,15 +506,15 @@ TEST(ReadBitmapTest, RowsStartAfterTheHeaderWhenTheOffsetIsNotBeyondIt) {
 TEST(ReadBitmapTest, UnusedHeaderFieldsAreKeptAsReadAndChangeNothing) {
   const Picture picture = PatternPicture(3, 2);
   std::vector<std::byte> bytes = EncodeBitmap(picture);
-  PutInt32(bytes, 6, 0x12345678);  // bfReserved
-  PutInt32(bytes, 14, 99);         // biSize
-  PutInt16(bytes, 26, 3);          // biPlanes
-  PutInt32(bytes, 30, 1);          // biCompression
-  PutInt32(bytes, 34, 12345);      // biSizeImage
-  PutInt32(bytes, 38, 2835);       // biXPelsPerMeter
-  PutInt32(bytes, 42, -1);         // biYPelsPerMeter
-  PutInt32(bytes, 46, 7);          // biClrUsed
-  PutInt32(bytes, 50, 9);          // biClrImportant
+  PutInt32(bytes, 6, 0x12345678); // bfReserved
+  PutInt32(bytes, 14, 99);        // biSize
+  PutInt16(bytes, 26, 3);         // biPlanes
+  PutInt32(bytes, 30, 1);         // biCompression
+  PutInt32(bytes, 34, 12345);     // biSizeImage
+  PutInt32(bytes, 38, 2835);      // biXPelsPerMeter
+  PutInt32(bytes, 42, -1);        // biYPelsPerMeter
+  PutInt32(bytes, 46, 7);         // biClrUsed
+  PutInt32(bytes, 50, 9);         // biClrImportant
   // Bytes after the last row, counted in bfSize, are not pixels either.
   bytes.insert(bytes.end(), 6, std::byte{0x77});
   SetFileSizeField(bytes);

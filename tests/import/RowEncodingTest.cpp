@@ -23,7 +23,9 @@ struct PackCase {
   PixelWord packed;
 };
 
-void PrintTo(const PackCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PackCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class PackRgb555Test : public ::testing::TestWithParam<PackCase> {};
 
@@ -43,8 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         PackCase{"PureRed", {.blue = 0, .green = 0, .red = 255}, 0x7C00},
         // Fields 5, 10 and 21: each lands in its own bits.
         PackCase{"DistinctFields", {.blue = 40, .green = 80, .red = 168}, 0x5545},
-        PackCase{"Magenta", kMagenta, 0x7C1F},
-        PackCase{"NearMagenta", kNearMagenta, 0x7C1F},
+        PackCase{"Magenta", kMagenta, 0x7C1F}, PackCase{"NearMagenta", kNearMagenta, 0x7C1F},
         PackCase{"EdgeOfMagentaRange", {.blue = 248, .green = 7, .red = 248}, 0x7C1F},
         PackCase{"BlueJustBelowMagentaRange", {.blue = 247, .green = 0, .red = 255}, 0x7C1E},
         PackCase{"GreenJustAboveMagentaRange", {.blue = 255, .green = 8, .red = 255}, 0x7C3F},
@@ -78,24 +79,37 @@ TEST(MaskFlagTest, MaskBytesAllBelowEightCountAsBlack) {
 
 Rgb24 ImagePixel(char c) {
   switch (c) {
-  case 'T': return kMagenta;
-  case 'n': return kNearMagenta;
-  case 'K': return {.blue = 0, .green = 0, .red = 0};
-  case 'W': return {.blue = 255, .green = 255, .red = 255};
-  case 'R': return {.blue = 0, .green = 0, .red = 255};
-  default: throw std::invalid_argument(std::string("image pixel ") + c);
+  case 'T':
+    return kMagenta;
+  case 'n':
+    return kNearMagenta;
+  case 'K':
+    return {.blue = 0, .green = 0, .red = 0};
+  case 'W':
+    return {.blue = 255, .green = 255, .red = 255};
+  case 'R':
+    return {.blue = 0, .green = 0, .red = 255};
+  default:
+    throw std::invalid_argument(std::string("image pixel ") + c);
   }
 }
 
 Rgb24 MaskPixel(char c) {
   switch (c) {
-  case '.': return {.blue = 0, .green = 0, .red = 0};
-  case 'd': return {.blue = 7, .green = 7, .red = 7};
-  case 'M': return {.blue = 255, .green = 255, .red = 255};
-  case 'b': return {.blue = 8, .green = 0, .red = 0};
-  case 'g': return {.blue = 0, .green = 8, .red = 0};
-  case 'r': return {.blue = 0, .green = 0, .red = 8};
-  default: throw std::invalid_argument(std::string("mask pixel ") + c);
+  case '.':
+    return {.blue = 0, .green = 0, .red = 0};
+  case 'd':
+    return {.blue = 7, .green = 7, .red = 7};
+  case 'M':
+    return {.blue = 255, .green = 255, .red = 255};
+  case 'b':
+    return {.blue = 8, .green = 0, .red = 0};
+  case 'g':
+    return {.blue = 0, .green = 8, .red = 0};
+  case 'r':
+    return {.blue = 0, .green = 0, .red = 8};
+  default:
+    throw std::invalid_argument(std::string("mask pixel ") + c);
   }
 }
 
@@ -117,7 +131,8 @@ struct EncodeCase {
 };
 
 void PrintTo(const EncodeCase& c, std::ostream* out) {
-  *out << c.name << " (image " << c.image << ", mask " << (c.mask.empty() ? "black" : c.mask) << ")";
+  *out << c.name << " (image " << c.image << ", mask " << (c.mask.empty() ? "black" : c.mask)
+       << ")";
 }
 
 class EncodeRowTest : public ::testing::TestWithParam<EncodeCase> {};
@@ -177,12 +192,16 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"SingleTransparentPixel", "T", "", 2, 0, {}},
         EncodeCase{"SingleOpaquePixel", "K", "", 0, 2, {0x0000}},
         EncodeCase{"SingleMaskedMagentaPixel", "T", "M", 0, 2, {0xFC1F}},
-        EncodeCase{"MaskKeepsMagentaAtTheEnd", "TKTTT", "....M", 2, 8,
-                   {0x0000, 0x7C1F, 0x7C1F, 0xFC1F}},
+        EncodeCase{
+            "MaskKeepsMagentaAtTheEnd", "TKTTT", "....M", 2, 8, {0x0000, 0x7C1F, 0x7C1F, 0xFC1F}},
         EncodeCase{"MaskKeepsMagentaAtTheStart", "TTKT", "M...", 0, 6, {0xFC1F, 0x7C1F, 0x0000}},
         EncodeCase{"MaskFlagsOpaquePixels", "WKR", "M.M", 0, 6, {0xFFFF, 0x0000, 0xFC00}},
         EncodeCase{"DimMaskCountsAsBlack", "TKWT", "dddd", 2, 4, {0x0000, 0x7FFF}},
-        EncodeCase{"OneMaskByteOfEightMarks", "TTTTT", "b.g.r", 0, 10,
+        EncodeCase{"OneMaskByteOfEightMarks",
+                   "TTTTT",
+                   "b.g.r",
+                   0,
+                   10,
                    {0xFC1F, 0x7C1F, 0xFC1F, 0x7C1F, 0xFC1F}},
         EncodeCase{"MaskMarksAWhollyTransparentLine", "TTTT", "..M.", 4, 2, {0xFC1F}},
         MaskedCellRow()),

@@ -28,7 +28,9 @@ struct DataSizeCase {
   std::int32_t dataSize;
 };
 
-void PrintTo(const DataSizeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DataSizeCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class RowDataSizeTest : public ::testing::TestWithParam<DataSizeCase> {};
 
@@ -36,22 +38,24 @@ TEST_P(RowDataSizeTest, SumsRowBytesAndTheTrailer) {
   EXPECT_EQ(RowDataSize(GetParam().rows), GetParam().dataSize);
 }
 
-std::vector<SpriteRow> FullCell() { return std::vector<SpriteRow>(64, RowOf(0, 64)); }
+std::vector<SpriteRow> FullCell() {
+  return std::vector<SpriteRow>(64, RowOf(0, 64));
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, RowDataSizeTest,
-    ::testing::Values(
-        DataSizeCase{"OneWord", {RowOf(40, 1)}, 20},
-        DataSizeCase{"OneLineWithoutWords", {RowOf(128, 0)}, 18},
-        // Four words on one line, two on the next: 16 + 12 + 10.
-        DataSizeCase{"TwoLines", {RowOf(60, 4), RowOf(62, 2)}, 38},
-        // Two single words with three empty lines between them.
-        DataSizeCase{"EmptyLinesBetween",
-                     {RowOf(20, 1), RowOf(128, 0), RowOf(128, 0), RowOf(128, 0), RowOf(80, 1)},
-                     54},
-        // The largest record: 64 lines of 64 words.
-        DataSizeCase{"FullCell", FullCell(), 8714}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, RowDataSizeTest,
+                         ::testing::Values(DataSizeCase{"OneWord", {RowOf(40, 1)}, 20},
+                                           DataSizeCase{"OneLineWithoutWords", {RowOf(128, 0)}, 18},
+                                           // Four words on one line, two on the next: 16 + 12 + 10.
+                                           DataSizeCase{
+                                               "TwoLines", {RowOf(60, 4), RowOf(62, 2)}, 38},
+                                           // Two single words with three empty lines between them.
+                                           DataSizeCase{"EmptyLinesBetween",
+                                                        {RowOf(20, 1), RowOf(128, 0), RowOf(128, 0),
+                                                         RowOf(128, 0), RowOf(80, 1)},
+                                                        54},
+                                           // The largest record: 64 lines of 64 words.
+                                           DataSizeCase{"FullCell", FullCell(), 8714}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // ComputeOffsets

@@ -58,8 +58,8 @@ inline constexpr Rgb24 kPureRed{.blue = 0, .green = 0, .red = 255};
 // A units sheet: 9 × 9 cells of 64 × 64 pixels behind one-pixel grid lines.
 class UnitsSheet {
 public:
-  explicit UnitsSheet(std::int32_t width = 586, std::int32_t height = 586, Rgb24 background = kWhite,
-                      Rgb24 gridLine = kBlack);
+  explicit UnitsSheet(std::int32_t width = 586, std::int32_t height = 586,
+                      Rgb24 background = kWhite, Rgb24 gridLine = kBlack);
 
   // Pixel at (x, y) inside cell `index` (0 to 80), counted from the cell's top-left.
   Rgb24& Cell(int index, std::int32_t x, std::int32_t y);
