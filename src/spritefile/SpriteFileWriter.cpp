@@ -2,13 +2,18 @@
 
 #include "common/FileSystem.h"
 
+#include <cassert>
+
 namespace tamblor {
 
 namespace {
 
+// Little-endian stores into a buffer sized in advance.
 class ByteWriter {
 public:
-  void Put8(std::uint8_t value) { bytes_.push_back(static_cast<std::byte>(value)); }
+  explicit ByteWriter(std::size_t size) : bytes_(size) {}
+
+  void Put8(std::uint8_t value) { bytes_[position_++] = static_cast<std::byte>(value); }
   void Put16LE(std::uint16_t value) {
     Put8(static_cast<std::uint8_t>(value));
     Put8(static_cast<std::uint8_t>(value >> 8U));
@@ -25,19 +30,25 @@ public:
       Put8(value);
     }
   }
-  void Reserve(std::size_t size) { bytes_.reserve(size); }
-  std::vector<std::byte> Take() { return std::move(bytes_); }
+  std::vector<std::byte> Take() {
+    assert(position_ == bytes_.size());
+    return std::move(bytes_);
+  }
 
 private:
   std::vector<std::byte> bytes_;
+  std::size_t position_ = 0;
 };
 
+// Exactly the number of bytes SerializeSpriteFile writes.
 std::size_t SerializedSize(const SpriteFile& spriteFile) {
   std::size_t size = 12 + 4 * spriteFile.offsets.size();
   for (const SpriteRecord& sprite : spriteFile.sprites) {
     size += kRecordFixedSize + kTrailerSize;
-    for (const SpriteRow& row : sprite.rows) {
-      size += kRowHeaderSize + 2 * row.pixels.size();
+    if (sprite.dataSize > kTrailerSize) {
+      for (const SpriteRow& row : sprite.rows) {
+        size += kRowHeaderSize + 2 * row.pixels.size();
+      }
     }
   }
   return size;
@@ -46,8 +57,7 @@ std::size_t SerializedSize(const SpriteFile& spriteFile) {
 } // namespace
 
 std::vector<std::byte> SerializeSpriteFile(const SpriteFile& spriteFile) {
-  ByteWriter out;
-  out.Reserve(SerializedSize(spriteFile));
+  ByteWriter out(SerializedSize(spriteFile));
   out.Put32LE(spriteFile.indexStart);
   out.Put32LE(spriteFile.tableStart);
   out.Put32LE(spriteFile.dataStart);
