@@ -1,7 +1,5 @@
 #include "generate/GenerateSpriteFile.h"
 
-#include "common/ErrorInfo.h"
-#include "common/FileSystem.h"
 #include "import/Bitmap.h"
 #include "import/RowEncoding.h"
 #include "import/SpriteSizes.h"
