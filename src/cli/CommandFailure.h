@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CliApp.h"
 #include "common/ErrorInfo.h"
 #include "common/FileSystem.h"
 
@@ -17,10 +18,9 @@ int ShowingFailure(std::ostream& err, Body&& body) {
   } catch (const ErrorInfo& error) {
     err << error.MessageText() << '\n';
   } catch (const std::bad_alloc&) {
-    err << ErrorInfo(platform_errors::kOutOfMemory, kProgramTitle, "Out of memory").MessageText()
-        << '\n';
+    err << OutOfMemoryError().MessageText() << '\n';
   }
-  return 1;
+  return kExitFailure;
 }
 
 } // namespace tamblor

@@ -96,6 +96,10 @@ std::int32_t PlatformErrorNumber(std::error_code code) {
   return platform_errors::kPathFileAccessError;
 }
 
+ErrorInfo OutOfMemoryError() {
+  return {platform_errors::kOutOfMemory, kProgramTitle, "Out of memory"};
+}
+
 void RaisePlatformError(std::error_code code) {
   throw ErrorInfo(PlatformErrorNumber(code), kProgramTitle, code.message());
 }

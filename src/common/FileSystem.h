@@ -14,6 +14,8 @@
 
 namespace tamblor {
 
+class ErrorInfo;
+
 namespace platform_errors {
 inline constexpr std::int32_t kOutOfMemory = 7;
 inline constexpr std::int32_t kFileNotFound = 53;
@@ -28,6 +30,10 @@ inline constexpr std::int32_t kPathNotFound = 76;
 // The stable error number for an operating-system failure. A missing file is
 // 53; anything without an entry of its own is 75. Never one of the tool's own.
 std::int32_t PlatformErrorNumber(std::error_code code);
+
+// What running out of memory is reported as: 7 "Out of memory" from the
+// program title.
+ErrorInfo OutOfMemoryError();
 
 // Raises ErrorInfo(PlatformErrorNumber(code), kProgramTitle, code.message()).
 [[noreturn]] void RaisePlatformError(std::error_code code);

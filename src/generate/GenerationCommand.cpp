@@ -109,7 +109,7 @@ GenerationOutcome RunGeneration(const std::string& unitsPath, const GenerationOp
   } catch (const ErrorInfo& error) {
     pending = error;
   } catch (const std::bad_alloc&) {
-    pending = ErrorInfo(platform_errors::kOutOfMemory, kProgramTitle, "Out of memory");
+    pending = OutOfMemoryError();
   }
   dialogs.SetControlsEnabled(true);
   if (pending) {

@@ -1,0 +1,71 @@
+#include "cli/ConvertCommand.h"
+
+#include "cli/HideList.h"
+#include "cli/TerminalDialogs.h"
+#include "generate/GenerationCommand.h"
+
+#include <CLI/CLI.hpp>
+
+#include <map>
+
+namespace tamblor {
+
+namespace {
+
+BackupMode ChooseBackupMode(const std::string& choice, bool inputIsTerminal) {
+  static const std::map<std::string, BackupMode> kModes = {{"ask", BackupMode::Ask},
+                                                           {"replace", BackupMode::Replace},
+                                                           {"keep", BackupMode::Keep},
+                                                           {"cancel", BackupMode::Cancel}};
+  if (choice.empty()) {
+    return inputIsTerminal ? BackupMode::Ask : BackupMode::CancelWithoutTerminal;
+  }
+  return kModes.at(choice);
+}
+
+} // namespace
+
+CLI::App* AddConvert(CLI::App& app, ConvertChoices& choices) {
+  CLI::App* convert =
+      app.add_subcommand("convert", "Convert a units sheet into Static.spr in the sheet's folder");
+  std::vector<int> heights(kIconHeights.begin(), kIconHeights.end());
+  convert
+      ->add_option("--height", choices.height,
+                   "Unit icon height of units whose health bar is hidden (default 768)")
+      ->check(CLI::IsMember(heights));
+  convert
+      ->add_option("--hide", choices.hide,
+                   "Sprites 0 to 80 whose health bar is hidden, e.g. 0,9,40-44")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return ParseHideList(text) ? std::string() : "expected indices 0 to 80, e.g. 0,9,40-44";
+          },
+          "LIST"));
+  convert
+      ->add_option("--backup", choices.backup,
+                   "Answer when Static.spr and Static.spr.bak both exist: ask (default on a "
+                   "terminal), replace, keep or cancel")
+      ->check(CLI::IsMember({"ask", "replace", "keep", "cancel"}));
+  convert->add_option("UNITS_PATH", choices.unitsPath, "The units sheet, a 24-bit .bmp")
+      ->required();
+  return convert;
+}
+
+int RunConvert(const ConvertChoices& choices, const CliStreams& streams) {
+  GenerationOptions options;
+  options.iconHeight = static_cast<std::int16_t>(choices.height);
+  options.hideHealthBar = *ParseHideList(choices.hide);
+  TerminalDialogs dialogs(ChooseBackupMode(choices.backup, streams.inputIsTerminal), streams.in,
+                          streams.out, streams.err);
+  switch (RunGeneration(choices.unitsPath, options, dialogs)) {
+  case GenerationOutcome::Succeeded:
+    return kExitSuccess;
+  case GenerationOutcome::Aborted:
+    return kExitCancelled;
+  case GenerationOutcome::Failed:
+    break;
+  }
+  return kExitFailure;
+}
+
+} // namespace tamblor
