@@ -1,7 +1,7 @@
 #include "cli/CheckCommand.h"
 
 #include "cli/CommandFailure.h"
-#include "generate/GenerationCommand.h"
+#include "command/GenerationCommand.h"
 #include "generate/SheetCheck.h"
 #include "generate/SheetGeometry.h"
 

@@ -2,7 +2,7 @@
 
 #include "cli/HideList.h"
 #include "cli/TerminalDialogs.h"
-#include "generate/GenerationCommand.h"
+#include "command/GenerationCommand.h"
 
 #include <CLI/CLI.hpp>
 

@@ -2,6 +2,7 @@
 
 #include "cli/CommandFailure.h"
 #include "cli/PngWriter.h"
+#include "common/ErrorInfo.h"
 #include "common/FileSystem.h"
 #include "spritefile/SpriteFileReader.h"
 #include "spritefile/SpritePreview.h"
@@ -28,11 +29,34 @@ CLI::App* AddPreview(CLI::App& app, PreviewChoices& choices) {
   return preview;
 }
 
+namespace {
+
+constexpr const char* kOutputIsInputText =
+    "Is the sprite file being drawn; choose another name for the picture";
+
+// Writes the picture through the staged write, which never replaces a
+// device, a pipe or a folder and keeps the permission bits of a picture it
+// replaces; refuses the sprite file itself. Failures name the output.
+void WritePicture(const std::string& outputPath, const std::string& inputPath,
+                  std::span<const std::byte> png) {
+  try {
+    const FileState target = QueryFile(outputPath);
+    if (target.kind != FileKind::Missing && target.identity == QueryFile(inputPath).identity) {
+      throw ErrorInfo(platform_errors::kPathFileAccessError, outputPath, kOutputIsInputText);
+    }
+    WriteFileAtomically(outputPath, png);
+  } catch (const ErrorInfo& error) {
+    throw error.WithSource(outputPath);
+  }
+}
+
+} // namespace
+
 int RunPreview(const PreviewChoices& choices, const CliStreams& streams) {
   return ShowingFailure(streams.err, [&] {
     const RgbImage image = RenderPreview(ReadSpriteFile(choices.path),
                                          {.scale = choices.scale, .showMask = choices.showMask});
-    WriteFileAtomically(choices.outputPath, EncodePng(image));
+    WritePicture(choices.outputPath, choices.path, EncodePng(image));
     streams.out << "Preview of " << choices.path << " written to " << choices.outputPath << " ("
                 << image.width << " x " << image.height << " pixels).\n";
     return kExitSuccess;

@@ -1,7 +1,10 @@
 #include "cli/TerminalDialogs.h"
 
+#include <array>
 #include <cctype>
 #include <istream>
+#include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -14,6 +17,24 @@ std::string Lowered(std::string text) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return text;
+}
+
+// One line of at most kLongestAnswer characters. A longer line is read to
+// its end without being kept and gives an empty answer (asked again), so an
+// endless line costs no memory. Nothing at the end of the input.
+std::optional<std::string> ReadShortLine(std::istream& in) {
+  constexpr std::streamsize kLongestAnswer = 16;
+  std::array<char, kLongestAnswer + 1> line{};
+  in.getline(line.data(), line.size());
+  if (in.bad() || (in.eof() && in.gcount() == 0)) {
+    return std::nullopt;
+  }
+  if (in.fail()) { // the line was longer: skip its rest
+    in.clear();
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    return std::string();
+  }
+  return std::string(line.data());
 }
 
 } // namespace
@@ -33,21 +54,21 @@ BackupAnswer TerminalDialogs::AskBackup(const std::string& text) {
   case BackupMode::Ask:
     break;
   }
-  std::string answer;
   while (true) {
-    out_ << text << " [y]es, [n]o, [c]ancel: " << std::flush;
-    if (!std::getline(in_, answer)) {
-      out_ << '\n';
+    err_ << text << " [y]es, [n]o, [c]ancel: " << std::flush;
+    const std::optional<std::string> answer = ReadShortLine(in_);
+    if (!answer) {
+      err_ << '\n';
       return BackupAnswer::Cancel;
     }
-    answer = Lowered(answer);
-    if (answer == "y" || answer == "yes") {
+    const std::string lowered = Lowered(*answer);
+    if (lowered == "y" || lowered == "yes") {
       return BackupAnswer::Yes;
     }
-    if (answer == "n" || answer == "no") {
+    if (lowered == "n" || lowered == "no") {
       return BackupAnswer::No;
     }
-    if (answer == "c" || answer == "cancel") {
+    if (lowered == "c" || lowered == "cancel") {
       return BackupAnswer::Cancel;
     }
   }

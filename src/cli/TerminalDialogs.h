@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generate/GenerationCommand.h"
+#include "command/GenerationCommand.h"
 
 #include <iosfwd>
 
@@ -10,8 +10,8 @@ namespace tamblor {
 enum class BackupMode { Ask, Replace, Keep, Cancel, CancelWithoutTerminal };
 
 // The generation command's messages on a terminal: information on out,
-// warnings on err; the backup question answered by mode, or asked on out and
-// read from in (y, n or c) in Ask mode.
+// warnings on err; the backup question answered by mode, or asked on err and
+// read from in (y, n or c, one short line) in Ask mode.
 class TerminalDialogs : public GenerationDialogs {
 public:
   TerminalDialogs(BackupMode mode, std::istream& in, std::ostream& out, std::ostream& err)

@@ -4,7 +4,12 @@
 // ErrorInfo whose number comes from one table (PlatformErrorNumber) and whose
 // description is the operating system's own text. Source: the program title,
 // unless a caller re-raises with a path.
+//
+// Reads accept only ordinary files, opened without blocking, and read exactly
+// the length they were told. Every write goes through StagedFile: a new file
+// under a temporary name beside the target, flushed, then renamed over it.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -18,6 +23,7 @@ class ErrorInfo;
 
 namespace platform_errors {
 inline constexpr std::int32_t kOutOfMemory = 7;
+inline constexpr std::int32_t kInternalError = 51;
 inline constexpr std::int32_t kFileNotFound = 53;
 inline constexpr std::int32_t kDeviceIoError = 57;
 inline constexpr std::int32_t kFileExists = 58;
@@ -26,6 +32,10 @@ inline constexpr std::int32_t kPermissionDenied = 70;
 inline constexpr std::int32_t kPathFileAccessError = 75;
 inline constexpr std::int32_t kPathNotFound = 76;
 } // namespace platform_errors
+
+// The description of a path that exists but is neither an ordinary file nor
+// a folder (a device, a pipe, a socket), raised with number 75.
+inline constexpr const char* kNotOrdinaryFileText = "Not an ordinary file";
 
 // The stable error number for an operating-system failure. A missing file is
 // 53; anything without an entry of its own is 75. Never one of the tool's own.
@@ -38,40 +48,88 @@ ErrorInfo OutOfMemoryError();
 // Raises ErrorInfo(PlatformErrorNumber(code), kProgramTitle, code.message()).
 [[noreturn]] void RaisePlatformError(std::error_code code);
 
-// Length in bytes of the file at path. Raises 53 when nothing is there.
+enum class FileKind { Missing, Ordinary, Folder, Other };
+
+// Which file a path leads to: equal identities are the same file.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileState {
+  FileKind kind = FileKind::Missing;
+  std::uint64_t length = 0;      // ordinary files only
+  FileIdentity identity;         // not for Missing
+  std::uint32_t permissions = 0; // the mode's permission bits
+};
+
+// What is at path, following links. Missing only when nothing is there (53);
+// any other failure of the query raises, so it is never taken for "absent".
+FileState QueryFile(const std::string& path);
+
+// Raises the error for a path that exists but is not an ordinary file:
+// "Is a directory" (75) for a folder, kNotOrdinaryFileText (75) otherwise.
+[[noreturn]] void RaiseNotOrdinaryFile(FileKind kind);
+
+// Length in bytes of the ordinary file at path. Raises 53 when nothing is
+// there, and RaiseNotOrdinaryFile for anything else.
 std::uint64_t FileLength(const std::string& path);
 
-// Every byte of the file at path, read up to its end. Raises like FileLength
-// for a missing file or a folder, and on a read error.
-std::vector<std::byte> ReadWholeFile(const std::string& path);
-
-// True when path names an ordinary file (following links). Never raises.
-bool IsOrdinaryFile(const std::string& path);
-
-void DeleteFile(const std::string& path);
-void RenameFile(const std::string& from, const std::string& to);
-
-// Reads exactly buffer.size() bytes from an open file. Raises on a read error
-// and on an early end of file (device I/O error 57).
+// An ordinary file open for reading, opened without blocking (so a pipe or a
+// device is refused, never waited on) and closed on every way out.
 class InputFile {
 public:
-  explicit InputFile(const std::string& path); // opens for reading; raises
+  // Opens path; raises the platform's error, or RaiseNotOrdinaryFile.
+  explicit InputFile(const std::string& path);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
+  // The file's length when it was opened.
+  [[nodiscard]] std::uint64_t Length() const { return state_.length; }
+  [[nodiscard]] const FileIdentity& Identity() const { return state_.identity; }
+  [[nodiscard]] std::uint32_t Permissions() const { return state_.permissions; }
+
+  // Reads exactly buffer.size() bytes. Raises on a read error and on an early
+  // end of the file (device I/O error 57: it got shorter while being read).
   void Read(std::span<std::byte> buffer);
   void Skip(std::uint64_t count);
+  // Raises 57 unless the file ends here: it got longer while being read.
+  void ExpectEnd();
+
+private:
+  int fd_;
+  FileState state_;
+};
+
+// Holds the folder that contains path for one run at a time: another
+// process that asks for the same folder waits up to wait, then gets
+// kFolderBusyText (70). Released when the object goes. On a file system
+// without locks the folder is used unlocked.
+class FolderLock {
+public:
+  static constexpr std::chrono::milliseconds kDefaultWait{10000};
+  explicit FolderLock(const std::string& path, std::chrono::milliseconds wait = kDefaultWait);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
 
 private:
   int fd_;
 };
 
-// A new version of the file at path, written and flushed to the disk under
-// a temporary name in the same folder, that takes path's place only on
-// Commit. Until then the file at path is untouched; a StagedFile destroyed
-// without Commit removes its temporary file. Raises the platform's error
-// (program title as source) when the temporary file cannot be written.
+inline constexpr const char* kFolderBusyText =
+    "Another run of Tamblor is writing into this folder. Try again once it has finished.";
+
+// A new version of the file at path: created exclusively under a fresh
+// temporary name beside path, written, given the permission bits of the file
+// it replaces, and flushed to the disk. It takes path's place only on Commit
+// or CommitWithBackup; until then path is untouched. Destroyed uncommitted,
+// it removes its temporary file, as does a termination signal (see
+// RemoveTemporaryFilesNow). Raises the platform's error (program title as
+// source), and RaiseNotOrdinaryFile when path is something other than an
+// ordinary file, so a device, a pipe or a folder is never replaced.
 class StagedFile {
 public:
   StagedFile(std::string path, std::span<const std::byte> bytes);
@@ -79,17 +137,30 @@ public:
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
 
-  // Renames the new version over path (replacing a file there at once).
-  // On failure the temporary file is removed and the error raised.
+  // Renames the new version over path and flushes the folder.
   void Commit();
 
+  // Makes backupPath hold the file now at path, then commits. path exists at
+  // every instant: the backup is a hard link of it (or, where the file system
+  // has none, a flushed copy) renamed over backupPath. If the final rename
+  // fails, path is as it was, and backupPath too unless it already held
+  // another file (that one is then replaced by path's).
+  void CommitWithBackup(const std::string& backupPath);
+
 private:
+  void MarkCommitted();
+
   std::string path_;
   std::string temporary_;
+  std::size_t slot_ = 0; // the temporary file's entry for the signal handlers
   bool committed_ = false;
 };
 
 // Replaces the file at path with bytes, all or nothing: StagedFile, then Commit.
 void WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes);
+
+// Removes every temporary file that a StagedFile holds right now. Safe to call
+// from a signal handler; for the handlers of TerminationSignals.h.
+void RemoveTemporaryFilesNow() noexcept;
 
 } // namespace tamblor

@@ -124,11 +124,11 @@ BitmapImage ParseBitmap(std::span<const std::byte> file, const std::string& sour
 
 BitmapImage ReadBitmap(const std::string& path) {
   return WithSource(path, [&] {
-    const std::uint64_t fileLength = FileLength(path);
+    InputFile file(path);
+    const std::uint64_t fileLength = file.Length();
     if (fileLength < kBitmapHeaderSize) {
       RaiseInvalidBitmap();
     }
-    InputFile file(path);
     std::array<std::byte, kBitmapHeaderSize> headerBytes{};
     file.Read(headerBytes);
     BitmapImage image;

@@ -123,17 +123,20 @@ SpriteRecord ParseRecord(const ByteReader& in, std::int64_t start, std::int64_t&
   return sprite;
 }
 
-SpriteFile Parse(const ByteReader& in) {
-  if (in.Size() < kHeaderSize) {
+// The header words and the offset table of a file fileLength bytes long,
+// checked against that length; in needs to hold only the bytes up to
+// dataStart. Returns the number of records.
+std::int64_t ParseHeaderAndTable(const ByteReader& in, std::int64_t fileLength,
+                                 SpriteFile& spriteFile) {
+  if (fileLength < kHeaderSize) {
     RaiseInvalidSpriteFile();
   }
-  SpriteFile spriteFile;
   spriteFile.indexStart = in.Int32LE(0);
   spriteFile.tableStart = in.Int32LE(4);
   spriteFile.dataStart = in.Int32LE(8);
   const std::int64_t tableStart = spriteFile.tableStart;
   const std::int64_t dataStart = spriteFile.dataStart;
-  if (tableStart < kHeaderSize || dataStart < tableStart || dataStart > in.Size()) {
+  if (tableStart < kHeaderSize || dataStart < tableStart || dataStart > fileLength) {
     RaiseInvalidSpriteFile();
   }
   const std::int64_t tableBytes = dataStart - tableStart;
@@ -145,16 +148,23 @@ SpriteFile Parse(const ByteReader& in) {
   for (std::int64_t j = 0; j < entries; ++j) {
     spriteFile.offsets[static_cast<std::size_t>(j)] = in.Int32LE(tableStart + kEntrySize * j);
   }
-  if (dataStart + spriteFile.offsets.back() != in.Size()) {
+  if (dataStart + spriteFile.offsets.back() != fileLength) {
     RaiseInvalidSpriteFile();
   }
   if (entries % kEntriesPerRecord != 1) {
     RaiseInvalidSpriteFile();
   }
   const std::int64_t count = (entries - 1) / kEntriesPerRecord;
-  if (count > (in.Size() - dataStart) / kSmallestRecord) {
+  if (count > (fileLength - dataStart) / kSmallestRecord) {
     RaiseInvalidSpriteFile();
   }
+  return count;
+}
+
+SpriteFile Parse(const ByteReader& in) {
+  SpriteFile spriteFile;
+  const std::int64_t count = ParseHeaderAndTable(in, in.Size(), spriteFile);
+  const std::int64_t dataStart = spriteFile.dataStart;
   spriteFile.sprites.reserve(static_cast<std::size_t>(count));
   std::int64_t previousEnd = dataStart;
   for (std::int64_t k = 0; k < count; ++k) {
@@ -180,10 +190,29 @@ SpriteFile ParseSpriteFile(std::span<const std::byte> bytes, const std::string& 
 
 SpriteFile ReadSpriteFile(const std::string& path) {
   try {
-    if (FileLength(path) > kLongestSpriteFile) {
+    InputFile file(path);
+    if (file.Length() > kLongestSpriteFile) {
       RaiseInvalidSpriteFile();
     }
-    return ParseSpriteFile(ReadWholeFile(path), path);
+    const auto length = static_cast<std::int64_t>(file.Length());
+    // The header and the table are checked against the file's length before
+    // the records are read, so a long file of anything else fails at once.
+    std::vector<std::byte> bytes(static_cast<std::size_t>(std::min(length, kHeaderSize)));
+    file.Read(bytes);
+    if (length >= kHeaderSize) {
+      const std::int64_t dataStart = ByteReader(bytes).Int32LE(8);
+      if (dataStart < kHeaderSize || dataStart > length) {
+        RaiseInvalidSpriteFile();
+      }
+      bytes.resize(static_cast<std::size_t>(dataStart));
+      file.Read(std::span(bytes).subspan(static_cast<std::size_t>(kHeaderSize)));
+      SpriteFile headerAndTable;
+      (void)ParseHeaderAndTable(ByteReader(bytes), length, headerAndTable);
+      bytes.resize(static_cast<std::size_t>(length));
+      file.Read(std::span(bytes).subspan(static_cast<std::size_t>(dataStart)));
+    }
+    file.ExpectEnd();
+    return ParseSpriteFile(bytes, path);
   } catch (const ErrorInfo& error) {
     throw error.WithSource(path);
   }

@@ -49,8 +49,9 @@ inline constexpr std::uint64_t kLongestSpriteFile = 2ULL * 0x7FFFFFFFULL;
 // its source for anything the rules above refuse.
 SpriteFile ParseSpriteFile(std::span<const std::byte> bytes, const std::string& source);
 
-// Reads the file at path whole and parses it. Refuses (515) a file longer
-// than kLongestSpriteFile before reading it. Every failure, the platform's
+// Reads the ordinary file at path and parses it. Refuses (515) a file longer
+// than kLongestSpriteFile, and one whose header and offset table do not fit
+// its length, before reading its records. Every failure, the platform's
 // (53 for a missing file) included, is raised with path as source; the file
 // is closed on every way out.
 SpriteFile ReadSpriteFile(const std::string& path);

@@ -2,18 +2,25 @@
 
 #include "common/FileSystem.h"
 
-#include <cassert>
+#include <stdexcept>
 
 namespace tamblor {
 
 namespace {
 
-// Little-endian stores into a buffer sized in advance.
+// Little-endian stores into a buffer sized in advance. A store past its end,
+// or a buffer left short, is a fault of the size computation: it raises
+// (std::logic_error) in every build instead of writing out of bounds.
 class ByteWriter {
 public:
   explicit ByteWriter(std::size_t size) : bytes_(size) {}
 
-  void Put8(std::uint8_t value) { bytes_[position_++] = static_cast<std::byte>(value); }
+  void Put8(std::uint8_t value) {
+    if (position_ == bytes_.size()) {
+      throw std::logic_error("Sprite file larger than its computed size");
+    }
+    bytes_[position_++] = static_cast<std::byte>(value);
+  }
   void Put16LE(std::uint16_t value) {
     Put8(static_cast<std::uint8_t>(value));
     Put8(static_cast<std::uint8_t>(value >> 8U));
@@ -31,7 +38,9 @@ public:
     }
   }
   std::vector<std::byte> Take() {
-    assert(position_ == bytes_.size());
+    if (position_ != bytes_.size()) {
+      throw std::logic_error("Sprite file smaller than its computed size");
+    }
     return std::move(bytes_);
   }
 
@@ -88,12 +97,8 @@ std::vector<std::byte> SerializeSpriteFile(const SpriteFile& spriteFile) {
   return out.Take();
 }
 
-StagedFile StageSpriteFile(const std::string& path, const SpriteFile& spriteFile) {
-  return {path, SerializeSpriteFile(spriteFile)};
-}
-
 void WriteSpriteFile(const std::string& path, const SpriteFile& spriteFile) {
-  StageSpriteFile(path, spriteFile).Commit();
+  WriteFileAtomically(path, SerializeSpriteFile(spriteFile));
 }
 
 } // namespace tamblor

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/FileSystem.h"
 #include "spritefile/SpriteFile.h"
 
 #include <cstddef>
@@ -14,10 +13,6 @@ namespace tamblor {
 // its rows when dataSize > 10, the 10-byte trailer). Writes the lists as long
 // as they are; checks and repairs nothing.
 std::vector<std::byte> SerializeSpriteFile(const SpriteFile& spriteFile);
-
-// Writes SerializeSpriteFile(spriteFile) beside path under a temporary name,
-// flushed to the disk; it takes path's place on Commit (see StagedFile).
-StagedFile StageSpriteFile(const std::string& path, const SpriteFile& spriteFile);
 
 // Replaces the file at path with SerializeSpriteFile(spriteFile), all or
 // nothing: on failure it raises ErrorInfo (platform number, program title as

@@ -1,7 +1,7 @@
 #include "ui/frmMain.h"
 
 #include "common/ErrorInfo.h"
-#include "generate/GenerationCommand.h"
+#include "command/GenerationCommand.h"
 
 #include <QCheckBox>
 #include <QComboBox>

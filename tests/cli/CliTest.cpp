@@ -1,10 +1,12 @@
 #include "cli/CliRunner.h"
-#include "generate/GenerationCommand.h"
+#include "command/GenerationCommand.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <system_error>
 
 #include <filesystem>
 
@@ -103,7 +105,8 @@ TEST_F(CliTest, PathIsTakenExactlyAsGiven) {
   std::filesystem::current_path(previous);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(folder_.File("Static.spr")));
-  EXPECT_EQ(spaced.err, "Tamblor caused an error (#53):\nNo such file or directory\n");
+  EXPECT_EQ(spaced.err,
+            "Tamblor caused an error (#53):\n" + std::generic_category().message(ENOENT) + "\n");
 }
 
 struct BackupChoice {
@@ -146,16 +149,28 @@ INSTANTIATE_TEST_SUITE_P(
         BackupChoice{"AskedAgainThenNo", {}, "maybe\nN\n", true, 0, std::byte{2}},
         BackupChoice{"AskedCancel", {}, "c\n", true, 3, std::byte{2}},
         BackupChoice{"AskedAndInputEnds", {}, "", true, 3, std::byte{2}},
+        BackupChoice{"AnswerWithoutLineEnd", {}, "y", true, 0, std::byte{1}},
+        BackupChoice{"OverlongLineAskedAgain",
+                     {},
+                     std::string(100000, 'y') + "\nn\n",
+                     true,
+                     0,
+                     std::byte{2}},
+        BackupChoice{
+            "OverlongLineThenInputEnds", {}, std::string(100000, 'y'), true, 3, std::byte{2}},
         BackupChoice{
             "AskOnRequestWithoutTerminal", {"--backup", "ask"}, "yes\n", false, 0, std::byte{1}}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(CliTest, AskingShowsTheQuestionOnTheTerminal) {
+// The question goes to standard error, so that it shows when standard output
+// is redirected; only the outcome goes to standard output.
+TEST_F(CliTest, AskingShowsTheQuestionOnStandardError) {
   MakeBothOlderFiles();
   const CliRun run = Cli({"convert", unitsPath_}, "n\n", true);
-  EXPECT_EQ(run.out.rfind(
+  EXPECT_EQ(run.err.rfind(
                 folder_.File("Static.spr.bak") + " already exists. Overwrite existing backup?", 0),
             0U);
+  EXPECT_EQ(run.out, std::string(kSuccessText) + "\n");
 }
 
 TEST_F(CliTest, WithoutATerminalTheQuestionIsCancelledAndTheOptionNamed) {

@@ -6,7 +6,9 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 namespace tamblor {
 namespace {
@@ -125,7 +127,8 @@ TEST_F(InspectCommandTest, UnreadableFileShowsTheErrorAndExitsOne) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"inspect", path_}, path_ + " caused an error (#515):\nInvalid sprite file\n"},
       {{"inspect", "--json", path_}, path_ + " caused an error (#515):\nInvalid sprite file\n"},
-      {{"inspect", missing}, missing + " caused an error (#53):\nNo such file or directory\n"},
+      {{"inspect", missing},
+       missing + " caused an error (#53):\n" + std::generic_category().message(ENOENT) + "\n"},
   };
   for (const auto& [args, err] : cases) {
     const test::CliRun run = RunTamblorCli(args);

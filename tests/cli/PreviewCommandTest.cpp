@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace tamblor {
 namespace {
@@ -90,9 +91,88 @@ TEST_F(PreviewCommandTest, FailuresShowTheErrorAndWriteNothing) {
   const test::CliRun noFolder =
       RunTamblorCli({"preview", spritePath_, folder_.File("gone/preview.png")});
   EXPECT_EQ(noFolder.exitCode, 1);
-  EXPECT_EQ(noFolder.err, "Tamblor caused an error (#53):\nNo such file or directory\n");
+  EXPECT_EQ(noFolder.err, folder_.File("gone/preview.png") + " caused an error (#53):\n" +
+                              std::generic_category().message(ENOENT) + "\n");
 
   EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"Static.spr", "short.spr"}));
+}
+
+// The picture never replaces what is not an ordinary file, nor the sprite
+// file it is drawn from, whatever the path's spelling.
+TEST_F(PreviewCommandTest, RefusesOutputsThatAreNotOrdinaryFilesOrTheInput) {
+  ASSERT_EQ(::mkfifo(folder_.File("pipe").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder_.File("folder"));
+  std::filesystem::create_symlink(spritePath_, folder_.File("link.spr"));
+  const std::string notOrdinary = "caused an error (#75):\nNot an ordinary file\n";
+  const std::string isInput =
+      "caused an error (#75):\nIs the sprite file being drawn; choose another name for the "
+      "picture\n";
+  struct Case {
+    std::string output;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"/dev/null", notOrdinary},
+      {folder_.File("pipe"), notOrdinary},
+      {folder_.File("folder"),
+       "caused an error (#75):\n" + std::generic_category().message(EISDIR) + "\n"},
+      {spritePath_, isInput},
+      {folder_.File("link.spr"), isInput},
+      {folder_.Path().string() + "/./Static.spr", isInput},
+  };
+  const auto spriteBytes = test::ReadBytes(spritePath_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    const test::CliRun run = RunTamblorCli({"preview", spritePath_, c.output});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, c.output + " " + c.error);
+  }
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_TRUE(std::filesystem::is_fifo(folder_.File("pipe")));
+  EXPECT_EQ(test::ReadBytes(spritePath_), spriteBytes);
+  EXPECT_EQ(folder_.Listing(),
+            (std::vector<std::string>{"Static.spr", "folder", "link.spr", "pipe"}));
+}
+
+TEST_F(PreviewCommandTest, ReplacedPictureKeepsItsPermissions) {
+  test::WriteBytes(pngPath_, {std::byte{1}});
+  std::filesystem::permissions(pngPath_, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_write);
+  ASSERT_EQ(RunTamblorCli({"preview", spritePath_, pngPath_}).exitCode, 0);
+  EXPECT_EQ(std::filesystem::status(pngPath_).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_GT(std::filesystem::file_size(pngPath_), 1U);
+}
+
+// Only ordinary files are read, without blocking, and a file whose header
+// does not fit its length is refused before its records are read.
+TEST_F(PreviewCommandTest, ReadsOnlyOrdinaryFilesAndRefusesLongNonsenseAtOnce) {
+  ASSERT_EQ(::mkfifo(folder_.File("pipe").c_str(), 0600), 0);
+  const std::string sparse = folder_.File("sparse.spr");
+  test::WriteBytes(sparse, {});
+  std::filesystem::resize_file(sparse, 4ULL << 30U); // 4 GiB of holes
+  struct Case {
+    std::string input;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"/dev/zero", "caused an error (#75):\nNot an ordinary file\n"},
+      {folder_.File("pipe"), "caused an error (#75):\nNot an ordinary file\n"},
+      {sparse, "caused an error (#515):\nInvalid sprite file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    for (const std::string command : {"preview", "inspect"}) {
+      std::vector<std::string> args = {command, c.input};
+      if (command == "preview") {
+        args.push_back(pngPath_);
+      }
+      const test::CliRun run = RunTamblorCli(args);
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.err.substr(run.err.find(c.input) + c.input.size() + 1), c.error);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(pngPath_));
 }
 
 TEST_F(PreviewCommandTest, ScaleOutsideOneToEightIsAUsageError) {

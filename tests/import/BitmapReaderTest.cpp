@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <system_error>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -368,7 +370,7 @@ TEST(ReadBitmapTest, MissingFileGivesFileNotFoundWithPathAsSource) {
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Number(), platform_errors::kFileNotFound);
   EXPECT_EQ(error->Source(), path);
-  EXPECT_EQ(error->Description(), "No such file or directory");
+  EXPECT_EQ(error->Description(), std::generic_category().message(ENOENT));
 }
 
 // ---------------------------------------------------------------------------

@@ -332,10 +332,7 @@ TEST(SpriteFileReaderTest, ReadsTheFileWhole) {
   test::TempFolder folder;
   const std::string path = folder.File("Static.spr");
   test::WriteBytes(path, WorkedExampleBytes());
-  EXPECT_EQ(ReadWholeFile(path), WorkedExampleBytes());
   EXPECT_EQ(ReadSpriteFile(path), test::WorkedExampleFile());
-  test::WriteBytes(path, {});
-  EXPECT_TRUE(ReadWholeFile(path).empty());
 }
 
 } // namespace

@@ -299,7 +299,7 @@ TEST(WriteSpriteFileTest, MissingFolderGivesFileNotFoundFromTheProgram) {
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Number(), platform_errors::kFileNotFound);
   EXPECT_EQ(error->Source(), kProgramTitle);
-  EXPECT_EQ(error->Description(), "No such file or directory");
+  EXPECT_EQ(error->Description(), std::generic_category().message(ENOENT));
   EXPECT_EQ(folder.Listing(), Names{});
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generate/GenerationCommand.h"
+#include "command/GenerationCommand.h"
 
 #include <deque>
 #include <functional>

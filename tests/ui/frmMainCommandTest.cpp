@@ -3,7 +3,7 @@
 
 #include "TestWindow.h"
 
-#include "generate/GenerationCommand.h"
+#include "command/GenerationCommand.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/TempFolder.h"

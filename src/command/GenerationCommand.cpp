@@ -1,5 +1,6 @@
-#include "generate/GenerationCommand.h"
+#include "command/GenerationCommand.h"
 
+#include "command/BackupPolicy.h"
 #include "common/ErrorInfo.h"
 #include "common/FileSystem.h"
 #include "spritefile/SpriteFileWriter.h"
@@ -42,41 +43,39 @@ std::string ProbeMask(const std::string& unitsPath) {
 
 namespace {
 
-// Moves an existing "Static.spr" aside. Returns false when the user cancels.
-bool BackUp(const std::string& outputPath, GenerationDialogs& dialogs) {
-  if (!IsOrdinaryFile(outputPath)) {
-    return true;
-  }
-  const std::string backupPath = outputPath + kBackupSuffix;
-  if (IsOrdinaryFile(backupPath)) {
-    switch (dialogs.AskBackup(BackupQuestionText(backupPath))) {
-    case BackupAnswer::Yes:
-      DeleteFile(backupPath);
-      break;
-    case BackupAnswer::No:
-      return true; // the current file is replaced, the backup kept
-    case BackupAnswer::Cancel:
-      return false;
-    }
-  }
-  RenameFile(outputPath, backupPath);
-  return true;
-}
-
 GenerationOutcome ConvertAndWrite(const std::string& unitsPath, const GenerationOptions& options,
                                   GenerationDialogs& dialogs) {
   CheckBmpName(unitsPath);
   const std::string maskPath = ProbeMask(unitsPath);
-  const SpriteFile spriteFile = GenerateSpriteFile(unitsPath, maskPath, options);
+  const std::vector<std::byte> bytes =
+      SerializeSpriteFile(GenerateSpriteFile(unitsPath, maskPath, options));
   const std::string outputPath = OutputPathFor(unitsPath);
-  // The new file is complete on the disk before anything is moved aside, so
-  // a failed write (disk full, read-only folder) leaves both files as they were.
-  StagedFile output = StageSpriteFile(outputPath, spriteFile);
-  if (!BackUp(outputPath, dialogs)) {
-    dialogs.ShowMessage(MessageIcon::Information, kAbortedText);
-    return GenerationOutcome::Aborted;
+  const std::string backupPath = outputPath + kBackupSuffix;
+
+  // From the look at the folder to the last rename, no other run works here.
+  const FolderLock lock(outputPath);
+  BackupStep step = BackupStepFor(QueryFile(outputPath), QueryFile(backupPath));
+  if (step == BackupStep::Ask) {
+    switch (dialogs.AskBackup(BackupQuestionText(backupPath))) {
+    case BackupAnswer::Yes:
+      step = BackupStep::MoveAside;
+      break;
+    case BackupAnswer::No:
+      step = BackupStep::None; // the current file is replaced, the backup kept
+      break;
+    case BackupAnswer::Cancel:
+      dialogs.ShowMessage(MessageIcon::Information, kAbortedText);
+      return GenerationOutcome::Aborted;
+    }
   }
-  output.Commit();
+  // The new file exists under its temporary name only from here to the
+  // commit, never while a question waits.
+  StagedFile output(outputPath, bytes);
+  if (step == BackupStep::MoveAside) {
+    output.CommitWithBackup(backupPath);
+  } else {
+    output.Commit();
+  }
   dialogs.ShowMessage(MessageIcon::Information, kSuccessText);
   return GenerationOutcome::Succeeded;
 }
@@ -110,6 +109,8 @@ GenerationOutcome RunGeneration(const std::string& unitsPath, const GenerationOp
     pending = error;
   } catch (const std::bad_alloc&) {
     pending = OutOfMemoryError();
+  } catch (const std::exception& error) {
+    pending = ErrorInfo(platform_errors::kInternalError, kProgramTitle, error.what());
   }
   dialogs.SetControlsEnabled(true);
   if (pending) {

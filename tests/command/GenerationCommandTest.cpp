@@ -1,4 +1,4 @@
-#include "generate/GenerationCommand.h"
+#include "command/GenerationCommand.h"
 #include "common/ErrorInfo.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
@@ -6,6 +6,8 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <system_error>
 
 #include <filesystem>
 
@@ -108,7 +110,8 @@ TEST_F(GenerationCommandTest, ErrorFromTheReaderNamesTheFile) {
 TEST_F(GenerationCommandTest, MaskThatIsAFolderIsReportedNotSkipped) {
   fs::create_directory(folder_.File("units_mask.bmp"));
   EXPECT_EQ(Run(), GenerationOutcome::Failed);
-  EXPECT_EQ(dialogs_.events.back(), "warning: Tamblor caused an error (#75):\nIs a directory");
+  EXPECT_EQ(dialogs_.events.back(),
+            "warning: Tamblor caused an error (#75):\n" + std::generic_category().message(EISDIR));
   EXPECT_FALSE(fs::exists(Output()));
 }
 
@@ -175,7 +178,8 @@ TEST_F(GenerationCommandTest, FailedConversionTouchesNoFile) {
 TEST_F(GenerationCommandTest, OutputThatIsAFolderIsLeftAloneAndReported) {
   fs::create_directory(Output());
   EXPECT_EQ(Run(), GenerationOutcome::Failed);
-  EXPECT_EQ(dialogs_.events.back(), "warning: Tamblor caused an error (#75):\nIs a directory");
+  EXPECT_EQ(dialogs_.events.back(),
+            "warning: Tamblor caused an error (#75):\n" + std::generic_category().message(EISDIR));
   EXPECT_TRUE(fs::is_directory(Output()));
   EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"Static.spr", "units.bmp"}));
 }

@@ -1,0 +1,301 @@
+// What the command shows when the file system fails it, and that nothing in
+// the folder is lost: the older Static.spr and its backup stay byte for byte,
+// and no temporary file is left behind.
+
+#include "command/GenerationCommand.h"
+#include "common/FileFaults.h"
+#include "support/BitmapWriter.h"
+#include "support/Faults.h"
+#include "support/RecordingDialogs.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tamblor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file below folder with its bytes; folders as an empty marker.
+std::map<std::string, std::vector<std::byte>> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::vector<std::byte>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    files[name] = entry.is_directory() ? std::vector<std::byte>{} : test::ReadBytes(entry.path());
+  }
+  return files;
+}
+
+constexpr const char* kSheetUnreadable = "the sheet cannot be read";
+
+// Runs the command in a child process as an unprivileged user (when the
+// tests run as root, who passes every permission check) and returns the
+// text of the box it showed last, or kSheetUnreadable when that user cannot
+// read the sheet at all (its folder is out of reach), which proves nothing.
+std::string RunUnprivileged(const std::string& unitsPath) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) {
+    throw std::runtime_error("pipe");
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      ::_exit(2);
+    }
+    test::RecordingDialogs dialogs;
+    dialogs.answers = {BackupAnswer::Yes};
+    const int sheet = ::open(unitsPath.c_str(), O_RDONLY);
+    if (sheet >= 0) {
+      ::close(sheet);
+      RunGeneration(unitsPath, {}, dialogs);
+    }
+    const std::string last = sheet >= 0 ? dialogs.events.back() : kSheetUnreadable;
+    const bool written =
+        ::write(pipeEnds[1], last.data(), last.size()) == static_cast<ssize_t>(last.size());
+    ::_exit(written ? 0 : 3);
+  }
+  ::close(pipeEnds[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  return text;
+}
+
+class GenerationFaultTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    test::UnitsSheet sheet;
+    for (int i = 0; i < kSpriteCount; ++i) {
+      sheet.Cell(i, 5, 5) = test::kBlack;
+    }
+    test::WriteBitmap(unitsPath_, sheet.Pixels());
+    test::WriteBytes(folder_.File("Static.spr"), std::vector<std::byte>(5000, std::byte{1}));
+    test::WriteBytes(folder_.File("Static.spr.bak"), std::vector<std::byte>(300, std::byte{2}));
+    // Open to the unprivileged user of RunUnprivileged.
+    fs::permissions(folder_.Path(),
+                    fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+  }
+
+  std::string Run(const std::string& unitsPath) {
+    dialogs_.answers = {BackupAnswer::Yes};
+    RunGeneration(unitsPath, {}, dialogs_);
+    return dialogs_.events.back();
+  }
+
+  static std::string ErrorBox(const std::string& source, int number, const std::string& text) {
+    return "warning: " + source + " caused an error (#" + std::to_string(number) + "):\n" + text;
+  }
+
+  test::TempFolder folder_;
+  std::string unitsPath_ = folder_.File("units.bmp");
+  test::RecordingDialogs dialogs_;
+};
+
+TEST_F(GenerationFaultTest, ReadOnlyFolder) {
+  fs::permissions(folder_.Path(), fs::perms::owner_write | fs::perms::group_write,
+                  fs::perm_options::remove);
+  const auto before = Snapshot(folder_.Path());
+  const std::string shown = RunUnprivileged(unitsPath_);
+  if (shown == kSheetUnreadable) {
+    GTEST_SKIP() << "user 65534 cannot read " << unitsPath_;
+  }
+  EXPECT_EQ(shown, ErrorBox("Tamblor", 70, std::generic_category().message(EACCES)));
+  EXPECT_EQ(Snapshot(folder_.Path()), before);
+}
+
+TEST_F(GenerationFaultTest, StaticSprIsAFolder) {
+  fs::remove(folder_.File("Static.spr"));
+  fs::create_directory(folder_.File("Static.spr"));
+  test::WriteBytes(folder_.File("Static.spr/inside"), {std::byte{7}});
+  const auto before = Snapshot(folder_.Path());
+  EXPECT_EQ(Run(unitsPath_), ErrorBox("Tamblor", 75, std::generic_category().message(EISDIR)));
+  EXPECT_EQ(Snapshot(folder_.Path()), before);
+}
+
+TEST_F(GenerationFaultTest, BackupIsAFolder) {
+  fs::remove(folder_.File("Static.spr.bak"));
+  fs::create_directory(folder_.File("Static.spr.bak"));
+  test::WriteBytes(folder_.File("Static.spr.bak/inside"), {std::byte{7}});
+  const auto before = Snapshot(folder_.Path());
+  EXPECT_EQ(Run(unitsPath_), ErrorBox("Tamblor", 75, std::generic_category().message(EISDIR)));
+  EXPECT_EQ(Snapshot(folder_.Path()), before);
+}
+
+TEST_F(GenerationFaultTest, WriteFailsMidway) {
+  const auto before = Snapshot(folder_.Path());
+  std::string shown;
+  {
+    const test::FileSizeLimit limit(4096); // the new file is larger
+    shown = Run(unitsPath_);
+  }
+  EXPECT_EQ(shown, ErrorBox("Tamblor", 61, std::generic_category().message(EFBIG)));
+  EXPECT_EQ(Snapshot(folder_.Path()), before);
+}
+
+TEST_F(GenerationFaultTest, MaskCannotBeRead) {
+  const std::string maskPath = folder_.File("units_mask.bmp");
+  test::WriteBitmap(maskPath, test::Picture(586, 586));
+  fs::permissions(maskPath, fs::perms::none);
+  const auto before = Snapshot(folder_.Path());
+  const std::string shown = RunUnprivileged(unitsPath_);
+  if (shown == kSheetUnreadable) {
+    GTEST_SKIP() << "user 65534 cannot read " << unitsPath_;
+  }
+  EXPECT_EQ(shown, ErrorBox(maskPath, 70, std::generic_category().message(EACCES)));
+  EXPECT_EQ(Snapshot(folder_.Path()), before);
+}
+
+TEST_F(GenerationFaultTest, UnitsPathIsAFolder) {
+  fs::create_directory(folder_.File("folder.bmp"));
+  const auto before = Snapshot(folder_.Path());
+  EXPECT_EQ(Run(folder_.File("folder.bmp")),
+            ErrorBox("Tamblor", 75, std::generic_category().message(EISDIR)));
+  EXPECT_EQ(Snapshot(folder_.Path()), before);
+}
+
+// Every single failing file-system call of a whole run, one at a time, as
+// a device error or a full disk, in every backup situation: the folder ends
+// with "Static.spr" the older file (or, only when the last step, the flush
+// of the folder after the final rename, fails, the complete new one),
+// "Static.spr.bak" what it was (or, after Yes, the older "Static.spr"), and
+// nothing else.
+struct Situation {
+  std::string name;
+  bool hasOutput;
+  bool hasBackup;
+  BackupAnswer answer;
+  bool hardLinks; // without them, the backup is a flushed copy
+};
+
+class FaultSweepTest : public ::testing::TestWithParam<Situation> {
+protected:
+  struct Result {
+    std::string lastBox; // the last message box shown
+    std::vector<FileCall> calls;
+  };
+
+  // Runs the command in a fresh folder, failing call number failAt (counted
+  // from 0) with error; records every call the file layer made.
+  Result Run(test::TempFolder& folder, std::size_t failAt, int error) const {
+    const Situation& situation = GetParam();
+    test::WriteBitmap(folder.File("units.bmp"), Sheet().Pixels());
+    if (situation.hasOutput) {
+      test::WriteBytes(folder.File("Static.spr"), kOlderOutput);
+    }
+    if (situation.hasBackup) {
+      test::WriteBytes(folder.File("Static.spr.bak"), kOlderBackup);
+    }
+    Result result;
+    SetFileFaultHook([&](FileCall call) {
+      const std::size_t index = result.calls.size();
+      result.calls.push_back(call);
+      if (index == failAt) {
+        return error;
+      }
+      return call == FileCall::Link && !situation.hardLinks ? EPERM : 0;
+    });
+    test::RecordingDialogs dialogs;
+    dialogs.answers = {situation.answer};
+    RunGeneration(folder.File("units.bmp"), {}, dialogs);
+    SetFileFaultHook({});
+    result.lastBox = dialogs.events.back() == "enabled" ? dialogs.events[dialogs.events.size() - 2]
+                                                        : dialogs.events.back();
+    return result;
+  }
+
+  static test::UnitsSheet Sheet() {
+    test::UnitsSheet sheet;
+    for (int i = 0; i < kSpriteCount; i += 4) {
+      sheet.Cell(i, 3, i % 60) = test::kBlack;
+    }
+    return sheet;
+  }
+
+  void TearDown() override { SetFileFaultHook({}); }
+
+  const std::vector<std::byte> kOlderOutput = std::vector<std::byte>(7000, std::byte{1});
+  const std::vector<std::byte> kOlderBackup = std::vector<std::byte>(300, std::byte{2});
+};
+
+TEST_P(FaultSweepTest, NoSingleFailingCallLosesAFileOrLeavesOne) {
+  const Situation& situation = GetParam();
+  const bool movesAside =
+      situation.hasOutput && (!situation.hasBackup || situation.answer == BackupAnswer::Yes);
+
+  test::TempFolder clean;
+  const Result unfaulted = Run(clean, SIZE_MAX, 0);
+  ASSERT_EQ(unfaulted.lastBox, std::string("information: ") + kSuccessText);
+  const std::vector<std::byte> newOutput = test::ReadBytes(clean.File("Static.spr"));
+
+  for (const int error : {EIO, ENOSPC}) {
+    for (std::size_t failAt = 0; failAt < unfaulted.calls.size(); ++failAt) {
+      SCOPED_TRACE(testing::Message()
+                   << "call " << failAt << " of " << unfaulted.calls.size() << ", kind "
+                   << static_cast<int>(unfaulted.calls[failAt]) << ", errno " << error);
+      test::TempFolder folder;
+      const Result faulted = Run(folder, failAt, error);
+      ASSERT_EQ(faulted.lastBox.rfind("warning: ", 0), 0U) << faulted.lastBox;
+      // The flush of the folder is the one call after the new file took
+      // its place: it is reported, and the new file stays.
+      const bool afterCommit =
+          failAt + 1 == unfaulted.calls.size() && unfaulted.calls[failAt] == FileCall::Flush;
+      const std::vector<std::string> expectedNames = [&] {
+        std::vector<std::string> expected = {"units.bmp"};
+        if (situation.hasOutput || afterCommit) {
+          expected.emplace_back("Static.spr");
+        }
+        if (situation.hasBackup || (afterCommit && movesAside)) {
+          expected.emplace_back("Static.spr.bak");
+        }
+        std::sort(expected.begin(), expected.end());
+        return expected;
+      }();
+      EXPECT_EQ(folder.Listing(), expectedNames);
+      if (afterCommit) {
+        EXPECT_EQ(test::ReadBytes(folder.File("Static.spr")), newOutput);
+      } else if (situation.hasOutput) {
+        EXPECT_EQ(test::ReadBytes(folder.File("Static.spr")), kOlderOutput);
+      }
+      if (situation.hasBackup || (afterCommit && movesAside)) {
+        const std::vector<std::byte> backup = test::ReadBytes(folder.File("Static.spr.bak"));
+        if (movesAside) {
+          EXPECT_TRUE(backup == kOlderBackup || backup == kOlderOutput);
+        } else {
+          EXPECT_EQ(backup, kOlderBackup);
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Situations, FaultSweepTest,
+    ::testing::Values(Situation{"NoOlderFile", false, false, BackupAnswer::Cancel, true},
+                      Situation{"OlderFileWithoutBackup", true, false, BackupAnswer::Cancel, true},
+                      Situation{"BothReplaced", true, true, BackupAnswer::Yes, true},
+                      Situation{"BothKept", true, true, BackupAnswer::No, true},
+                      Situation{"OlderFileWithoutBackupNoHardLinks", true, false,
+                                BackupAnswer::Cancel, false},
+                      Situation{"BothReplacedNoHardLinks", true, true, BackupAnswer::Yes, false}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace tamblor

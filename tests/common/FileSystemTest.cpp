@@ -1,0 +1,160 @@
+#include "common/FileSystem.h"
+#include "common/ErrorInfo.h"
+#include "common/FileFaults.h"
+#include "support/BitmapWriter.h"
+#include "support/Faults.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+
+namespace tamblor {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CaughtError;
+
+std::vector<std::byte> Bytes(std::size_t count, int value) {
+  return std::vector<std::byte>(count, static_cast<std::byte>(value));
+}
+
+TEST(QueryFileTest, OnlyAMissingFileIsMissing) {
+  test::TempFolder folder;
+  test::WriteBytes(folder.File("file"), Bytes(5, 1));
+  fs::create_directory(folder.File("folder"));
+  EXPECT_EQ(QueryFile(folder.File("gone")).kind, FileKind::Missing);
+  EXPECT_EQ(QueryFile(folder.File("file")).kind, FileKind::Ordinary);
+  EXPECT_EQ(QueryFile(folder.File("file")).length, 5U);
+  EXPECT_EQ(QueryFile(folder.File("folder")).kind, FileKind::Folder);
+  EXPECT_EQ(QueryFile("/dev/null").kind, FileKind::Other);
+
+  // Any other failure of the question is an error, never "not there".
+  const auto error = CaughtError([&] { (void)QueryFile(folder.File("file/inside")); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Number(), platform_errors::kPathNotFound);
+  SetFileFaultHook([](FileCall) { return EIO; });
+  const auto injected = CaughtError([&] { (void)QueryFile(folder.File("file")); });
+  SetFileFaultHook({});
+  ASSERT_TRUE(injected);
+  EXPECT_EQ(injected->Number(), platform_errors::kDeviceIoError);
+}
+
+TEST(InputFileTest, RefusesAnythingButAnOrdinaryFileWithoutWaiting) {
+  test::TempFolder folder;
+  ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0); // no writer: opening would block
+  fs::create_directory(folder.File("folder"));
+  for (const std::string& path :
+       {folder.File("pipe"), std::string("/dev/zero"), folder.File("folder")}) {
+    SCOPED_TRACE(path);
+    const auto error = CaughtError([&] { InputFile file(path); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Number(), platform_errors::kPathFileAccessError);
+  }
+}
+
+TEST(InputFileTest, AFileThatChangesWhileBeingReadFails) {
+  test::TempFolder folder;
+  const std::string path = folder.File("file");
+  test::WriteBytes(path, Bytes(100, 1));
+  {
+    InputFile longer(path);
+    std::vector<std::byte> buffer(100);
+    fs::resize_file(path, 150);
+    longer.Read(buffer);
+    const auto error = CaughtError([&] { longer.ExpectEnd(); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Number(), platform_errors::kDeviceIoError);
+  }
+  InputFile shorter(path);
+  fs::resize_file(path, 10);
+  std::vector<std::byte> buffer(150);
+  const auto error = CaughtError([&] { shorter.Read(buffer); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Number(), platform_errors::kDeviceIoError);
+}
+
+TEST(FolderLockTest, ASecondHolderWaitsThenGivesUpWithAClearMessage) {
+  test::TempFolder folder;
+  const FolderLock first(folder.File("Static.spr"));
+  const auto error = CaughtError(
+      [&] { const FolderLock second(folder.File("Static.spr"), std::chrono::milliseconds(50)); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Number(), platform_errors::kPermissionDenied);
+  EXPECT_EQ(error->Description(), kFolderBusyText);
+  EXPECT_EQ(folder.Listing(), std::vector<std::string>{}); // nothing left behind
+}
+
+TEST(FolderLockTest, IsFreeAgainOnceReleased) {
+  test::TempFolder folder;
+  { const FolderLock first(folder.File("Static.spr")); }
+  const FolderLock second(folder.File("Static.spr"), std::chrono::milliseconds(0));
+}
+
+TEST(StagedFileTest, KeepsThePermissionsOfTheFileItReplaces) {
+  test::TempFolder folder;
+  const std::string path = folder.File("Static.spr");
+  test::WriteBytes(path, Bytes(10, 1));
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+  WriteFileAtomically(path, Bytes(3, 2));
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(test::ReadBytes(path), Bytes(3, 2));
+}
+
+TEST(StagedFileTest, NeverReplacesWhatIsNotAnOrdinaryFile) {
+  test::TempFolder folder;
+  ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0);
+  fs::create_directory(folder.File("folder"));
+  for (const std::string& path : {folder.File("pipe"), folder.File("folder")}) {
+    SCOPED_TRACE(path);
+    const auto error = CaughtError([&] { WriteFileAtomically(path, Bytes(3, 2)); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Number(), platform_errors::kPathFileAccessError);
+  }
+  EXPECT_TRUE(fs::is_fifo(folder.File("pipe")));
+  EXPECT_EQ(folder.Listing(), (std::vector<std::string>{"folder", "pipe"}));
+}
+
+// Stale temporary files of earlier crashes take no name from a new run.
+TEST(StagedFileTest, PassesOverNamesThatAreTaken) {
+  test::TempFolder folder;
+  const std::string path = folder.File("Static.spr");
+  int clashes = 3;
+  SetFileFaultHook(
+      [&](FileCall call) { return call == FileCall::Open && clashes-- > 0 ? EEXIST : 0; });
+  WriteFileAtomically(path, Bytes(3, 2));
+  SetFileFaultHook({});
+  EXPECT_EQ(test::ReadBytes(path), Bytes(3, 2));
+  EXPECT_EQ(folder.Listing(), std::vector<std::string>{"Static.spr"});
+}
+
+TEST(StagedFileTest, TemporaryFileGoesWithTheObjectOrOnATerminationSignal) {
+  test::TempFolder folder;
+  const std::string path = folder.File("Static.spr");
+  {
+    const StagedFile staged(path, Bytes(3, 2));
+    EXPECT_EQ(folder.Listing().size(), 1U);
+  }
+  EXPECT_EQ(folder.Listing(), std::vector<std::string>{});
+  const StagedFile staged(path, Bytes(3, 2));
+  RemoveTemporaryFilesNow();
+  EXPECT_EQ(folder.Listing(), std::vector<std::string>{});
+}
+
+TEST(StagedFileTest, CommitWithBackupWhenTheBackupIsTheSameFile) {
+  test::TempFolder folder;
+  const std::string path = folder.File("Static.spr");
+  test::WriteBytes(path, Bytes(10, 1));
+  fs::create_hard_link(path, path + ".bak");
+  StagedFile staged(path, Bytes(3, 2));
+  staged.CommitWithBackup(path + ".bak");
+  EXPECT_EQ(test::ReadBytes(path), Bytes(3, 2));
+  EXPECT_EQ(test::ReadBytes(path + ".bak"), Bytes(10, 1));
+  EXPECT_EQ(folder.Listing(), (std::vector<std::string>{"Static.spr", "Static.spr.bak"}));
+}
+
+} // namespace
+} // namespace tamblor
