@@ -24,6 +24,11 @@ void ExitCleanlyOnTerminationSignals() {
     sigaddset(&action.sa_mask, signal); // one handler at a time
   }
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction inherited {};
+    // A signal ignored at start (nohup, a script's background job) stays so.
+    if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) {
+      continue;
+    }
     ::sigaction(signal, &action, nullptr);
   }
 }

@@ -1,7 +1,7 @@
 #include "ui/frmMain.h"
 
-#include "common/ErrorInfo.h"
 #include "command/GenerationCommand.h"
+#include "common/ErrorInfo.h"
 
 #include <QCheckBox>
 #include <QComboBox>

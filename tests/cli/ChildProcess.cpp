@@ -57,6 +57,7 @@ struct ChildSetup {
   int startFailure = -1; // receives errno when exec fails
   bool limitAddressSpace = false;
   rlimit addressSpace{};
+  int ignoredSignal = 0;
   pid_t parent = 0;
 };
 
@@ -69,7 +70,7 @@ struct ChildSetup {
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   for (const int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    std::signal(signal, SIG_DFL);
+    std::signal(signal, signal == setup.ignoredSignal ? SIG_IGN : SIG_DFL);
   }
 #ifdef __linux__
   // Ends with the test even if the test itself is killed (by a CTest timeout).
@@ -174,6 +175,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     setup.addressSpace.rlim_cur = static_cast<rlim_t>(*options.addressSpaceLimit);
     setup.addressSpace.rlim_max = static_cast<rlim_t>(*options.addressSpaceLimit);
   }
+  setup.ignoredSignal = options.ignoredSignal;
   setup.parent = ::getpid();
 
   pid_ = ::fork();

@@ -25,6 +25,9 @@ struct ChildOptions {
   // The child's address space limit (RLIMIT_AS) in bytes, set before it
   // starts: a program that tries to read a huge file into memory fails.
   std::optional<std::uint64_t> addressSpaceLimit;
+  // Started with this signal ignored, as nohup or a script's background job
+  // starts a program (0: none).
+  int ignoredSignal = 0;
 };
 
 // How a child ended and everything it printed.

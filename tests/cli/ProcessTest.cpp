@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -21,14 +22,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-namespace tamblor {
-namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TAMBLOR_ADDRESS_SANITIZER 1
@@ -37,6 +38,9 @@ namespace {
 #define TAMBLOR_ADDRESS_SANITIZER 1
 #endif
 #endif
+
+namespace tamblor {
+namespace {
 
 // AddressSanitizer reserves terabytes of address space at start-up, so a
 // capped child could not even start: the cap is left off in such a build.
@@ -87,6 +91,8 @@ void WriteMarkedSheet(const std::string& path) {
 
 // What converting the marked sheet gives, from one run alone in a folder.
 const Bytes& ConvertedBytes() {
+  // A sheet without marks gives the table and 81 empty records of 55 bytes.
+  constexpr std::size_t kBlankSheetFileSize = 1636 + 81 * 55;
   static const Bytes bytes = [] {
     const test::TempFolder folder;
     WriteMarkedSheet(folder.File("units.bmp"));
@@ -95,9 +101,20 @@ const Bytes& ConvertedBytes() {
     if (result.ExitCode() != 0) {
       throw std::runtime_error("the reference conversion failed: " + result.Describe());
     }
-    return test::ReadBytes(folder.File("Static.spr"));
+    Bytes converted = test::ReadBytes(folder.File("Static.spr"));
+    if (converted.size() <= kBlankSheetFileSize) {
+      throw std::runtime_error("the marks did not reach the reference conversion");
+    }
+    return converted;
   }();
   return bytes;
+}
+
+// Standard input a pipe the test writes the answers into.
+test::ChildOptions PipedInput() {
+  test::ChildOptions options;
+  options.input = ChildInput::Pipe;
+  return options;
 }
 
 std::string Question(const test::TempFolder& folder) {
@@ -165,8 +182,7 @@ protected:
   // Starts a conversion that asks the backup question and waits for it.
   std::unique_ptr<ChildProcess> StartAsking() {
     auto run = std::make_unique<ChildProcess>(
-        kCli, std::vector<std::string>{"convert", "--backup", "ask", unitsPath_},
-        test::ChildOptions{.input = ChildInput::Pipe});
+        kCli, std::vector<std::string>{"convert", "--backup", "ask", unitsPath_}, PipedInput());
     if (!run->WaitForError(Question(folder_), kPatience)) {
       ADD_FAILURE() << "no question; standard error: \"" << run->ErrorSoFar() << "\"";
       return nullptr;
@@ -190,6 +206,10 @@ struct CrowdCase {
   bool backupEndsConverted;
 };
 
+void PrintTo(const CrowdCase& crowd, std::ostream* out) {
+  *out << crowd.name;
+}
+
 class CrowdTest : public ::testing::TestWithParam<CrowdCase> {};
 
 // The folder lock lets one run at a time look at the files and write, so
@@ -210,7 +230,9 @@ TEST_P(CrowdTest, TenRunsInOneFolderLeaveItWhole) {
     args.insert(args.end(), crowd.backupChoice.begin(), crowd.backupChoice.end());
     args.push_back(folder.File("units.bmp"));
 
+    // All ten start before any is waited for.
     std::vector<std::unique_ptr<ChildProcess>> runs;
+    runs.reserve(kRuns);
     for (int i = 0; i < kRuns; ++i) {
       runs.push_back(std::make_unique<ChildProcess>(kCli, args));
     }
@@ -252,6 +274,10 @@ struct SignalCase {
   std::optional<int> exitCode; // none: the signal itself ends the run
 };
 
+void PrintTo(const SignalCase& stop, std::ostream* out) {
+  *out << stop.name;
+}
+
 class QuestionSignalTest : public ProcessTest, public ::testing::WithParamInterface<SignalCase> {};
 
 // Nothing is written before the question is answered, so a run stopped
@@ -284,13 +310,33 @@ INSTANTIATE_TEST_SUITE_P(Signals, QuestionSignalTest,
                            return info.param.name;
                          });
 
+// A signal that the program was started with ignored (nohup, a background
+// job of a script) stays ignored: the run goes on to its end.
+TEST_F(ProcessTest, SignalsIgnoredAtStartStayIgnored) {
+  MakeFolder(true);
+  for (const int signal : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(::strsignal(signal));
+    test::ChildOptions options = PipedInput();
+    options.ignoredSignal = signal;
+    ChildProcess run(kCli, {"convert", "--backup", "ask", unitsPath_}, options);
+    ASSERT_TRUE(run.WaitForError(Question(folder_), kPatience)) << run.ErrorSoFar();
+    run.Signal(signal);
+    run.WriteInput("n\n");
+    run.CloseInput();
+    const ChildResult result = run.Wait();
+    EXPECT_EQ(result.ExitCode(), 0) << result.Describe();
+  }
+}
+
 // Whether the process has folder itself open: a conversion opens its folder
 // only to lock it (and, once it holds the lock, to flush it).
 bool HasFolderOpen(pid_t pid, const std::filesystem::path& folder) {
+  // Error codes throughout: descriptors come and go while this looks.
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(
-           "/proc/" + std::to_string(pid) + "/fd", error)) {
-    if (std::filesystem::read_symlink(entry.path(), error) == folder) {
+  std::filesystem::directory_iterator entry("/proc/" + std::to_string(pid) + "/fd", error);
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    std::error_code unreadable;
+    if (std::filesystem::read_symlink(entry->path(), unreadable) == folder) {
       return true;
     }
   }
@@ -374,6 +420,10 @@ struct AnswerCase {
   enum class Folder { Unchanged, BackupReplaced, BackupKept } folder;
 };
 
+void PrintTo(const AnswerCase& answer, std::ostream* out) {
+  *out << answer.name;
+}
+
 class AnswerTest : public ProcessTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 // The question and its prompt go to standard error, so that standard output
@@ -382,7 +432,7 @@ TEST_P(AnswerTest, QuestionOnStandardErrorResultOnStandardOutput) {
   const AnswerCase& answer = GetParam();
   MakeFolder(true);
   const Snapshot before = TakeSnapshot(folder_);
-  ChildProcess run(kCli, {"convert", "--backup", "ask", unitsPath_}, {.input = ChildInput::Pipe});
+  ChildProcess run(kCli, {"convert", "--backup", "ask", unitsPath_}, PipedInput());
   run.WriteInput(answer.input);
   run.CloseInput();
   const ChildResult result = run.Wait();
@@ -397,9 +447,10 @@ TEST_P(AnswerTest, QuestionOnStandardErrorResultOnStandardOutput) {
   case AnswerCase::Folder::BackupKept:
     EXPECT_EQ(folder_.Listing(), kConvertedFolder);
     EXPECT_TRUE(Holds(folder_.File("Static.spr"), ConvertedBytes(), "the conversion"));
-    EXPECT_TRUE(answer.folder == AnswerCase::Folder::BackupKept
-                    ? Holds(folder_.File("Static.spr.bak"), kOlderBackup, "the backup kept")
-                    : Holds(folder_.File("Static.spr.bak"), kOlderOutput, "the earlier Static.spr"));
+    EXPECT_TRUE(
+        answer.folder == AnswerCase::Folder::BackupKept
+            ? Holds(folder_.File("Static.spr.bak"), kOlderBackup, "the backup kept")
+            : Holds(folder_.File("Static.spr.bak"), kOlderOutput, "the earlier Static.spr"));
     break;
   }
 }
@@ -504,8 +555,26 @@ const InputCase kInputCases[] = {
      nullptr, true},
 };
 
-class InputTest
-    : public ::testing::TestWithParam<std::tuple<const char*, const InputCase*>> {};
+struct InputRun {
+  const char* command; // inspect or preview
+  const InputCase* input;
+};
+
+void PrintTo(const InputRun& run, std::ostream* out) {
+  *out << run.command << " " << run.input->name;
+}
+
+std::vector<InputRun> InputRuns() {
+  std::vector<InputRun> runs;
+  for (const char* command : {"inspect", "preview"}) {
+    for (const InputCase& input : kInputCases) {
+      runs.push_back({command, &input});
+    }
+  }
+  return runs;
+}
+
+class InputTest : public ::testing::TestWithParam<InputRun> {};
 
 // inspect and preview take only ordinary files and never read more than a
 // sprite file can hold: a device, a pipe without a writer or a huge file
@@ -542,19 +611,10 @@ TEST_P(InputTest, FailsAtOnceAndWritesNothing) {
   EXPECT_EQ(folder.Listing(), listing);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, InputTest,
-    ::testing::Combine(::testing::Values("inspect", "preview"),
-                       ::testing::ValuesIn([] {
-                         std::vector<const InputCase*> cases;
-                         for (const InputCase& input : kInputCases) {
-                           cases.push_back(&input);
-                         }
-                         return cases;
-                       }())),
-    [](const ::testing::TestParamInfo<InputTest::ParamType>& info) {
-      return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param)->name;
-    });
+INSTANTIATE_TEST_SUITE_P(Inputs, InputTest, ::testing::ValuesIn(InputRuns()),
+                         [](const ::testing::TestParamInfo<InputRun>& info) {
+                           return std::string(info.param.command) + "_" + info.param.input->name;
+                         });
 
 // --- preview never overwrites the file it draws ----------------------------
 
@@ -563,6 +623,10 @@ struct OwnInputCase {
   // Makes another way to name folder's Static.spr and returns it.
   std::function<std::string(const test::TempFolder&)> makeOutput;
 };
+
+void PrintTo(const OwnInputCase& own, std::ostream* out) {
+  *out << own.name;
+}
 
 class OwnInputTest : public ProcessTest, public ::testing::WithParamInterface<OwnInputCase> {};
 

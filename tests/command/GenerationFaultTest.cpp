@@ -4,6 +4,7 @@
 
 #include "command/GenerationCommand.h"
 #include "common/FileFaults.h"
+#include "common/FileSystem.h"
 #include "support/BitmapWriter.h"
 #include "support/Faults.h"
 #include "support/RecordingDialogs.h"
@@ -18,6 +19,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,12 +29,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file below folder with its bytes; folders as an empty marker.
-std::map<std::string, std::vector<std::byte>> Snapshot(const fs::path& folder) {
+// Every file below folder with its bytes; folders, and the names in
+// unread (pipes), as an empty marker.
+std::map<std::string, std::vector<std::byte>> Snapshot(const fs::path& folder,
+                                                       const std::set<std::string>& unread = {}) {
   std::map<std::string, std::vector<std::byte>> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     const std::string name = fs::relative(entry.path(), folder).string();
-    files[name] = entry.is_directory() ? std::vector<std::byte>{} : test::ReadBytes(entry.path());
+    files[name] = entry.is_directory() || unread.contains(name) ? std::vector<std::byte>{}
+                                                                : test::ReadBytes(entry.path());
   }
   return files;
 }
@@ -137,6 +143,21 @@ TEST_F(GenerationFaultTest, BackupIsAFolder) {
   const auto before = Snapshot(folder_.Path());
   EXPECT_EQ(Run(unitsPath_), ErrorBox("Tamblor", 75, std::generic_category().message(EISDIR)));
   EXPECT_EQ(Snapshot(folder_.Path()), before);
+}
+
+// A pipe or device under either name is never written over, nor waited on.
+TEST_F(GenerationFaultTest, BackupOrOutputIsAPipe) {
+  for (const char* name : {"Static.spr.bak", "Static.spr"}) {
+    SCOPED_TRACE(name);
+    fs::remove(folder_.File(name));
+    ASSERT_EQ(::mkfifo(folder_.File(name).c_str(), 0600), 0);
+    const auto before = Snapshot(folder_.Path(), {name});
+    EXPECT_EQ(Run(unitsPath_), ErrorBox("Tamblor", 75, kNotOrdinaryFileText));
+    EXPECT_EQ(Snapshot(folder_.Path(), {name}), before);
+    EXPECT_TRUE(fs::is_fifo(folder_.File(name)));
+    fs::remove(folder_.File(name));
+    test::WriteBytes(folder_.File(name), {std::byte{3}});
+  }
 }
 
 TEST_F(GenerationFaultTest, WriteFailsMidway) {
