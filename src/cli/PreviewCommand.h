@@ -23,8 +23,9 @@ CLI::App* AddPreview(CLI::App& app, PreviewChoices& choices);
 
 // Draws the sprite file as a units sheet into a PNG at outputPath, replacing
 // an ordinary file there all or nothing and keeping its permission bits; a
-// folder, device or pipe, or the sprite file itself, is refused (75). Returns 0, or 1 with the
-// error box's text on err when the sprite file cannot be read or the PNG cannot be written.
+// folder, device or pipe, or the sprite file itself, is refused (75).
+// Returns 0, or 1 with the error box's text on err when the sprite file
+// cannot be read or the PNG cannot be written.
 int RunPreview(const PreviewChoices& choices, const CliStreams& streams);
 
 } // namespace tamblor

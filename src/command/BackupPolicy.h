@@ -10,7 +10,7 @@ namespace tamblor {
 enum class BackupStep {
   None,      // no "Static.spr" yet: the new file is simply written
   MoveAside, // the current "Static.spr" becomes the backup
-  Ask,       // both exist: the user chooses (Yes MoveAside, No Overwrite, Cancel)
+  Ask,       // both exist: Yes is MoveAside, No is None (the backup kept), Cancel stops
 };
 
 // The step for the states of "Static.spr" and "Static.spr.bak". A folder,

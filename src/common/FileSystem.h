@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <system_error>
@@ -20,6 +21,7 @@
 namespace tamblor {
 
 class ErrorInfo;
+class TemporaryName;
 
 namespace platform_errors {
 inline constexpr std::int32_t kOutOfMemory = 7;
@@ -148,12 +150,8 @@ public:
   void CommitWithBackup(const std::string& backupPath);
 
 private:
-  void MarkCommitted();
-
   std::string path_;
-  std::string temporary_;
-  std::size_t slot_ = 0; // the temporary file's entry for the signal handlers
-  bool committed_ = false;
+  std::unique_ptr<TemporaryName> temporary_; // the new file, until it is renamed
 };
 
 // Replaces the file at path with bytes, all or nothing: StagedFile, then Commit.

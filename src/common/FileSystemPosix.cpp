@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <optional>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -81,9 +83,9 @@ public:
   void Close() {
     const int fd = fd_;
     fd_ = -1;
-    if (InjectedFault(FileCall::Close) != 0) {
+    if (const int fault = InjectedFault(FileCall::Close); fault != 0) {
       ::close(fd);
-      RaiseErrno(EIO);
+      RaiseErrno(fault);
     }
     if (::close(fd) != 0 && errno != EINTR) {
       RaiseLastError();
@@ -221,6 +223,8 @@ TemporaryFileTable& TemporaryFiles() {
   return table;
 }
 
+} // namespace
+
 // A file that exists under a temporary name for a short while, listed for
 // the signal handlers, and removed when the object goes unless Keep was
 // called (it was renamed away).
@@ -237,22 +241,15 @@ public:
     slot_ = TemporaryFiles().Add(path_);
   }
   [[nodiscard]] const std::string& Path() const { return path_; }
-  [[nodiscard]] bool Held() const { return !path_.empty(); }
-
-  // Hands the name, still listed, to another owner; returns its slot.
-  std::size_t Release() {
-    path_.clear();
-    return std::exchange(slot_, TemporaryFileTable::kSlots);
-  }
 
   // The file was renamed: its temporary name is gone.
   void Keep() {
-    TemporaryFiles().Remove(slot_);
+    TemporaryFiles().Remove(std::exchange(slot_, TemporaryFileTable::kSlots));
     path_.clear();
   }
 
   void Discard() {
-    if (Held()) {
+    if (!path_.empty()) {
       ::unlink(path_.c_str()); // best effort on a way out that already failed
       Keep();
     }
@@ -262,6 +259,8 @@ private:
   std::string path_;
   std::size_t slot_ = TemporaryFileTable::kSlots;
 };
+
+namespace {
 
 // A name beside path that nothing has, like "Static.spr.tmp-k3J9aQ".
 std::string RandomNameBeside(const std::string& path) {
@@ -276,21 +275,37 @@ std::string RandomNameBeside(const std::string& path) {
   return name;
 }
 
-// Creates a new file beside path, exclusively: a name that is taken (by a
-// stale file of an earlier crash, or another run) is passed over.
-Descriptor CreateBeside(const std::string& path, TemporaryName& name) {
+// Calls make(name) with fresh names beside path until it does not fail
+// with EEXIST: a name that is taken (by a stale file of an earlier crash, or
+// another run) is passed over. Returns the name it succeeded with, or
+// nothing when it failed otherwise (errno tells why).
+template <typename Make>
+std::optional<std::string> UnderFreshName(const std::string& path, Make&& make) {
   constexpr int kAttempts = 32;
-  for (int attempt = 0;; ++attempt) {
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::string candidate = RandomNameBeside(path);
-    const int fd = Open(candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-    if (fd >= 0) {
-      name.Hold(std::move(candidate));
-      return Descriptor(fd);
+    if (make(candidate)) {
+      return candidate;
     }
-    if (errno != EEXIST || attempt + 1 == kAttempts) {
-      RaiseLastError();
+    if (errno != EEXIST) {
+      return std::nullopt;
     }
   }
+  return std::nullopt; // errno is still EEXIST
+}
+
+// Creates a new file beside path, exclusively, and names it in name.
+Descriptor CreateBeside(const std::string& path, TemporaryName& name) {
+  int fd = -1;
+  std::optional<std::string> created = UnderFreshName(path, [&](const std::string& candidate) {
+    fd = Open(candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    return fd >= 0;
+  });
+  if (!created) {
+    RaiseLastError();
+  }
+  name.Hold(std::move(*created));
+  return Descriptor(fd);
 }
 
 // A flushed copy of the file at from, for file systems without hard links.
@@ -314,20 +329,15 @@ void CopyBeside(const std::string& from, TemporaryName& copy) {
 // A second name for the file at from, beside it: a hard link where the file
 // system has them, else a flushed copy.
 void LinkBeside(const std::string& from, TemporaryName& link) {
-  constexpr int kAttempts = 32;
-  for (int attempt = 0;; ++attempt) {
-    std::string candidate = RandomNameBeside(from);
-    if (Checked(FileCall::Link, [&] { return ::link(from.c_str(), candidate.c_str()); }) == 0) {
-      link.Hold(std::move(candidate));
-      return;
-    }
-    if (errno == EPERM || errno == EMLINK || errno == EOPNOTSUPP) {
-      CopyBeside(from, link);
-      return;
-    }
-    if (errno != EEXIST || attempt + 1 == kAttempts) {
-      RaiseLastError();
-    }
+  std::optional<std::string> linked = UnderFreshName(from, [&](const std::string& candidate) {
+    return Checked(FileCall::Link, [&] { return ::link(from.c_str(), candidate.c_str()); }) == 0;
+  });
+  if (linked) {
+    link.Hold(std::move(*linked));
+  } else if (errno == EPERM || errno == EMLINK || errno == EOPNOTSUPP) {
+    CopyBeside(from, link);
+  } else {
+    RaiseLastError();
   }
 }
 
@@ -458,13 +468,12 @@ FolderLock::~FolderLock() {
 }
 
 StagedFile::StagedFile(std::string path, std::span<const std::byte> bytes)
-    : path_(std::move(path)) {
+    : path_(std::move(path)), temporary_(std::make_unique<TemporaryName>()) {
   const FileState target = QueryFile(path_);
   if (target.kind != FileKind::Missing && target.kind != FileKind::Ordinary) {
     RaiseNotOrdinaryFile(target.kind);
   }
-  TemporaryName temporary;
-  Descriptor file = CreateBeside(path_, temporary);
+  Descriptor file = CreateBeside(path_, *temporary_);
   WriteAll(file.Get(), bytes);
   if (target.kind == FileKind::Ordinary &&
       Checked(FileCall::Chmod, [&] { return ::fchmod(file.Get(), target.permissions); }) != 0) {
@@ -472,27 +481,15 @@ StagedFile::StagedFile(std::string path, std::span<const std::byte> bytes)
   }
   Flush(file.Get());
   file.Close();
-  temporary_ = temporary.Path();
-  slot_ = temporary.Release(); // from here on, this object removes it
 }
 
-StagedFile::~StagedFile() {
-  if (!committed_) {
-    ::unlink(temporary_.c_str());
-  }
-  TemporaryFiles().Remove(slot_);
-}
+StagedFile::~StagedFile() = default; // an uncommitted temporary file goes with temporary_
 
 void StagedFile::Commit() {
   Folder folder(path_);
-  Rename(temporary_, path_);
-  MarkCommitted();
+  Rename(temporary_->Path(), path_);
+  temporary_->Keep();
   folder.Flush();
-}
-
-void StagedFile::MarkCommitted() {
-  committed_ = true;
-  TemporaryFiles().Remove(std::exchange(slot_, TemporaryFileTable::kSlots));
 }
 
 void StagedFile::CommitWithBackup(const std::string& backupPath) {
@@ -511,14 +508,14 @@ void StagedFile::CommitWithBackup(const std::string& backupPath) {
     link.Keep();
   }
   try {
-    Rename(temporary_, path_);
+    Rename(temporary_->Path(), path_);
   } catch (...) {
     if (backup.kind == FileKind::Missing && current.kind != FileKind::Missing) {
       ::unlink(backupPath.c_str()); // a second name of path's file: nothing is lost
     }
     throw;
   }
-  MarkCommitted();
+  temporary_->Keep();
   folder.Flush();
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/FileSystem.h"
 
+#include <array>
 #include <csignal>
 #include <unistd.h>
 
@@ -14,16 +15,18 @@ extern "C" void OnTerminationSignal(int signal) {
   ::_exit(128 + signal);
 }
 
+constexpr std::array kTerminationSignals = {SIGINT, SIGTERM, SIGHUP};
+
 } // namespace
 
 void ExitCleanlyOnTerminationSignals() {
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : kTerminationSignals) {
     sigaddset(&action.sa_mask, signal); // one handler at a time
   }
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : kTerminationSignals) {
     struct sigaction inherited {};
     // A signal ignored at start (nohup, a script's background job) stays so.
     if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) {

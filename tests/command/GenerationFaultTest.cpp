@@ -127,22 +127,19 @@ TEST_F(GenerationFaultTest, ReadOnlyFolder) {
   EXPECT_EQ(Snapshot(folder_.Path()), before);
 }
 
-TEST_F(GenerationFaultTest, StaticSprIsAFolder) {
-  fs::remove(folder_.File("Static.spr"));
-  fs::create_directory(folder_.File("Static.spr"));
-  test::WriteBytes(folder_.File("Static.spr/inside"), {std::byte{7}});
-  const auto before = Snapshot(folder_.Path());
-  EXPECT_EQ(Run(unitsPath_), ErrorBox("Tamblor", 75, std::generic_category().message(EISDIR)));
-  EXPECT_EQ(Snapshot(folder_.Path()), before);
-}
-
-TEST_F(GenerationFaultTest, BackupIsAFolder) {
-  fs::remove(folder_.File("Static.spr.bak"));
-  fs::create_directory(folder_.File("Static.spr.bak"));
-  test::WriteBytes(folder_.File("Static.spr.bak/inside"), {std::byte{7}});
-  const auto before = Snapshot(folder_.Path());
-  EXPECT_EQ(Run(unitsPath_), ErrorBox("Tamblor", 75, std::generic_category().message(EISDIR)));
-  EXPECT_EQ(Snapshot(folder_.Path()), before);
+// A folder under either name is never written over.
+TEST_F(GenerationFaultTest, BackupOrOutputIsAFolder) {
+  for (const char* name : {"Static.spr.bak", "Static.spr"}) {
+    SCOPED_TRACE(name);
+    fs::remove(folder_.File(name));
+    fs::create_directory(folder_.File(name));
+    test::WriteBytes(folder_.File(name) + "/inside", {std::byte{7}});
+    const auto before = Snapshot(folder_.Path());
+    EXPECT_EQ(Run(unitsPath_), ErrorBox("Tamblor", 75, std::generic_category().message(EISDIR)));
+    EXPECT_EQ(Snapshot(folder_.Path()), before);
+    fs::remove_all(folder_.File(name));
+    test::WriteBytes(folder_.File(name), {std::byte{3}});
+  }
 }
 
 // A pipe or device under either name is never written over, nor waited on.
