@@ -83,10 +83,7 @@ GenerationOutcome ConvertAndWrite(const std::string& unitsPath, const Generation
 } // namespace
 
 std::string OutputPathFor(const std::string& unitsPath) {
-  const std::size_t separator = unitsPath.rfind('/');
-  const std::string folder =
-      separator == std::string::npos ? std::string() : unitsPath.substr(0, separator + 1);
-  return folder + kOutputFileName;
+  return unitsPath.substr(0, FolderPartLength(unitsPath)) + kOutputFileName;
 }
 
 std::string MaskPathFor(const std::string& unitsPath) {

@@ -9,16 +9,17 @@
 namespace tamblor {
 
 // The operating-system calls of the file layer, by kind.
-enum class FileCall { Open, Read, Write, Flush, Close, Stat, Chmod, Link, Rename, Unlink, Lock };
+enum class FileCall { Open, Read, Write, Flush, Close, Stat, Chmod, Link, Rename, Lock };
 
-// Called before each such call; a non-zero result is an errno value that
-// the call then fails with, without being made.
+// Called before each such call; a non-zero result is an error code of the
+// platform (errno on POSIX, a Win32 error code on Windows) that the call then
+// fails with, without being made.
 using FileFaultHook = std::function<int(FileCall)>;
 
 // Sets the hook (an empty one removes it). Not thread-safe: tests only.
 void SetFileFaultHook(FileFaultHook hook);
 
-// The errno value that the hook chooses for call, or 0.
+// The error code that the hook chooses for call, or 0.
 int InjectedFault(FileCall call);
 
 } // namespace tamblor

@@ -15,7 +15,7 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <system_error>
+#include <string_view>
 #include <vector>
 
 namespace tamblor {
@@ -39,16 +39,27 @@ inline constexpr std::int32_t kPathNotFound = 76;
 // a folder (a device, a pipe, a socket), raised with number 75.
 inline constexpr const char* kNotOrdinaryFileText = "Not an ordinary file";
 
-// The stable error number for an operating-system failure. A missing file is
-// 53; anything without an entry of its own is 75. Never one of the tool's own.
-std::int32_t PlatformErrorNumber(std::error_code code);
+// The error for a failure of the operating system, whose code is errno on
+// POSIX and GetLastError() on Windows: a stable number from one table (a
+// missing file is 53, a missing folder 76; anything without an entry of its
+// own is 75, never one of the tool's own), the system's own text, and the
+// program title as source.
+ErrorInfo PlatformError(int code);
 
 // What running out of memory is reported as: 7 "Out of memory" from the
 // program title.
 ErrorInfo OutOfMemoryError();
 
-// Raises ErrorInfo(PlatformErrorNumber(code), kProgramTitle, code.message()).
-[[noreturn]] void RaisePlatformError(std::error_code code);
+// How long the folder part of path is, up to and including its last
+// separator: '/', and on Windows also '\\' and the ':' of a drive
+// ("C:Units.bmp"). 0 when path names a file of the current folder.
+std::size_t FolderPartLength(std::string_view path);
+
+#ifdef _WIN32
+using NativeHandle = void*; // HANDLE
+#else
+using NativeHandle = int; // file descriptor
+#endif
 
 enum class FileKind { Missing, Ordinary, Folder, Other };
 
@@ -62,16 +73,17 @@ struct FileIdentity {
 struct FileState {
   FileKind kind = FileKind::Missing;
   std::uint64_t length = 0;      // ordinary files only
-  FileIdentity identity;         // not for Missing
-  std::uint32_t permissions = 0; // the mode's permission bits
+  FileIdentity identity;         // not for Missing; on Windows volume and file index
+  std::uint32_t permissions = 0; // the mode's permission bits; 0 on Windows
 };
 
 // What is at path, following links. Missing only when nothing is there (53);
 // any other failure of the query raises, so it is never taken for "absent".
 FileState QueryFile(const std::string& path);
 
-// Raises the error for a path that exists but is not an ordinary file:
-// "Is a directory" (75) for a folder, kNotOrdinaryFileText (75) otherwise.
+// Raises the error for a path that exists but is not an ordinary file, 75:
+// the system's text for a folder where a file belongs ("Is a directory" on
+// Linux), kNotOrdinaryFileText for anything else.
 [[noreturn]] void RaiseNotOrdinaryFile(FileKind kind);
 
 // Length in bytes of the ordinary file at path. Raises 53 when nothing is
@@ -101,7 +113,7 @@ public:
   void ExpectEnd();
 
 private:
-  int fd_;
+  NativeHandle handle_;
   FileState state_;
 };
 
@@ -118,7 +130,7 @@ public:
   FolderLock& operator=(const FolderLock&) = delete;
 
 private:
-  int fd_;
+  NativeHandle handle_; // a locked folder, or on Windows a mutex named after it
 };
 
 inline constexpr const char* kFolderBusyText =

@@ -2,6 +2,7 @@
 #include "command/GenerationCommand.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
+#include "support/PlatformErrors.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ TEST_F(CliTest, PathIsTakenExactlyAsGiven) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(folder_.File("Static.spr")));
   EXPECT_EQ(spaced.err,
-            "Tamblor caused an error (#53):\n" + std::generic_category().message(ENOENT) + "\n");
+            "Tamblor caused an error (#53):\n" + test::ErrorText(test::os_error::kNotFound) + "\n");
 }
 
 struct BackupChoice {

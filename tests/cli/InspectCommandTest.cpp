@@ -1,6 +1,7 @@
 #include "cli/CliRunner.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
+#include "support/PlatformErrors.h"
 #include "support/RandomSheet.h"
 #include "support/SpriteFixtures.h"
 #include "support/TempFolder.h"
@@ -128,7 +129,7 @@ TEST_F(InspectCommandTest, UnreadableFileShowsTheErrorAndExitsOne) {
       {{"inspect", path_}, path_ + " caused an error (#515):\nInvalid sprite file\n"},
       {{"inspect", "--json", path_}, path_ + " caused an error (#515):\nInvalid sprite file\n"},
       {{"inspect", missing},
-       missing + " caused an error (#53):\n" + std::generic_category().message(ENOENT) + "\n"},
+       missing + " caused an error (#53):\n" + test::ErrorText(test::os_error::kNotFound) + "\n"},
   };
   for (const auto& [args, err] : cases) {
     const test::CliRun run = RunTamblorCli(args);

@@ -2,6 +2,7 @@
 #include "spritefile/SpriteFileWriter.h"
 #include "spritefile/SpritePreview.h"
 #include "support/BitmapWriter.h"
+#include "support/PlatformErrors.h"
 #include "support/SpriteFixtures.h"
 #include "support/TempFolder.h"
 
@@ -92,7 +93,7 @@ TEST_F(PreviewCommandTest, FailuresShowTheErrorAndWriteNothing) {
       RunTamblorCli({"preview", spritePath_, folder_.File("gone/preview.png")});
   EXPECT_EQ(noFolder.exitCode, 1);
   EXPECT_EQ(noFolder.err, folder_.File("gone/preview.png") + " caused an error (#53):\n" +
-                              std::generic_category().message(ENOENT) + "\n");
+                              test::ErrorText(test::os_error::kNotFound) + "\n");
 
   EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"Static.spr", "short.spr"}));
 }
@@ -115,7 +116,7 @@ TEST_F(PreviewCommandTest, RefusesOutputsThatAreNotOrdinaryFilesOrTheInput) {
       {"/dev/null", notOrdinary},
       {folder_.File("pipe"), notOrdinary},
       {folder_.File("folder"),
-       "caused an error (#75):\n" + std::generic_category().message(EISDIR) + "\n"},
+       "caused an error (#75):\n" + test::FolderError().Description() + "\n"},
       {spritePath_, isInput},
       {folder_.File("link.spr"), isInput},
       {folder_.Path().string() + "/./Static.spr", isInput},

@@ -2,6 +2,7 @@
 #include "common/ErrorInfo.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
+#include "support/PlatformErrors.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
 
@@ -111,7 +112,7 @@ TEST_F(GenerationCommandTest, MaskThatIsAFolderIsReportedNotSkipped) {
   fs::create_directory(folder_.File("units_mask.bmp"));
   EXPECT_EQ(Run(), GenerationOutcome::Failed);
   EXPECT_EQ(dialogs_.events.back(),
-            "warning: Tamblor caused an error (#75):\n" + std::generic_category().message(EISDIR));
+            "warning: Tamblor caused an error (#75):\n" + test::FolderError().Description());
   EXPECT_FALSE(fs::exists(Output()));
 }
 
@@ -179,7 +180,7 @@ TEST_F(GenerationCommandTest, OutputThatIsAFolderIsLeftAloneAndReported) {
   fs::create_directory(Output());
   EXPECT_EQ(Run(), GenerationOutcome::Failed);
   EXPECT_EQ(dialogs_.events.back(),
-            "warning: Tamblor caused an error (#75):\n" + std::generic_category().message(EISDIR));
+            "warning: Tamblor caused an error (#75):\n" + test::FolderError().Description());
   EXPECT_TRUE(fs::is_directory(Output()));
   EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"Static.spr", "units.bmp"}));
 }

@@ -7,6 +7,7 @@
 #include "common/FileSystem.h"
 #include "support/BitmapWriter.h"
 #include "support/Faults.h"
+#include "support/PlatformErrors.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
 
@@ -123,7 +124,7 @@ TEST_F(GenerationFaultTest, ReadOnlyFolder) {
   if (shown == kSheetUnreadable) {
     GTEST_SKIP() << "user 65534 cannot read " << unitsPath_;
   }
-  EXPECT_EQ(shown, ErrorBox("Tamblor", 70, std::generic_category().message(EACCES)));
+  EXPECT_EQ(shown, ErrorBox("Tamblor", 70, test::ErrorText(test::os_error::kAccessDenied)));
   EXPECT_EQ(Snapshot(folder_.Path()), before);
 }
 
@@ -135,7 +136,7 @@ TEST_F(GenerationFaultTest, BackupOrOutputIsAFolder) {
     fs::create_directory(folder_.File(name));
     test::WriteBytes(folder_.File(name) + "/inside", {std::byte{7}});
     const auto before = Snapshot(folder_.Path());
-    EXPECT_EQ(Run(unitsPath_), ErrorBox("Tamblor", 75, std::generic_category().message(EISDIR)));
+    EXPECT_EQ(Run(unitsPath_), ErrorBox("Tamblor", 75, test::FolderError().Description()));
     EXPECT_EQ(Snapshot(folder_.Path()), before);
     fs::remove_all(folder_.File(name));
     test::WriteBytes(folder_.File(name), {std::byte{3}});
@@ -164,7 +165,7 @@ TEST_F(GenerationFaultTest, WriteFailsMidway) {
     const test::FileSizeLimit limit(4096); // the new file is larger
     shown = Run(unitsPath_);
   }
-  EXPECT_EQ(shown, ErrorBox("Tamblor", 61, std::generic_category().message(EFBIG)));
+  EXPECT_EQ(shown, ErrorBox("Tamblor", 61, test::ErrorText(test::os_error::kFileTooLarge)));
   EXPECT_EQ(Snapshot(folder_.Path()), before);
 }
 
@@ -177,7 +178,7 @@ TEST_F(GenerationFaultTest, MaskCannotBeRead) {
   if (shown == kSheetUnreadable) {
     GTEST_SKIP() << "user 65534 cannot read " << unitsPath_;
   }
-  EXPECT_EQ(shown, ErrorBox(maskPath, 70, std::generic_category().message(EACCES)));
+  EXPECT_EQ(shown, ErrorBox(maskPath, 70, test::ErrorText(test::os_error::kAccessDenied)));
   EXPECT_EQ(Snapshot(folder_.Path()), before);
 }
 
@@ -185,7 +186,7 @@ TEST_F(GenerationFaultTest, UnitsPathIsAFolder) {
   fs::create_directory(folder_.File("folder.bmp"));
   const auto before = Snapshot(folder_.Path());
   EXPECT_EQ(Run(folder_.File("folder.bmp")),
-            ErrorBox("Tamblor", 75, std::generic_category().message(EISDIR)));
+            ErrorBox("Tamblor", 75, test::FolderError().Description()));
   EXPECT_EQ(Snapshot(folder_.Path()), before);
 }
 
@@ -228,7 +229,7 @@ protected:
       if (index == failAt) {
         return error;
       }
-      return call == FileCall::Link && !situation.hardLinks ? EPERM : 0;
+      return call == FileCall::Link && !situation.hardLinks ? test::os_error::kNoHardLinks : 0;
     });
     test::RecordingDialogs dialogs;
     dialogs.answers = {situation.answer};
@@ -263,7 +264,7 @@ TEST_P(FaultSweepTest, NoSingleFailingCallLosesAFileOrLeavesOne) {
   ASSERT_EQ(unfaulted.lastBox, std::string("information: ") + kSuccessText);
   const std::vector<std::byte> newOutput = test::ReadBytes(clean.File("Static.spr"));
 
-  for (const int error : {EIO, ENOSPC}) {
+  for (const int error : {test::os_error::kDeviceError, test::os_error::kDiskFull}) {
     for (std::size_t failAt = 0; failAt < unfaulted.calls.size(); ++failAt) {
       SCOPED_TRACE(testing::Message()
                    << "call " << failAt << " of " << unfaulted.calls.size() << ", kind "

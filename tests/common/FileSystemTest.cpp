@@ -3,6 +3,7 @@
 #include "common/FileFaults.h"
 #include "support/BitmapWriter.h"
 #include "support/Faults.h"
+#include "support/PlatformErrors.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ TEST(QueryFileTest, OnlyAMissingFileIsMissing) {
   const auto error = CaughtError([&] { (void)QueryFile(folder.File("file/inside")); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->Number(), platform_errors::kPathNotFound);
-  SetFileFaultHook([](FileCall) { return EIO; });
+  SetFileFaultHook([](FileCall) { return test::os_error::kDeviceError; });
   const auto injected = CaughtError([&] { (void)QueryFile(folder.File("file")); });
   SetFileFaultHook({});
   ASSERT_TRUE(injected);
@@ -124,7 +125,7 @@ TEST(StagedFileTest, PassesOverNamesThatAreTaken) {
   const std::string path = folder.File("Static.spr");
   int clashes = 3;
   SetFileFaultHook(
-      [&](FileCall call) { return call == FileCall::Open && clashes-- > 0 ? EEXIST : 0; });
+      [&](FileCall call) { return call == FileCall::Open && clashes-- > 0 ? test::os_error::kExists : 0; });
   WriteFileAtomically(path, Bytes(3, 2));
   SetFileFaultHook({});
   EXPECT_EQ(test::ReadBytes(path), Bytes(3, 2));

@@ -3,6 +3,7 @@
 #include "import/Bitmap.h"
 #include "support/BitmapWriter.h"
 #include "support/Faults.h"
+#include "support/PlatformErrors.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -370,7 +371,7 @@ TEST(ReadBitmapTest, MissingFileGivesFileNotFoundWithPathAsSource) {
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Number(), platform_errors::kFileNotFound);
   EXPECT_EQ(error->Source(), path);
-  EXPECT_EQ(error->Description(), std::generic_category().message(ENOENT));
+  EXPECT_EQ(error->Description(), test::ErrorText(test::os_error::kNotFound));
 }
 
 // ---------------------------------------------------------------------------

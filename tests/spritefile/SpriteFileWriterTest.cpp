@@ -4,6 +4,7 @@
 #include "import/SpriteSizes.h"
 #include "support/BitmapWriter.h"
 #include "support/Faults.h"
+#include "support/PlatformErrors.h"
 #include "support/SpriteFixtures.h"
 #include "support/TempFolder.h"
 
@@ -299,7 +300,7 @@ TEST(WriteSpriteFileTest, MissingFolderGivesFileNotFoundFromTheProgram) {
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Number(), platform_errors::kFileNotFound);
   EXPECT_EQ(error->Source(), kProgramTitle);
-  EXPECT_EQ(error->Description(), std::generic_category().message(ENOENT));
+  EXPECT_EQ(error->Description(), test::ErrorText(test::os_error::kNotFound));
   EXPECT_EQ(folder.Listing(), Names{});
 }
 
@@ -314,7 +315,7 @@ TEST(WriteSpriteFileTest, TargetThatIsAFolderFailsAndLeavesNoTemporaryFile) {
   const auto error = CaughtError([&] { WriteSpriteFile(path, AllEmptyFile()); });
 
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->Number(), PlatformErrorNumber(std::make_error_code(std::errc::is_a_directory)));
+  EXPECT_EQ(error->Number(), test::FolderError().Number());
   EXPECT_EQ(error->Source(), kProgramTitle);
   EXPECT_EQ(folder.Listing(), Names{"Static.spr"});
   EXPECT_TRUE(std::filesystem::is_directory(path));

@@ -1,0 +1,227 @@
+// The file layer's operating-system calls on POSIX systems.
+
+#include "common/ErrorInfo.h"
+#include "common/FileFaults.h"
+#include "common/NativeFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace tamblor {
+
+namespace native {
+
+namespace {
+
+struct ErrnoNumber {
+  int errnoValue;
+  std::int32_t number;
+};
+
+// One table for every operating-system failure the tool can meet.
+constexpr ErrnoNumber kErrnoNumbers[] = {
+    {ENOENT, platform_errors::kFileNotFound},     {ENOTDIR, platform_errors::kPathNotFound},
+    {EACCES, platform_errors::kPermissionDenied}, {EPERM, platform_errors::kPermissionDenied},
+    {EROFS, platform_errors::kPermissionDenied},  {ENOSPC, platform_errors::kDiskFull},
+    {EDQUOT, platform_errors::kDiskFull},         {EFBIG, platform_errors::kDiskFull},
+    {EIO, platform_errors::kDeviceIoError},       {EEXIST, platform_errors::kFileExists},
+};
+
+// Makes call behind the test seam of FileFaults.h: an injected fault fails
+// it with that errno without making it. Retries when a signal interrupts.
+template <typename Call>
+auto Checked(FileCall kind, Call&& call) -> decltype(call()) {
+  if (const int fault = InjectedFault(kind); fault != 0) {
+    errno = fault;
+    return -1;
+  }
+  decltype(call()) result = -1;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+int Open(const std::string& path, int flags, mode_t mode = 0) {
+  return Checked(FileCall::Open,
+                 [&] { return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode); });
+}
+
+FileKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) {
+    return FileKind::Ordinary;
+  }
+  return S_ISDIR(mode) ? FileKind::Folder : FileKind::Other;
+}
+
+FileState StateOf(const struct stat& info) {
+  FileState state;
+  state.kind = KindOf(info.st_mode);
+  state.length = state.kind == FileKind::Ordinary ? static_cast<std::uint64_t>(info.st_size) : 0;
+  state.identity = {static_cast<std::uint64_t>(info.st_dev),
+                    static_cast<std::uint64_t>(info.st_ino)};
+  state.permissions = info.st_mode & 07777U;
+  return state;
+}
+
+} // namespace
+
+const ErrorCode kFileNotFound = ENOENT;
+const ErrorCode kIsFolder = EISDIR;
+const ErrorCode kChangedWhileReading = EIO;
+
+ErrorCode LastError() {
+  return errno;
+}
+
+bool IsAlreadyExists(ErrorCode code) {
+  return code == EEXIST;
+}
+
+bool MeansNoHardLinks(ErrorCode code) {
+  // EPERM: no hard links here, or protected hard links in a sticky folder.
+  return code == EPERM || code == EMLINK || code == EOPNOTSUPP;
+}
+
+ErrorInfo ErrorFor(ErrorCode code) {
+  std::int32_t number = platform_errors::kPathFileAccessError;
+  for (const auto& entry : kErrnoNumbers) {
+    if (entry.errnoValue == code) {
+      number = entry.number;
+    }
+  }
+  return {number, kProgramTitle, std::generic_category().message(code)};
+}
+
+Handle OpenToRead(const std::string& path) {
+  return Open(path, O_RDONLY | O_NONBLOCK);
+}
+
+Handle CreateExclusive(const std::string& path) {
+  return Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+}
+
+bool Close(Handle handle) {
+  if (const int fault = InjectedFault(FileCall::Close); fault != 0) {
+    ::close(handle);
+    errno = fault;
+    return false;
+  }
+  return ::close(handle) == 0 || errno == EINTR; // after EINTR the descriptor is gone
+}
+
+void Release(Handle handle) noexcept {
+  ::close(handle);
+}
+
+bool Query(const std::string& path, FileState& state) {
+  struct stat info {};
+  if (Checked(FileCall::Stat, [&] { return ::stat(path.c_str(), &info); }) != 0) {
+    return false;
+  }
+  state = StateOf(info);
+  return true;
+}
+
+bool Query(Handle handle, FileState& state) {
+  struct stat info {};
+  if (Checked(FileCall::Stat, [&] { return ::fstat(handle, &info); }) != 0) {
+    return false;
+  }
+  state = StateOf(info);
+  return true;
+}
+
+bool ReadSome(Handle handle, std::span<std::byte> buffer, std::size_t& count) {
+  const ssize_t got =
+      Checked(FileCall::Read, [&] { return ::read(handle, buffer.data(), buffer.size()); });
+  count = got < 0 ? 0 : static_cast<std::size_t>(got);
+  return got >= 0;
+}
+
+bool WriteSome(Handle handle, std::span<const std::byte> bytes, std::size_t& count) {
+  const ssize_t written =
+      Checked(FileCall::Write, [&] { return ::write(handle, bytes.data(), bytes.size()); });
+  count = written < 0 ? 0 : static_cast<std::size_t>(written);
+  return written >= 0;
+}
+
+bool SkipAhead(Handle handle, std::uint64_t count) {
+  return ::lseek(handle, static_cast<off_t>(count), SEEK_CUR) >= 0;
+}
+
+bool Flush(Handle handle) {
+  return Checked(FileCall::Flush, [&] { return ::fsync(handle); }) == 0;
+}
+
+bool SetPermissions(Handle handle, std::uint32_t permissions) {
+  return Checked(FileCall::Chmod, [&] { return ::fchmod(handle, permissions); }) == 0;
+}
+
+bool Link(const std::string& from, const std::string& to) {
+  return Checked(FileCall::Link, [&] { return ::link(from.c_str(), to.c_str()); }) == 0;
+}
+
+bool Rename(const std::string& from, const std::string& to) {
+  return Checked(FileCall::Rename, [&] { return ::rename(from.c_str(), to.c_str()); }) == 0;
+}
+
+bool Remove(const std::string& path) {
+  return ::unlink(path.c_str()) == 0;
+}
+
+void RemoveWhileStopping(const char* path) noexcept {
+  ::unlink(path);
+}
+
+FolderSync::FolderSync(const std::string& folder) : handle_(Open(folder, O_RDONLY | O_DIRECTORY)) {
+  if (handle_ < 0) {
+    RaiseLastError();
+  }
+}
+
+FolderSync::~FolderSync() {
+  ::close(handle_);
+}
+
+void FolderSync::Flush() {
+  if (!native::Flush(handle_) && errno != EINVAL) {
+    RaiseLastError(); // EINVAL: a file system that cannot flush folders
+  }
+}
+
+} // namespace native
+
+FolderLock::FolderLock(const std::string& path, std::chrono::milliseconds wait)
+    : handle_(native::Open(native::FolderOf(path), O_RDONLY | O_DIRECTORY)) {
+  if (handle_ < 0) {
+    native::RaiseLastError();
+  }
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (native::Checked(FileCall::Lock, [&] { return ::flock(handle_, LOCK_EX | LOCK_NB); }) !=
+         0) {
+    const int error = errno;
+    if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS) {
+      return; // no locks on this file system: go on as before there were any
+    }
+    if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+      ::close(handle_);
+      if (error == EWOULDBLOCK) {
+        throw ErrorInfo(platform_errors::kPermissionDenied, kProgramTitle, kFolderBusyText);
+      }
+      native::Raise(error);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+FolderLock::~FolderLock() {
+  ::close(handle_); // releases the lock
+}
+
+} // namespace tamblor

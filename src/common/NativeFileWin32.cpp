@@ -1,0 +1,371 @@
+// The file layer's operating-system calls on Windows: the Win32 calls
+// themselves with UTF-16 paths, never the C runtime's POSIX imitation
+// (text mode, ANSI paths, a rename that cannot replace).
+
+#include "common/ErrorInfo.h"
+#include "common/FileFaults.h"
+#include "common/NativeFile.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace tamblor {
+
+namespace native {
+
+namespace {
+
+struct Win32Number {
+  DWORD code;
+  std::int32_t number;
+};
+
+// One table for every operating-system failure the tool can meet.
+constexpr Win32Number kWin32Numbers[] = {
+    {ERROR_FILE_NOT_FOUND, platform_errors::kFileNotFound},
+    {ERROR_PATH_NOT_FOUND, platform_errors::kPathNotFound},
+    {ERROR_BAD_NETPATH, platform_errors::kPathNotFound},
+    {ERROR_INVALID_DRIVE, platform_errors::kPathNotFound},
+    {ERROR_ACCESS_DENIED, platform_errors::kPermissionDenied},
+    {ERROR_SHARING_VIOLATION, platform_errors::kPermissionDenied},
+    {ERROR_LOCK_VIOLATION, platform_errors::kPermissionDenied},
+    {ERROR_WRITE_PROTECT, platform_errors::kPermissionDenied},
+    {ERROR_DISK_FULL, platform_errors::kDiskFull},
+    {ERROR_HANDLE_DISK_FULL, platform_errors::kDiskFull},
+    {ERROR_NOT_ENOUGH_QUOTA, platform_errors::kDiskFull},
+    {ERROR_DISK_QUOTA_EXCEEDED, platform_errors::kDiskFull},
+    {ERROR_FILE_TOO_LARGE, platform_errors::kDiskFull},
+    {ERROR_CRC, platform_errors::kDeviceIoError},
+    {ERROR_READ_FAULT, platform_errors::kDeviceIoError},
+    {ERROR_WRITE_FAULT, platform_errors::kDeviceIoError},
+    {ERROR_GEN_FAILURE, platform_errors::kDeviceIoError},
+    {ERROR_NOT_READY, platform_errors::kDeviceIoError},
+    {ERROR_FILE_EXISTS, platform_errors::kFileExists},
+    {ERROR_ALREADY_EXISTS, platform_errors::kFileExists},
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The largest piece that one ReadFile or WriteFile call takes.
+constexpr std::size_t kLargestTransfer = 1U << 30U;
+
+// A path as the Win32 calls take it. Text that is not UTF-8 cannot name a
+// file: it fails like a call would, with ERROR_NO_UNICODE_TRANSLATION.
+bool Widen(const char* path, std::wstring& wide) {
+  const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+  if (length <= 0) {
+    return false;
+  }
+  wide.resize(static_cast<std::size_t>(length));
+  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide.data(), length);
+  wide.pop_back(); // the terminating zero is the string's own
+  return true;
+}
+
+// The system's text for code in UTF-8, without its line end.
+std::string MessageOf(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string text;
+  if (length > 0) {
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr,
+                                           0, nullptr, nullptr);
+    text.resize(static_cast<std::size_t>(std::max(size, 0)));
+    ::WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), size,
+                          nullptr, nullptr);
+  }
+  ::LocalFree(buffer);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+    text.pop_back();
+  }
+  if (text.empty()) {
+    char fallback[32];
+    std::snprintf(fallback, sizeof fallback, "System error %lu", static_cast<unsigned long>(code));
+    text = fallback;
+  }
+  return text;
+}
+
+// The fault that the test seam of FileFaults.h chooses for call: set as
+// the last error, and true when the call must fail without being made.
+bool Injected(FileCall call) {
+  if (const int fault = InjectedFault(call); fault != 0) {
+    ::SetLastError(static_cast<DWORD>(fault));
+    return true;
+  }
+  return false;
+}
+
+HANDLE OpenPath(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+                DWORD flags) {
+  std::wstring wide;
+  if (Injected(FileCall::Open) || !Widen(path.c_str(), wide)) {
+    return INVALID_HANDLE_VALUE;
+  }
+  return ::CreateFileW(wide.c_str(), access, share, nullptr, disposition, flags, nullptr);
+}
+
+// Opens any kind of file only to look at it; folders need backup semantics.
+HANDLE OpenToLookAt(const std::string& path) {
+  return OpenPath(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS);
+}
+
+// The path calls that take two names.
+template <typename Call>
+bool WithTwoPaths(FileCall kind, const std::string& from, const std::string& to, Call&& call) {
+  std::wstring wideFrom;
+  std::wstring wideTo;
+  if (Injected(kind) || !Widen(from.c_str(), wideFrom) || !Widen(to.c_str(), wideTo)) {
+    return false;
+  }
+  return call(wideFrom.c_str(), wideTo.c_str()) != FALSE;
+}
+
+} // namespace
+
+const ErrorCode kFileNotFound = ERROR_FILE_NOT_FOUND;
+const ErrorCode kIsFolder = ERROR_DIRECTORY_NOT_SUPPORTED;
+const ErrorCode kChangedWhileReading = ERROR_READ_FAULT;
+
+ErrorCode LastError() {
+  return static_cast<ErrorCode>(::GetLastError());
+}
+
+bool IsAlreadyExists(ErrorCode code) {
+  return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
+}
+
+bool MeansNoHardLinks(ErrorCode code) {
+  // FAT and exFAT answer ERROR_INVALID_FUNCTION; some network shares
+  // ERROR_NOT_SUPPORTED.
+  return code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED ||
+         code == ERROR_TOO_MANY_LINKS;
+}
+
+ErrorInfo ErrorFor(ErrorCode code) {
+  const auto systemCode = static_cast<DWORD>(code);
+  std::int32_t number = platform_errors::kPathFileAccessError;
+  for (const auto& entry : kWin32Numbers) {
+    if (entry.code == systemCode) {
+      number = entry.number;
+    }
+  }
+  return {number, kProgramTitle, MessageOf(systemCode)};
+}
+
+Handle OpenToRead(const std::string& path) {
+  // Others may go on reading, writing and renaming: a change while this
+  // reads is caught by the length check, not by a lock.
+  return OpenPath(path, GENERIC_READ, kShareAll, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN);
+}
+
+Handle CreateExclusive(const std::string& path) {
+  // FILE_SHARE_DELETE: a stopping process can remove it while it is open.
+  return OpenPath(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW,
+                  FILE_ATTRIBUTE_NORMAL);
+}
+
+bool Close(Handle handle) {
+  if (Injected(FileCall::Close)) {
+    const DWORD fault = ::GetLastError();
+    ::CloseHandle(handle);
+    ::SetLastError(fault);
+    return false;
+  }
+  return ::CloseHandle(handle) != FALSE;
+}
+
+void Release(Handle handle) noexcept {
+  ::CloseHandle(handle);
+}
+
+bool Query(const std::string& path, FileState& state) {
+  if (Injected(FileCall::Stat)) {
+    return false;
+  }
+  const HANDLE handle = OpenToLookAt(path);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  const bool answered = Query(handle, state);
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(handle);
+  ::SetLastError(error);
+  return answered;
+}
+
+bool Query(Handle handle, FileState& state) {
+  if (Injected(FileCall::Stat)) {
+    return false;
+  }
+  state = {};
+  ::SetLastError(ERROR_SUCCESS);
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    if (::GetLastError() != ERROR_SUCCESS) {
+      return false;
+    }
+    state.kind = FileKind::Other; // a console, a pipe, a printer port
+    return true;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileInformationByHandle(handle, &info) == FALSE) {
+    return false;
+  }
+  const bool folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  state.kind = folder ? FileKind::Folder : FileKind::Ordinary;
+  if (!folder) {
+    state.length = (std::uint64_t{info.nFileSizeHigh} << 32U) | info.nFileSizeLow;
+  }
+  state.identity = {info.dwVolumeSerialNumber,
+                    (std::uint64_t{info.nFileIndexHigh} << 32U) | info.nFileIndexLow};
+  return true;
+}
+
+bool ReadSome(Handle handle, std::span<std::byte> buffer, std::size_t& count) {
+  count = 0;
+  DWORD got = 0;
+  if (Injected(FileCall::Read) ||
+      ::ReadFile(handle, buffer.data(),
+                 static_cast<DWORD>(std::min(buffer.size(), kLargestTransfer)), &got,
+                 nullptr) == FALSE) {
+    return false;
+  }
+  count = got;
+  return true;
+}
+
+bool WriteSome(Handle handle, std::span<const std::byte> bytes, std::size_t& count) {
+  count = 0;
+  DWORD written = 0;
+  if (Injected(FileCall::Write) ||
+      ::WriteFile(handle, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kLargestTransfer)),
+                  &written, nullptr) == FALSE) {
+    return false;
+  }
+  count = written;
+  return true;
+}
+
+bool SkipAhead(Handle handle, std::uint64_t count) {
+  if (count > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max())) {
+    ::SetLastError(ERROR_NEGATIVE_SEEK);
+    return false;
+  }
+  LARGE_INTEGER distance{};
+  distance.QuadPart = static_cast<LONGLONG>(count);
+  return ::SetFilePointerEx(handle, distance, nullptr, FILE_CURRENT) != FALSE;
+}
+
+bool Flush(Handle handle) {
+  return !Injected(FileCall::Flush) && ::FlushFileBuffers(handle) != FALSE;
+}
+
+bool SetPermissions(Handle /*handle*/, std::uint32_t /*permissions*/) {
+  // A new file takes its folder's access rules; there are no mode bits.
+  return !Injected(FileCall::Chmod);
+}
+
+bool Link(const std::string& from, const std::string& to) {
+  return WithTwoPaths(FileCall::Link, from, to, [](const wchar_t* existing, const wchar_t* name) {
+    return ::CreateHardLinkW(name, existing, nullptr);
+  });
+}
+
+bool Rename(const std::string& from, const std::string& to) {
+  return WithTwoPaths(FileCall::Rename, from, to, [](const wchar_t* source, const wchar_t* target) {
+    return ::MoveFileExW(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  });
+}
+
+bool Remove(const std::string& path) {
+  std::wstring wide;
+  return Widen(path.c_str(), wide) && ::DeleteFileW(wide.c_str()) != FALSE;
+}
+
+void RemoveWhileStopping(const char* path) noexcept {
+  // Runs on the console's handler thread, where allocating is allowed.
+  try {
+    std::wstring wide;
+    if (Widen(path, wide)) {
+      ::DeleteFileW(wide.c_str());
+    }
+  } catch (...) { // NOLINT(bugprone-empty-catch): out of memory while stopping
+  }
+}
+
+// MOVEFILE_WRITE_THROUGH already made each rename last; a folder has no
+// buffers of its own to flush here.
+FolderSync::FolderSync(const std::string& /*folder*/) : handle_(kNoHandle) {}
+
+FolderSync::~FolderSync() = default;
+
+void FolderSync::Flush() {}
+
+} // namespace native
+
+namespace {
+
+// "Local\Tamblor-folder-<volume>-<index>": one name per folder, however the
+// path spells it.
+std::wstring LockNameFor(const FileIdentity& folder) {
+  wchar_t name[64];
+  std::swprintf(name, sizeof name / sizeof name[0], L"Local\\Tamblor-folder-%08llx-%016llx",
+                static_cast<unsigned long long>(folder.device),
+                static_cast<unsigned long long>(folder.inode));
+  return name;
+}
+
+} // namespace
+
+// A named mutex stands for the folder: Windows has no lock on a folder
+// itself, and a mutex, unlike a lock file, leaves nothing behind and is
+// freed when a holder dies.
+FolderLock::FolderLock(const std::string& path, std::chrono::milliseconds wait)
+    : handle_(nullptr) {
+  FileState folder;
+  if (!native::Query(native::FolderOf(path), folder)) {
+    native::RaiseLastError();
+  }
+  if (native::Injected(FileCall::Lock)) {
+    native::RaiseLastError();
+  }
+  handle_ = ::CreateMutexW(nullptr, FALSE, LockNameFor(folder.identity).c_str());
+  if (handle_ == nullptr) {
+    native::RaiseLastError();
+  }
+  const auto milliseconds = static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(
+      wait.count(), 0, std::numeric_limits<DWORD>::max() - 1));
+  switch (::WaitForSingleObject(handle_, milliseconds)) {
+  case WAIT_OBJECT_0:
+  case WAIT_ABANDONED: // its last holder ended without letting go
+    return;
+  case WAIT_TIMEOUT:
+    ::CloseHandle(handle_);
+    throw ErrorInfo(platform_errors::kPermissionDenied, kProgramTitle, kFolderBusyText);
+  default: {
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(handle_);
+    native::Raise(static_cast<native::ErrorCode>(error));
+  }
+  }
+}
+
+FolderLock::~FolderLock() {
+  ::ReleaseMutex(handle_);
+  ::CloseHandle(handle_);
+}
+
+} // namespace tamblor
