@@ -15,6 +15,9 @@ int RunCli(const std::vector<std::string>& args, CliStreams streams) {
   CLI::App app("Tamblor: turns a units sheet into the game's Static.spr", "tamblor-cli");
   app.set_version_flag("--version", std::string("tamblor-cli ") + TAMBLOR_VERSION);
   app.require_subcommand(1);
+  // "/mods/Units.bmp" is a path, never a Windows-style switch; the
+  // subcommands inherit this.
+  app.allow_windows_style_options(false);
   ConvertChoices convertChoices;
   const CLI::App* convert = AddConvert(app, convertChoices);
   InspectChoices inspectChoices;

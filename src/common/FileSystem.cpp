@@ -1,8 +1,8 @@
 // The file layer of FileSystem.h, built on the operating system's calls of
 // NativeFile.h.
 
-#include "common/ErrorInfo.h"
 #include "common/FileSystem.h"
+#include "common/ErrorInfo.h"
 #include "common/NativeFile.h"
 
 #include <algorithm>

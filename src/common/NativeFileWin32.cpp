@@ -24,6 +24,10 @@ namespace native {
 
 namespace {
 
+// Codes newer than MinGW-w64's headers.
+constexpr DWORD kErrorDirectoryNotSupported = 336; // ERROR_DIRECTORY_NOT_SUPPORTED
+constexpr DWORD kErrorDiskQuotaExceeded = 1295;    // ERROR_DISK_QUOTA_EXCEEDED
+
 struct Win32Number {
   DWORD code;
   std::int32_t number;
@@ -42,7 +46,7 @@ constexpr Win32Number kWin32Numbers[] = {
     {ERROR_DISK_FULL, platform_errors::kDiskFull},
     {ERROR_HANDLE_DISK_FULL, platform_errors::kDiskFull},
     {ERROR_NOT_ENOUGH_QUOTA, platform_errors::kDiskFull},
-    {ERROR_DISK_QUOTA_EXCEEDED, platform_errors::kDiskFull},
+    {kErrorDiskQuotaExceeded, platform_errors::kDiskFull},
     {ERROR_FILE_TOO_LARGE, platform_errors::kDiskFull},
     {ERROR_CRC, platform_errors::kDeviceIoError},
     {ERROR_READ_FAULT, platform_errors::kDeviceIoError},
@@ -79,15 +83,18 @@ std::string MessageOf(DWORD code) {
       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::string text;
   if (length > 0) {
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr,
-                                           0, nullptr, nullptr);
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr, 0,
+                                           nullptr, nullptr);
     text.resize(static_cast<std::size_t>(std::max(size, 0)));
-    ::WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), size,
-                          nullptr, nullptr);
+    ::WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), size, nullptr,
+                          nullptr);
   }
   ::LocalFree(buffer);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
     text.pop_back();
+  }
+  if (text.empty() && code == kErrorDirectoryNotSupported) {
+    text = "An operation is not supported on a directory."; // Windows' text; Wine has none
   }
   if (text.empty()) {
     char fallback[32];
@@ -110,7 +117,7 @@ bool Injected(FileCall call) {
 HANDLE OpenPath(const std::string& path, DWORD access, DWORD share, DWORD disposition,
                 DWORD flags) {
   std::wstring wide;
-  if (Injected(FileCall::Open) || !Widen(path.c_str(), wide)) {
+  if (!Widen(path.c_str(), wide)) {
     return INVALID_HANDLE_VALUE;
   }
   return ::CreateFileW(wide.c_str(), access, share, nullptr, disposition, flags, nullptr);
@@ -118,8 +125,7 @@ HANDLE OpenPath(const std::string& path, DWORD access, DWORD share, DWORD dispos
 
 // Opens any kind of file only to look at it; folders need backup semantics.
 HANDLE OpenToLookAt(const std::string& path) {
-  return OpenPath(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING,
-                  FILE_FLAG_BACKUP_SEMANTICS);
+  return OpenPath(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
 }
 
 // The path calls that take two names.
@@ -136,7 +142,7 @@ bool WithTwoPaths(FileCall kind, const std::string& from, const std::string& to,
 } // namespace
 
 const ErrorCode kFileNotFound = ERROR_FILE_NOT_FOUND;
-const ErrorCode kIsFolder = ERROR_DIRECTORY_NOT_SUPPORTED;
+const ErrorCode kIsFolder = kErrorDirectoryNotSupported;
 const ErrorCode kChangedWhileReading = ERROR_READ_FAULT;
 
 ErrorCode LastError() {
@@ -168,12 +174,18 @@ ErrorInfo ErrorFor(ErrorCode code) {
 Handle OpenToRead(const std::string& path) {
   // Others may go on reading, writing and renaming: a change while this
   // reads is caught by the length check, not by a lock.
+  if (Injected(FileCall::Open)) {
+    return kNoHandle;
+  }
   return OpenPath(path, GENERIC_READ, kShareAll, OPEN_EXISTING,
                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN);
 }
 
 Handle CreateExclusive(const std::string& path) {
   // FILE_SHARE_DELETE: a stopping process can remove it while it is open.
+  if (Injected(FileCall::Open)) {
+    return kNoHandle;
+  }
   return OpenPath(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW,
                   FILE_ATTRIBUTE_NORMAL);
 }
@@ -251,8 +263,9 @@ bool WriteSome(Handle handle, std::span<const std::byte> bytes, std::size_t& cou
   count = 0;
   DWORD written = 0;
   if (Injected(FileCall::Write) ||
-      ::WriteFile(handle, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kLargestTransfer)),
-                  &written, nullptr) == FALSE) {
+      ::WriteFile(handle, bytes.data(),
+                  static_cast<DWORD>(std::min(bytes.size(), kLargestTransfer)), &written,
+                  nullptr) == FALSE) {
     return false;
   }
   count = written;
@@ -333,8 +346,7 @@ std::wstring LockNameFor(const FileIdentity& folder) {
 // A named mutex stands for the folder: Windows has no lock on a folder
 // itself, and a mutex, unlike a lock file, leaves nothing behind and is
 // freed when a holder dies.
-FolderLock::FolderLock(const std::string& path, std::chrono::milliseconds wait)
-    : handle_(nullptr) {
+FolderLock::FolderLock(const std::string& path, std::chrono::milliseconds wait) : handle_(nullptr) {
   FileState folder;
   if (!native::Query(native::FolderOf(path), folder)) {
     native::RaiseLastError();

@@ -3,6 +3,7 @@
 #include "spritefile/SpritePreview.h"
 #include "support/BitmapWriter.h"
 #include "support/PlatformErrors.h"
+#include "support/SpecialFiles.h"
 #include "support/SpriteFixtures.h"
 #include "support/TempFolder.h"
 
@@ -92,8 +93,9 @@ TEST_F(PreviewCommandTest, FailuresShowTheErrorAndWriteNothing) {
   const test::CliRun noFolder =
       RunTamblorCli({"preview", spritePath_, folder_.File("gone/preview.png")});
   EXPECT_EQ(noFolder.exitCode, 1);
-  EXPECT_EQ(noFolder.err, folder_.File("gone/preview.png") + " caused an error (#53):\n" +
-                              test::ErrorText(test::os_error::kNotFound) + "\n");
+  EXPECT_EQ(noFolder.err,
+            folder_.File("gone/preview.png") +
+                PlatformError(test::os_error::kFolderNotFound).WithSource("").MessageText() + "\n");
 
   EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"Static.spr", "short.spr"}));
 }
@@ -101,9 +103,13 @@ TEST_F(PreviewCommandTest, FailuresShowTheErrorAndWriteNothing) {
 // The picture never replaces what is not an ordinary file, nor the sprite
 // file it is drawn from, whatever the path's spelling.
 TEST_F(PreviewCommandTest, RefusesOutputsThatAreNotOrdinaryFilesOrTheInput) {
-  ASSERT_EQ(::mkfifo(folder_.File("pipe").c_str(), 0600), 0);
+  const test::NamedPipe pipe(folder_, "pipe");
   std::filesystem::create_directory(folder_.File("folder"));
+#ifdef _WIN32
+  std::filesystem::create_hard_link(spritePath_, folder_.File("link.spr")); // no privilege needed
+#else
   std::filesystem::create_symlink(spritePath_, folder_.File("link.spr"));
+#endif
   const std::string notOrdinary = "caused an error (#75):\nNot an ordinary file\n";
   const std::string isInput =
       "caused an error (#75):\nIs the sprite file being drawn; choose another name for the "
@@ -113,8 +119,8 @@ TEST_F(PreviewCommandTest, RefusesOutputsThatAreNotOrdinaryFilesOrTheInput) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"/dev/null", notOrdinary},
-      {folder_.File("pipe"), notOrdinary},
+      {test::CharacterDevice(), notOrdinary},
+      {pipe.Path(), notOrdinary},
       {folder_.File("folder"),
        "caused an error (#75):\n" + test::FolderError().Description() + "\n"},
       {spritePath_, isInput},
@@ -128,14 +134,19 @@ TEST_F(PreviewCommandTest, RefusesOutputsThatAreNotOrdinaryFilesOrTheInput) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, c.output + " " + c.error);
   }
-  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
-  EXPECT_TRUE(std::filesystem::is_fifo(folder_.File("pipe")));
+  EXPECT_TRUE(pipe.StillThere());
   EXPECT_EQ(test::ReadBytes(spritePath_), spriteBytes);
-  EXPECT_EQ(folder_.Listing(),
-            (std::vector<std::string>{"Static.spr", "folder", "link.spr", "pipe"}));
+  std::vector<std::string> expected = {"Static.spr", "folder", "link.spr"};
+  if (test::NamedPipe::kListedInFolder) {
+    expected.emplace_back("pipe");
+  }
+  EXPECT_EQ(folder_.Listing(), expected);
 }
 
 TEST_F(PreviewCommandTest, ReplacedPictureKeepsItsPermissions) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no permission bits: a new file takes its folder's rules";
+#endif
   test::WriteBytes(pngPath_, {std::byte{1}});
   std::filesystem::permissions(pngPath_, std::filesystem::perms::owner_read |
                                              std::filesystem::perms::owner_write);
@@ -148,7 +159,7 @@ TEST_F(PreviewCommandTest, ReplacedPictureKeepsItsPermissions) {
 // Only ordinary files are read, without blocking, and a file whose header
 // does not fit its length is refused before its records are read.
 TEST_F(PreviewCommandTest, ReadsOnlyOrdinaryFilesAndRefusesLongNonsenseAtOnce) {
-  ASSERT_EQ(::mkfifo(folder_.File("pipe").c_str(), 0600), 0);
+  const test::NamedPipe pipe(folder_, "pipe");
   const std::string sparse = folder_.File("sparse.spr");
   test::WriteBytes(sparse, {});
   std::filesystem::resize_file(sparse, 4ULL << 30U); // 4 GiB of holes
@@ -157,8 +168,8 @@ TEST_F(PreviewCommandTest, ReadsOnlyOrdinaryFilesAndRefusesLongNonsenseAtOnce) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"/dev/zero", "caused an error (#75):\nNot an ordinary file\n"},
-      {folder_.File("pipe"), "caused an error (#75):\nNot an ordinary file\n"},
+      {test::CharacterDevice(), "caused an error (#75):\nNot an ordinary file\n"},
+      {pipe.Path(), "caused an error (#75):\nNot an ordinary file\n"},
       {sparse, "caused an error (#515):\nInvalid sprite file\n"},
   };
   for (const Case& c : cases) {

@@ -96,8 +96,8 @@ TEST_F(GenerationCommandTest, NameWithoutBmpExtensionIsRefused) {
 
 TEST_F(GenerationCommandTest, MissingSheetShowsFileNotFound) {
   EXPECT_EQ(Run(folder_.File("nothing.bmp")), GenerationOutcome::Failed);
-  EXPECT_EQ(dialogs_.events.back(),
-            "warning: Tamblor caused an error (#53):\nNo such file or directory");
+  EXPECT_EQ(dialogs_.events.back(), "warning: Tamblor caused an error (#53):\n" +
+                                        test::ErrorText(test::os_error::kNotFound));
   EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"units.bmp"}));
 }
 

@@ -14,16 +14,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace tamblor {
 namespace {
@@ -37,12 +39,19 @@ std::map<std::string, std::vector<std::byte>> Snapshot(const fs::path& folder,
   std::map<std::string, std::vector<std::byte>> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     const std::string name = fs::relative(entry.path(), folder).string();
-    files[name] = entry.is_directory() || unread.contains(name) ? std::vector<std::byte>{}
-                                                                : test::ReadBytes(entry.path());
+    files[name] = entry.is_directory() || unread.contains(name)
+                      ? std::vector<std::byte>{}
+                      : test::ReadBytes(entry.path().string());
   }
   return files;
 }
 
+#ifdef _WIN32
+// Wine lets every call through for root, and folders hold no pipes on
+// Windows. The fault sweep below refuses each call of a run in turn instead.
+constexpr const char* kNoAccessRules = "access rules cannot be tried here (Wine runs as root)";
+constexpr const char* kNoPipesInFolders = "folders on Windows hold no pipes or devices";
+#else
 constexpr const char* kSheetUnreadable = "the sheet cannot be read";
 
 // Runs the command in a child process as an unprivileged user (when the
@@ -85,6 +94,7 @@ std::string RunUnprivileged(const std::string& unitsPath) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
   return text;
 }
+#endif
 
 class GenerationFaultTest : public ::testing::Test {
 protected:
@@ -117,6 +127,9 @@ protected:
 };
 
 TEST_F(GenerationFaultTest, ReadOnlyFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << kNoAccessRules;
+#else
   fs::permissions(folder_.Path(), fs::perms::owner_write | fs::perms::group_write,
                   fs::perm_options::remove);
   const auto before = Snapshot(folder_.Path());
@@ -126,6 +139,7 @@ TEST_F(GenerationFaultTest, ReadOnlyFolder) {
   }
   EXPECT_EQ(shown, ErrorBox("Tamblor", 70, test::ErrorText(test::os_error::kAccessDenied)));
   EXPECT_EQ(Snapshot(folder_.Path()), before);
+#endif
 }
 
 // A folder under either name is never written over.
@@ -145,6 +159,9 @@ TEST_F(GenerationFaultTest, BackupOrOutputIsAFolder) {
 
 // A pipe or device under either name is never written over, nor waited on.
 TEST_F(GenerationFaultTest, BackupOrOutputIsAPipe) {
+#ifdef _WIN32
+  GTEST_SKIP() << kNoPipesInFolders;
+#else
   for (const char* name : {"Static.spr.bak", "Static.spr"}) {
     SCOPED_TRACE(name);
     fs::remove(folder_.File(name));
@@ -156,6 +173,7 @@ TEST_F(GenerationFaultTest, BackupOrOutputIsAPipe) {
     fs::remove(folder_.File(name));
     test::WriteBytes(folder_.File(name), {std::byte{3}});
   }
+#endif
 }
 
 TEST_F(GenerationFaultTest, WriteFailsMidway) {
@@ -170,6 +188,9 @@ TEST_F(GenerationFaultTest, WriteFailsMidway) {
 }
 
 TEST_F(GenerationFaultTest, MaskCannotBeRead) {
+#ifdef _WIN32
+  GTEST_SKIP() << kNoAccessRules;
+#else
   const std::string maskPath = folder_.File("units_mask.bmp");
   test::WriteBitmap(maskPath, test::Picture(586, 586));
   fs::permissions(maskPath, fs::perms::none);
@@ -180,6 +201,7 @@ TEST_F(GenerationFaultTest, MaskCannotBeRead) {
   }
   EXPECT_EQ(shown, ErrorBox(maskPath, 70, test::ErrorText(test::os_error::kAccessDenied)));
   EXPECT_EQ(Snapshot(folder_.Path()), before);
+#endif
 }
 
 TEST_F(GenerationFaultTest, UnitsPathIsAFolder) {
@@ -191,7 +213,7 @@ TEST_F(GenerationFaultTest, UnitsPathIsAFolder) {
 }
 
 // Every single failing file-system call of a whole run, one at a time, as
-// a device error or a full disk, in every backup situation: the folder ends
+// a device error, a full disk or a refusal, in every backup situation: the folder ends
 // with "Static.spr" the older file (or, only when the last step, the flush
 // of the folder after the final rename, fails, the complete new one),
 // "Static.spr.bak" what it was (or, after Yes, the older "Static.spr"), and
@@ -264,7 +286,8 @@ TEST_P(FaultSweepTest, NoSingleFailingCallLosesAFileOrLeavesOne) {
   ASSERT_EQ(unfaulted.lastBox, std::string("information: ") + kSuccessText);
   const std::vector<std::byte> newOutput = test::ReadBytes(clean.File("Static.spr"));
 
-  for (const int error : {test::os_error::kDeviceError, test::os_error::kDiskFull}) {
+  for (const int error :
+       {test::os_error::kDeviceError, test::os_error::kDiskFull, test::os_error::kAccessDenied}) {
     for (std::size_t failAt = 0; failAt < unfaulted.calls.size(); ++failAt) {
       SCOPED_TRACE(testing::Message()
                    << "call " << failAt << " of " << unfaulted.calls.size() << ", kind "

@@ -4,14 +4,14 @@
 #include "support/BitmapWriter.h"
 #include "support/Faults.h"
 #include "support/PlatformErrors.h"
+#include "support/SpecialFiles.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
-#include <sys/stat.h>
-#include <system_error>
+#include <optional>
+#include <thread>
 
 namespace tamblor {
 namespace {
@@ -31,7 +31,7 @@ TEST(QueryFileTest, OnlyAMissingFileIsMissing) {
   EXPECT_EQ(QueryFile(folder.File("file")).kind, FileKind::Ordinary);
   EXPECT_EQ(QueryFile(folder.File("file")).length, 5U);
   EXPECT_EQ(QueryFile(folder.File("folder")).kind, FileKind::Folder);
-  EXPECT_EQ(QueryFile("/dev/null").kind, FileKind::Other);
+  EXPECT_EQ(QueryFile(test::CharacterDevice()).kind, FileKind::Other);
 
   // Any other failure of the question is an error, never "not there".
   const auto error = CaughtError([&] { (void)QueryFile(folder.File("file/inside")); });
@@ -46,10 +46,10 @@ TEST(QueryFileTest, OnlyAMissingFileIsMissing) {
 
 TEST(InputFileTest, RefusesAnythingButAnOrdinaryFileWithoutWaiting) {
   test::TempFolder folder;
-  ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0); // no writer: opening would block
+  const test::NamedPipe pipe(folder, "pipe"); // no writer: opening would block
   fs::create_directory(folder.File("folder"));
   for (const std::string& path :
-       {folder.File("pipe"), std::string("/dev/zero"), folder.File("folder")}) {
+       {pipe.Path(), std::string(test::CharacterDevice()), folder.File("folder")}) {
     SCOPED_TRACE(path);
     const auto error = CaughtError([&] { InputFile file(path); });
     ASSERT_TRUE(error);
@@ -78,11 +78,16 @@ TEST(InputFileTest, AFileThatChangesWhileBeingReadFails) {
   EXPECT_EQ(error->Number(), platform_errors::kDeviceIoError);
 }
 
+// Another thread stands for another run: on Windows the lock is a mutex,
+// which the thread that holds it may take again.
 TEST(FolderLockTest, ASecondHolderWaitsThenGivesUpWithAClearMessage) {
   test::TempFolder folder;
   const FolderLock first(folder.File("Static.spr"));
-  const auto error = CaughtError(
-      [&] { const FolderLock second(folder.File("Static.spr"), std::chrono::milliseconds(50)); });
+  std::optional<ErrorInfo> error;
+  std::thread([&] {
+    error = CaughtError(
+        [&] { const FolderLock second(folder.File("Static.spr"), std::chrono::milliseconds(50)); });
+  }).join();
   ASSERT_TRUE(error);
   EXPECT_EQ(error->Number(), platform_errors::kPermissionDenied);
   EXPECT_EQ(error->Description(), kFolderBusyText);
@@ -92,10 +97,15 @@ TEST(FolderLockTest, ASecondHolderWaitsThenGivesUpWithAClearMessage) {
 TEST(FolderLockTest, IsFreeAgainOnceReleased) {
   test::TempFolder folder;
   { const FolderLock first(folder.File("Static.spr")); }
-  const FolderLock second(folder.File("Static.spr"), std::chrono::milliseconds(0));
+  std::thread([&] {
+    const FolderLock second(folder.File("Static.spr"), std::chrono::milliseconds(0));
+  }).join();
 }
 
 TEST(StagedFileTest, KeepsThePermissionsOfTheFileItReplaces) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no permission bits: a new file takes its folder's rules";
+#endif
   test::TempFolder folder;
   const std::string path = folder.File("Static.spr");
   test::WriteBytes(path, Bytes(10, 1));
@@ -107,16 +117,20 @@ TEST(StagedFileTest, KeepsThePermissionsOfTheFileItReplaces) {
 
 TEST(StagedFileTest, NeverReplacesWhatIsNotAnOrdinaryFile) {
   test::TempFolder folder;
-  ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0);
+  const test::NamedPipe pipe(folder, "pipe");
   fs::create_directory(folder.File("folder"));
-  for (const std::string& path : {folder.File("pipe"), folder.File("folder")}) {
+  for (const std::string& path : {pipe.Path(), folder.File("folder")}) {
     SCOPED_TRACE(path);
     const auto error = CaughtError([&] { WriteFileAtomically(path, Bytes(3, 2)); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Number(), platform_errors::kPathFileAccessError);
   }
-  EXPECT_TRUE(fs::is_fifo(folder.File("pipe")));
-  EXPECT_EQ(folder.Listing(), (std::vector<std::string>{"folder", "pipe"}));
+  EXPECT_TRUE(pipe.StillThere());
+  std::vector<std::string> expected = {"folder"};
+  if (test::NamedPipe::kListedInFolder) {
+    expected.emplace_back("pipe");
+  }
+  EXPECT_EQ(folder.Listing(), expected);
 }
 
 // Stale temporary files of earlier crashes take no name from a new run.
@@ -124,8 +138,9 @@ TEST(StagedFileTest, PassesOverNamesThatAreTaken) {
   test::TempFolder folder;
   const std::string path = folder.File("Static.spr");
   int clashes = 3;
-  SetFileFaultHook(
-      [&](FileCall call) { return call == FileCall::Open && clashes-- > 0 ? test::os_error::kExists : 0; });
+  SetFileFaultHook([&](FileCall call) {
+    return call == FileCall::Open && clashes-- > 0 ? test::os_error::kExists : 0;
+  });
   WriteFileAtomically(path, Bytes(3, 2));
   SetFileFaultHook({});
   EXPECT_EQ(test::ReadBytes(path), Bytes(3, 2));

@@ -8,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include <system_error>
-
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -100,13 +105,43 @@ void SetFileSizeField(std::vector<std::byte>& bytes) {
   PutInt32(bytes, 2, static_cast<std::int32_t>(bytes.size()));
 }
 
-std::size_t OpenDescriptorCount() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    ++count;
+// Tells whether the files that a reader opened were all closed again.
+class OpenFilesCheck {
+public:
+#ifdef _WIN32
+  // Only a file that nobody has open can be opened unshared.
+  explicit OpenFilesCheck(std::string path) : path_(std::move(path)) {}
+  [[nodiscard]] bool AllClosed() const {
+    const std::wstring wide = std::filesystem::u8path(path_).wstring();
+    const HANDLE handle =
+        ::CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      return false;
+    }
+    ::CloseHandle(handle);
+    return true;
   }
-  return count;
-}
+
+private:
+  std::string path_;
+#else
+  explicit OpenFilesCheck(const std::string& /*path*/) : before_(Count()) {}
+  [[nodiscard]] bool AllClosed() const {
+    return Count() == before_;
+  }
+
+private:
+  static std::size_t Count() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
+      ++count;
+    }
+    return count;
+  }
+  std::size_t before_;
+#endif
+};
 
 // A folder for the files one test reads, and a way to pass their paths in a
 // form that is not the canonical one, so that a reader that rebuilds the path
@@ -294,13 +329,13 @@ class BadBitmapTest : public ::testing::TestWithParam<BadFileCase> {};
 TEST_P(BadBitmapTest, ReadBitmapRefusesWithPathAsSourceAndClosesTheFile) {
   BitmapFiles files;
   const std::string path = files.Write("bad.bmp", GetParam().make());
-  const std::size_t descriptorsBefore = OpenDescriptorCount();
+  const OpenFilesCheck openFiles(path);
   const auto error = CaughtError([&] { (void)ReadBitmap(path); });
   ASSERT_TRUE(error.has_value()) << "the file was read";
   EXPECT_EQ(error->Number(), GetParam().number);
   EXPECT_EQ(error->Source(), path);
   EXPECT_EQ(error->Description(), DescriptionOf(GetParam().number));
-  EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
+  EXPECT_TRUE(openFiles.AllClosed());
 }
 
 TEST_P(BadBitmapTest, ParseBitmapRefusesWithItsSource) {
@@ -317,7 +352,14 @@ INSTANTIATE_TEST_SUITE_P(Refused, BadBitmapTest, ::testing::ValuesIn(kBadFiles),
 
 // Caps the process's address space a little above what it uses now, so that a
 // reader that allocates before checking the pixel area fails at once instead
-// of taking gigabytes.
+// of taking gigabytes. Windows has no such cap for a process of its own: there
+// the test checks the outcome only.
+#ifdef _WIN32
+class AddressSpaceCap {
+public:
+  explicit AddressSpaceCap(std::uint64_t /*headroom*/) {}
+};
+#else
 class AddressSpaceCap {
 public:
   explicit AddressSpaceCap(std::uint64_t headroom) {
@@ -340,6 +382,7 @@ public:
 private:
   rlimit saved_{};
 };
+#endif
 
 TEST(ReadBitmapTest, HugeDimensionsInATinyFileFailBeforeAnyAllocation) {
   // 60 bytes claiming 32,768 × 32,768 pixels (3 GiB of grid).

@@ -10,9 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -20,7 +17,6 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace tamblor {
@@ -278,7 +274,7 @@ TEST_P(FailedWriteTest, WriteFailingMidwayLeavesTheFolderAsItWas) {
   ASSERT_TRUE(error.has_value()) << "the write did not fail";
   EXPECT_EQ(error->Number(), platform_errors::kDiskFull);
   EXPECT_EQ(error->Source(), kProgramTitle);
-  EXPECT_EQ(error->Description(), std::make_error_code(std::errc::file_too_large).message());
+  EXPECT_EQ(error->Description(), test::ErrorText(test::os_error::kFileTooLarge));
   if (previousFile) {
     EXPECT_EQ(test::ReadBytes(path), previous);
     EXPECT_EQ(folder.Listing(), Names{"Static.spr"});
@@ -291,16 +287,18 @@ INSTANTIATE_TEST_SUITE_P(Target, FailedWriteTest, ::testing::Bool(), [](const au
   return std::string(info.param ? "OverPreviousFile" : "NoPreviousFile");
 });
 
-TEST(WriteSpriteFileTest, MissingFolderGivesFileNotFoundFromTheProgram) {
+// 53 on POSIX, which has one error for both; 76 "path not found" on Windows.
+TEST(WriteSpriteFileTest, MissingFolderGivesNotFoundFromTheProgram) {
   test::TempFolder folder;
   const std::string path = (folder.Path() / "absent" / "Static.spr").string();
 
   const auto error = CaughtError([&] { WriteSpriteFile(path, AllEmptyFile()); });
 
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->Number(), platform_errors::kFileNotFound);
+  const ErrorInfo expected = PlatformError(test::os_error::kFolderNotFound);
+  EXPECT_EQ(error->Number(), expected.Number());
   EXPECT_EQ(error->Source(), kProgramTitle);
-  EXPECT_EQ(error->Description(), test::ErrorText(test::os_error::kNotFound));
+  EXPECT_EQ(error->Description(), expected.Description());
   EXPECT_EQ(folder.Listing(), Names{});
 }
 

@@ -106,8 +106,8 @@ std::string CheckRefusal(const std::string& path, const Verdict& verdict, const 
   if (error.Source() != path) {
     return "refused with source \"" + error.Source() + "\", not the path";
   }
-  const std::string answer =
-      "#" + std::to_string(error.Number()) + " \"" + error.Description() + "\"";
+  std::string answer = "#"; // built by appending: GCC 12 warns falsely about "#" + ...
+  answer += std::to_string(error.Number()) + " \"" + error.Description() + "\"";
   if (verdict.Accepted()) {
     return "refused with " + answer + ", although the rules read it";
   }

@@ -4,11 +4,38 @@
 
 #include "common/ErrorInfo.h"
 
-#include <csignal>
 #include <optional>
+
+#ifdef _WIN32
+#include "common/FileFaults.h"
+#include "support/PlatformErrors.h"
+
+#include <cstdint>
+#else
+#include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace tamblor::test {
+
+#ifdef _WIN32
+
+// Windows has no limit on the size of a process's files: every write fails
+// with ERROR_FILE_TOO_LARGE instead, through the file layer's fault hook,
+// for the life of the object. The tests give limits below the size of
+// the files they write.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(std::uint64_t /*limit*/) {
+    SetFileFaultHook(
+        [](FileCall call) { return call == FileCall::Write ? os_error::kFileTooLarge : 0; });
+  }
+  ~FileSizeLimit() { SetFileFaultHook({}); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+};
+
+#else
 
 // Makes writes beyond limit bytes of any file fail with EFBIG ("File too
 // large", as a full disk would stop them) instead of raising SIGXFSZ, for
@@ -32,6 +59,8 @@ private:
   void (*previousHandler_)(int);
   rlimit saved_{};
 };
+
+#endif
 
 // The ErrorInfo that body raises, or nothing.
 template <typename Body>

@@ -23,6 +23,7 @@ namespace tamblor::test {
 namespace os_error {
 #ifdef _WIN32
 inline constexpr int kNotFound = ERROR_FILE_NOT_FOUND;
+inline constexpr int kFolderNotFound = ERROR_PATH_NOT_FOUND; // 76 here, 53 on POSIX
 inline constexpr int kAccessDenied = ERROR_ACCESS_DENIED;
 inline constexpr int kDiskFull = ERROR_DISK_FULL;
 inline constexpr int kFileTooLarge = ERROR_FILE_TOO_LARGE;
@@ -31,6 +32,7 @@ inline constexpr int kExists = ERROR_FILE_EXISTS;
 inline constexpr int kNoHardLinks = ERROR_INVALID_FUNCTION;
 #else
 inline constexpr int kNotFound = ENOENT;
+inline constexpr int kFolderNotFound = ENOENT;
 inline constexpr int kAccessDenied = EACCES;
 inline constexpr int kDiskFull = ENOSPC;
 inline constexpr int kFileTooLarge = EFBIG;

@@ -1,18 +1,27 @@
 #include "support/TempFolder.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdio>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
 namespace tamblor::test {
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tamblor-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot make a temporary folder");
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tamblor-test-%016llx",
+                  static_cast<unsigned long long>(random()));
+    const std::filesystem::path candidate = std::filesystem::temp_directory_path() / name;
+    if (std::filesystem::create_directory(candidate)) { // false: the name is taken
+      path_ = candidate;
+      return;
+    }
   }
-  path_ = pattern;
+  throw std::runtime_error("cannot make a temporary folder");
 }
 
 TempFolder::~TempFolder() {

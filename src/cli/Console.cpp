@@ -1,0 +1,80 @@
+#include "cli/Console.h"
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+// windows.h first
+#include <shellapi.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace tamblor {
+
+#ifdef _WIN32
+
+namespace {
+
+std::string Utf8(const wchar_t* text) {
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string result(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
+  result.pop_back(); // the terminating zero is the string's own
+  return result;
+}
+
+} // namespace
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide == nullptr) {
+    return {argv, argv + argc};
+  }
+  std::vector<std::string> args;
+  args.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    args.push_back(Utf8(wide[i]));
+  }
+  ::LocalFree(static_cast<void*>(wide));
+  return args;
+}
+
+bool StandardInputIsTerminal() {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
+}
+
+Utf8Console::Utf8Console()
+    : previousOutput_(::GetConsoleOutputCP()), previousInput_(::GetConsoleCP()) {
+  ::SetConsoleOutputCP(CP_UTF8);
+  ::SetConsoleCP(CP_UTF8);
+}
+
+Utf8Console::~Utf8Console() {
+  if (previousOutput_ != 0) {
+    ::SetConsoleOutputCP(previousOutput_);
+  }
+  if (previousInput_ != 0) {
+    ::SetConsoleCP(previousInput_);
+  }
+}
+
+#else
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  return {argv, argv + argc};
+}
+
+bool StandardInputIsTerminal() {
+  return ::isatty(STDIN_FILENO) == 1;
+}
+
+Utf8Console::Utf8Console() = default;
+Utf8Console::~Utf8Console() = default;
+
+#endif
+
+} // namespace tamblor

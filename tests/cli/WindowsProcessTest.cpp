@@ -1,0 +1,270 @@
+// Runs the built tamblor-cli.exe as Windows runs it: arguments through the
+// wide command line, paths in every spelling Windows accepts, in a folder
+// whose name is not ASCII.
+
+#include "command/GenerationCommand.h"
+#include "common/FileSystem.h"
+#include "spritefile/SpriteFileWriter.h"
+#include "support/BitmapWriter.h"
+#include "support/PlatformErrors.h"
+#include "support/RandomSheet.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tamblor {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+  DWORD exitCode = 0;
+  std::string out;
+  std::string err;
+};
+
+std::wstring Wide(const std::string& text) {
+  return fs::u8path(text).wstring();
+}
+
+std::string Utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+// One argument as the C runtime's parser reads it back: quoted, with the
+// backslashes before a quote doubled.
+std::wstring Quoted(const std::wstring& argument) {
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L"\"";
+}
+
+class OwnedHandle {
+public:
+  explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
+  ~OwnedHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr) {
+      ::CloseHandle(handle_);
+    }
+  }
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  [[nodiscard]] HANDLE Get() const { return handle_; }
+
+private:
+  HANDLE handle_;
+};
+
+OwnedHandle Inheritable(const std::wstring& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return OwnedHandle(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+std::string Text(const fs::path& path) {
+  const std::vector<std::byte> bytes = test::ReadBytes(path.string());
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The program as Windows names it. The build gives the host's path; under
+// Wine the host's root folder is drive Z:.
+std::wstring ProgramPath() {
+  const std::string path = TAMBLOR_CLI;
+  return Wide(path.starts_with("/") ? "Z:" + path : path);
+}
+
+// Text as the C runtime writes it to a file: with CR LF line ends.
+std::string WithWindowsLineEnds(const std::string& text) {
+  std::string converted;
+  for (const char c : text) {
+    converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  return converted;
+}
+
+// Runs tamblor-cli.exe with args in folder workingFolder, standard input
+// empty and not a terminal; output is caught in files of outputs.
+ProgramRun RunProgram(const std::vector<std::string>& args, const fs::path& workingFolder,
+                      const test::TempFolder& outputs) {
+  std::wstring commandLine = Quoted(ProgramPath());
+  for (const std::string& arg : args) {
+    commandLine += L" " + Quoted(Wide(arg));
+  }
+  const fs::path outPath = outputs.Path() / "stdout.txt";
+  const fs::path errPath = outputs.Path() / "stderr.txt";
+  const OwnedHandle in = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+  const OwnedHandle out = Inheritable(outPath.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
+  const OwnedHandle err = Inheritable(errPath.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in.Get();
+  startup.hStdOutput = out.Get();
+  startup.hStdError = err.Get();
+  PROCESS_INFORMATION process{};
+  if (::CreateProcessW(ProgramPath().c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                       CREATE_NO_WINDOW, nullptr, workingFolder.wstring().c_str(), &startup,
+                       &process) == FALSE) {
+    ADD_FAILURE() << "cannot start " << TAMBLOR_CLI << ": error " << ::GetLastError();
+    return {};
+  }
+  ::CloseHandle(process.hThread);
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  ProgramRun run;
+  ::GetExitCodeProcess(process.hProcess, &run.exitCode);
+  ::CloseHandle(process.hProcess);
+  run.out = Text(outPath);
+  run.err = Text(errPath);
+  return run;
+}
+
+std::string Replaced(std::string text, char from, char to) {
+  for (char& c : text) {
+    c = c == from ? to : c;
+  }
+  return text;
+}
+
+class WindowsProcessTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fs::create_directory(modFolder_);
+    sheet_ = test::MakeRandomSheet(20260611, true);
+    test::WriteBitmap(unitsPath_, sheet_.sheet.Pixels());
+    // The mask in other letters than the sheet's name: the file system decides.
+    test::WriteBitmap(Native(modFolder_ / "UNITS_MASK.BMP"), *sheet_.mask);
+  }
+
+  static std::string Native(const fs::path& path) { return Utf8(path); }
+
+  // What the conversion makes of the sheet and its mask.
+  [[nodiscard]] std::vector<std::byte> ExpectedBytes() const {
+    return SerializeSpriteFile(
+        GenerateSpriteFile(unitsPath_, Native(modFolder_ / "UNITS_MASK.BMP"), {}));
+  }
+
+  [[nodiscard]] ProgramRun Run(const std::vector<std::string>& args) const {
+    return RunProgram(args, modFolder_, outputs_);
+  }
+
+  test::TempFolder work_;
+  test::TempFolder outputs_;
+  fs::path modFolder_ = work_.Path() / fs::u8path("Été Ünits");
+  std::string unitsPath_ = Native(modFolder_ / "Units.bmp");
+  std::string outputPath_ = Native(modFolder_ / "Static.spr");
+  test::RandomSheet sheet_;
+};
+
+// However the sheet's path is spelt, Static.spr lands beside it, with the
+// bytes that the conversion makes and the mask found whatever its letter case.
+TEST_F(WindowsProcessTest, ConvertWritesBesideTheSheetInEverySpelling) {
+  const std::string drive = unitsPath_.substr(0, 2); // "C:"
+  const std::vector<std::string> spellings = {
+      unitsPath_,
+      Replaced(unitsPath_, '\\', '/'),
+      "\\\\?\\" + unitsPath_, // a long path
+      drive + "Units.bmp",    // relative to the drive's current folder
+      "Units.bmp",            // relative to the current folder
+      Native(modFolder_ / "sub" / ".." / "Units.bmp"),
+  };
+  fs::create_directory(modFolder_ / "sub");
+  const std::vector<std::byte> expected = ExpectedBytes();
+  for (const std::string& spelling : spellings) {
+    SCOPED_TRACE(spelling);
+    fs::remove(modFolder_ / "Static.spr");
+    const ProgramRun run = Run({"convert", spelling});
+    EXPECT_EQ(run.exitCode, 0U) << run.err;
+    EXPECT_EQ(run.err, "");
+    ASSERT_TRUE(fs::exists(modFolder_ / "Static.spr"));
+    EXPECT_EQ(test::ReadBytes(outputPath_), expected);
+  }
+  EXPECT_FALSE(fs::exists(work_.Path() / "Static.spr"));
+}
+
+TEST_F(WindowsProcessTest, BackupChoicesWorkOverExistingFiles) {
+  const std::vector<std::byte> older(100, std::byte{1});
+  const std::vector<std::byte> oldest(50, std::byte{2});
+  const std::vector<std::byte> expected = ExpectedBytes();
+
+  test::WriteBytes(outputPath_, older);
+  test::WriteBytes(outputPath_ + ".bak", oldest);
+  ASSERT_EQ(Run({"convert", "--backup", "keep", unitsPath_}).exitCode, 0U);
+  EXPECT_EQ(test::ReadBytes(outputPath_), expected);
+  EXPECT_EQ(test::ReadBytes(outputPath_ + ".bak"), oldest);
+
+  test::WriteBytes(outputPath_, older);
+  ASSERT_EQ(Run({"convert", "--backup", "replace", unitsPath_}).exitCode, 0U);
+  EXPECT_EQ(test::ReadBytes(outputPath_), expected);
+  EXPECT_EQ(test::ReadBytes(outputPath_ + ".bak"), older);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(modFolder_)) {
+    names.push_back(Utf8(entry.path().filename()));
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Static.spr", "Static.spr.bak", "UNITS_MASK.BMP",
+                                             "Units.bmp"}));
+}
+
+TEST_F(WindowsProcessTest, MissingFileAndMissingFolderAreToldApart) {
+  struct Case {
+    std::string path;
+    int error;
+  };
+  const std::vector<Case> cases = {
+      {Native(modFolder_ / "Gone.bmp"), test::os_error::kNotFound},
+      {Native(modFolder_ / "gone" / "Units.bmp"), test::os_error::kFolderNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const ProgramRun run = Run({"convert", c.path});
+    EXPECT_EQ(run.exitCode, 1U);
+    const ErrorInfo expected = PlatformError(c.error);
+    EXPECT_EQ(run.err, WithWindowsLineEnds(expected.MessageText() + "\n"));
+  }
+  EXPECT_EQ(PlatformError(test::os_error::kNotFound).Number(), platform_errors::kFileNotFound);
+  EXPECT_EQ(PlatformError(test::os_error::kFolderNotFound).Number(),
+            platform_errors::kPathNotFound);
+}
+
+TEST_F(WindowsProcessTest, InspectAndPreviewReadWhatConvertWrote) {
+  ASSERT_EQ(Run({"convert", unitsPath_}).exitCode, 0U);
+
+  const ProgramRun inspect = Run({"inspect", "--json", outputPath_});
+  ASSERT_EQ(inspect.exitCode, 0U) << inspect.err;
+  const nlohmann::json json = nlohmann::json::parse(inspect.out);
+  EXPECT_EQ(json["file"], outputPath_);
+  EXPECT_EQ(json["length"], ExpectedBytes().size());
+
+  const std::string picture = Native(modFolder_ / "Vorschau ß.png");
+  const ProgramRun preview = Run({"preview", outputPath_, picture});
+  ASSERT_EQ(preview.exitCode, 0U) << preview.err;
+  const std::vector<std::byte> png = test::ReadBytes(picture);
+  ASSERT_GT(png.size(), 8U);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(png.data()) + 1, 3), "PNG");
+}
+
+} // namespace
+} // namespace tamblor
