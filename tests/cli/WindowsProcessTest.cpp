@@ -3,6 +3,7 @@
 // whose name is not ASCII.
 
 #include "command/GenerationCommand.h"
+#include "common/ErrorInfo.h"
 #include "common/FileSystem.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
@@ -247,6 +248,19 @@ TEST_F(WindowsProcessTest, MissingFileAndMissingFolderAreToldApart) {
   EXPECT_EQ(PlatformError(test::os_error::kNotFound).Number(), platform_errors::kFileNotFound);
   EXPECT_EQ(PlatformError(test::os_error::kFolderNotFound).Number(),
             platform_errors::kPathNotFound);
+}
+
+// The folder's lock is shared between processes, whatever path names the
+// folder: a run waits for the holder (here this test), then gives up.
+TEST_F(WindowsProcessTest, ARunWaitsForTheFolderThenGivesUp) {
+  const FolderLock held(Replaced(outputPath_, '\\', '/'));
+  const ProgramRun run = Run({"convert", unitsPath_});
+  EXPECT_EQ(run.exitCode, 1U);
+  EXPECT_EQ(run.err, WithWindowsLineEnds(ErrorInfo(platform_errors::kPermissionDenied,
+                                                   kProgramTitle, kFolderBusyText)
+                                             .MessageText() +
+                                         "\n"));
+  EXPECT_FALSE(fs::exists(modFolder_ / "Static.spr"));
 }
 
 TEST_F(WindowsProcessTest, InspectAndPreviewReadWhatConvertWrote) {
