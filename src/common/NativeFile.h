@@ -85,17 +85,20 @@ void RemoveWhileStopping(const char* path) noexcept;
 std::string FolderOf(const std::string& path);
 
 // The folder that holds a file about to be renamed: opened before the
-// renames, flushed after them so that they last across a power cut.
+// renames, flushed after them so that they last across a power cut. On
+// Windows each rename is written through already and nothing is held.
 class FolderSync {
 public:
   explicit FolderSync(const std::string& folder);
+  void Flush();
+#ifndef _WIN32
   ~FolderSync();
   FolderSync(const FolderSync&) = delete;
   FolderSync& operator=(const FolderSync&) = delete;
-  void Flush();
 
 private:
   Handle handle_;
+#endif
 };
 
 } // namespace tamblor::native

@@ -208,7 +208,7 @@ bool Query(const std::string& path, FileState& state) {
   if (Injected(FileCall::Stat)) {
     return false;
   }
-  const HANDLE handle = OpenToLookAt(path);
+  HANDLE handle = OpenToLookAt(path);
   if (handle == INVALID_HANDLE_VALUE) {
     return false;
   }
@@ -319,11 +319,8 @@ void RemoveWhileStopping(const char* path) noexcept {
   }
 }
 
-// MOVEFILE_WRITE_THROUGH already made each rename last; a folder has no
-// buffers of its own to flush here.
-FolderSync::FolderSync(const std::string& /*folder*/) : handle_(kNoHandle) {}
-
-FolderSync::~FolderSync() = default;
+// MOVEFILE_WRITE_THROUGH already made each rename last.
+FolderSync::FolderSync(const std::string& /*folder*/) {}
 
 void FolderSync::Flush() {}
 

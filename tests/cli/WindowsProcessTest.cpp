@@ -186,7 +186,7 @@ TEST_F(WindowsProcessTest, ConvertWritesBesideTheSheetInEverySpelling) {
   const std::vector<std::string> spellings = {
       unitsPath_,
       Replaced(unitsPath_, '\\', '/'),
-      "\\\\?\\" + unitsPath_, // a long path
+      R"(\\?\)" + unitsPath_, // a long path
       drive + "Units.bmp",    // relative to the drive's current folder
       "Units.bmp",            // relative to the current folder
       Native(modFolder_ / "sub" / ".." / "Units.bmp"),

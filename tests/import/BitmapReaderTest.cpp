@@ -113,7 +113,7 @@ public:
   explicit OpenFilesCheck(std::string path) : path_(std::move(path)) {}
   [[nodiscard]] bool AllClosed() const {
     const std::wstring wide = std::filesystem::u8path(path_).wstring();
-    const HANDLE handle =
+    HANDLE handle =
         ::CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       return false;

@@ -23,7 +23,7 @@ const char* CharacterDevice() {
 
 NamedPipe::NamedPipe(const TempFolder& /*folder*/, const std::string& name) {
   std::random_device seed;
-  path_ = "\\\\.\\pipe\\tamblor-test-" + std::to_string(seed()) + "-" + name;
+  path_ = R"(\\.\pipe\tamblor-test-)" + std::to_string(seed()) + "-" + name;
   const std::wstring wide(path_.begin(), path_.end()); // ASCII only
   // Each open by a test takes one instance for good: make enough of them.
   for (int instance = 0; instance < kInstances; ++instance) {
