@@ -1,9 +1,10 @@
 #pragma once
 
-// The file operations the tool needs, with every failure raised as an
-// ErrorInfo whose number comes from one table (PlatformErrorNumber) and whose
-// description is the operating system's own text. Source: the program title,
-// unless a caller re-raises with a path.
+// The file operations the tool needs, on POSIX systems and on Windows alike,
+// with every failure raised as an ErrorInfo whose number comes from one table
+// per platform (PlatformError) and whose description is the operating
+// system's own text. Source: the program title, unless a caller re-raises
+// with a path. Paths are UTF-8 everywhere.
 //
 // Reads accept only ordinary files, opened without blocking, and read exactly
 // the length they were told. Every write goes through StagedFile: a new file
