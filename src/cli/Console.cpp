@@ -73,7 +73,6 @@ bool StandardInputIsTerminal() {
 }
 
 Utf8Console::Utf8Console() = default;
-Utf8Console::~Utf8Console() = default;
 
 #endif
 

@@ -20,6 +20,7 @@ bool StandardInputIsTerminal();
 class Utf8Console {
 public:
   Utf8Console();
+#ifdef _WIN32
   ~Utf8Console();
   Utf8Console(const Utf8Console&) = delete;
   Utf8Console& operator=(const Utf8Console&) = delete;
@@ -27,6 +28,7 @@ public:
 private:
   unsigned int previousOutput_ = 0;
   unsigned int previousInput_ = 0;
+#endif
 };
 
 } // namespace tamblor
