@@ -1,0 +1,410 @@
+#include "winui/frmMain.h"
+
+#include "command/GenerationCommand.h"
+#include "common/ErrorInfo.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tamblor {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"TamblorMain";
+
+// The layout is drawn in twips, 1/1440 inch: 15 of them make one pixel at
+// 96 dots per inch.
+constexpr std::int64_t kTwipsPerInch = 1440;
+
+// Rounds half up; every figure is positive.
+int Pixels(int twips, UINT dpi) {
+  const std::int64_t dots = static_cast<std::int64_t>(twips) * static_cast<std::int64_t>(dpi);
+  return static_cast<int>((2 * dots + kTwipsPerInch) / (2 * kTwipsPerInch));
+}
+
+struct TwipsRect {
+  int left;
+  int top;
+  int width;
+  int height;
+};
+
+constexpr int kClientWidthTwips = 3864;
+constexpr int kClientHeightTwips = 5166;
+
+constexpr TwipsRect kUnitsRect{120, 120, 3615, 285};
+constexpr TwipsRect kBrowseRect{120, 480, 1095, 375};
+constexpr TwipsRect kOKRect{1320, 480, 1215, 375};
+constexpr TwipsRect kExitRect{2640, 480, 1095, 375};
+constexpr TwipsRect kShieldFrameRect{120, 972, 3615, 4095};
+constexpr TwipsRect kHeightLabelRect{240, 3675, 1215, 255};
+constexpr TwipsRect kHeightRect{1560, 3630, 1095, 315};
+
+// The check box grid inside the frame: 9 × 9 boxes at a 360-twip pitch,
+// box i in row i / 9 and column i % 9, as the cells of the units sheet.
+constexpr int kGridSide = 9;
+constexpr int kGridOriginTwips = 240;
+constexpr int kGridPitchTwips = 360;
+constexpr int kCheckWidthTwips = 255;
+constexpr int kCheckHeightTwips = 375;
+
+constexpr TwipsRect CheckRect(int i) {
+  return {kGridOriginTwips + kGridPitchTwips * (i % kGridSide),
+          kGridOriginTwips + kGridPitchTwips * (i / kGridSide), kCheckWidthTwips,
+          kCheckHeightTwips};
+}
+
+constexpr wchar_t kHeightCaption[] = L"Unit icon height:";
+
+// A fixed single border: minimise and close, no maximise, no resizing.
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+void Place(HWND control, const TwipsRect& rect, UINT dpi) {
+  ::SetWindowPos(control, nullptr, Pixels(rect.left, dpi), Pixels(rect.top, dpi),
+                 Pixels(rect.width, dpi), Pixels(rect.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The system's message font at dpi, made smaller in whole pixels where its
+// "Unit icon height:" would not fit the label's box: the boxes were measured
+// for a compact dialog font.
+HFONT MessageFontFittingTheLayout(UINT dpi) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi) ==
+      FALSE) {
+    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  }
+  LOGFONTW font = metrics.lfMessageFont;
+  const int labelWidth = Pixels(kHeightLabelRect.width, dpi);
+  const int smallestHeight = Pixels(120, dpi); // 6 points
+  HDC screen = ::GetDC(nullptr);
+  for (;;) {
+    HFONT candidate = ::CreateFontIndirectW(&font);
+    HGDIOBJ previous = ::SelectObject(screen, candidate);
+    SIZE extent{};
+    ::GetTextExtentPoint32W(screen, kHeightCaption, static_cast<int>(std::size(kHeightCaption) - 1),
+                            &extent);
+    ::SelectObject(screen, previous);
+    if (extent.cx <= labelWidth || std::abs(font.lfHeight) <= smallestHeight) {
+      ::ReleaseDC(nullptr, screen);
+      return candidate;
+    }
+    ::DeleteObject(candidate);
+    font.lfHeight += font.lfHeight < 0 ? 1 : -1; // one pixel smaller
+  }
+}
+
+void RegisterWindowClass(WNDPROC procedure) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = ::GetModuleHandleW(nullptr);
+  windowClass.hIcon = ::LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(1));
+  windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = kWindowClass;
+  ::RegisterClassExW(&windowClass); // fails harmlessly when already registered
+}
+
+std::wstring TextOf(HWND control) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+} // namespace
+
+// The generation command's side of the window: its boxes go to the window's
+// message boxes, its locking to the four controls.
+class frmMain::GenerationDialogsAdapter : public GenerationDialogs {
+public:
+  explicit GenerationDialogsAdapter(frmMain& window) : window_(window) {}
+
+  BackupAnswer AskBackup(const std::string& text) override {
+    return window_.messageBoxes_->AskBackup(window_.window_, Utf16(text));
+  }
+  void ShowMessage(MessageIcon icon, const std::string& text) override {
+    window_.messageBoxes_->ShowMessage(window_.window_, icon, Utf16(text));
+  }
+  void SetControlsEnabled(bool enabled) override { window_.SetCommandControlsEnabled(enabled); }
+
+private:
+  frmMain& window_;
+};
+
+frmMain::frmMain()
+    : frmMain(std::make_unique<Win32MessageBoxes>(), std::make_unique<Win32OpenDialog>()) {}
+
+frmMain::frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<OpenDialog> openDialog)
+    : messageBoxes_(std::move(messageBoxes)), openDialog_(std::move(openDialog)) {
+  RegisterWindowClass(&frmMain::WindowProcedure);
+  window_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Utf16(kProgramTitle).c_str(),
+                              kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr,
+                              ::GetModuleHandleW(nullptr), this);
+  if (window_ == nullptr) {
+    throw ErrorInfo(static_cast<std::int32_t>(::GetLastError()), kProgramTitle,
+                    "The window cannot be created");
+  }
+  CreateControls();
+  LayOut(::GetDpiForWindow(window_));
+  ::SendMessageW(cboHeight, CB_SETCURSEL, 2, 0); // "768"
+  ::SetFocus(txtUnits);
+}
+
+frmMain::~frmMain() {
+  if (window_ != nullptr) {
+    ::DestroyWindow(window_);
+  }
+  if (font_ != nullptr) {
+    ::DeleteObject(font_);
+  }
+}
+
+void frmMain::CreateControls() {
+  HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  auto make = [instance](DWORD exStyle, const wchar_t* windowClass, const wchar_t* text,
+                         DWORD style, HWND parent, int id) {
+    return ::CreateWindowExW(exStyle, windowClass, text, style | WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
+                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                             nullptr);
+  };
+  // Created in the tab order: txtUnits, the three buttons, the frame (whose
+  // boxes and list the focus enters), and round again.
+  txtUnits = make(WS_EX_CLIENTEDGE, L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP, window_,
+                  control_ids::kUnits);
+  // No default button: Enter presses a button only while it has the focus.
+  cmdBrowse =
+      make(0, L"BUTTON", L"Browse...", BS_PUSHBUTTON | WS_TABSTOP, window_, control_ids::kBrowse);
+  cmdOK = make(0, L"BUTTON", L"OK", BS_PUSHBUTTON | WS_TABSTOP, window_, control_ids::kOK);
+  cmdExit = make(0, L"BUTTON", L"Exit", BS_PUSHBUTTON | WS_TABSTOP, window_, control_ids::kExit);
+
+  // The frame holds its controls, so that disabling it locks them all.
+  fraShield = make(WS_EX_CONTROLPARENT, L"BUTTON", L"Hide health bar for the following units:",
+                   BS_GROUPBOX | WS_CLIPCHILDREN, window_, control_ids::kShieldFrame);
+  for (int i = 0; i < kSpriteCount; ++i) {
+    chkShield[static_cast<std::size_t>(i)] = make(0, L"BUTTON", L"", BS_AUTOCHECKBOX | WS_TABSTOP,
+                                                  fraShield, control_ids::kFirstShield + i);
+  }
+  lblHeight = make(0, L"STATIC", kHeightCaption, SS_LEFT | SS_NOPREFIX, fraShield,
+                   control_ids::kHeightLabel);
+  cboHeight = make(0, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, fraShield,
+                   control_ids::kHeight);
+  for (const std::int16_t height : kIconHeights) { // in this order, never sorted
+    ::SendMessageW(cboHeight, CB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(std::to_wstring(height).c_str()));
+  }
+}
+
+void frmMain::LayOut(UINT dpi) {
+  HFONT font = MessageFontFittingTheLayout(dpi);
+  // The client area's size plus the frame as the window has it now.
+  RECT frame{};
+  RECT client{};
+  ::GetWindowRect(window_, &frame);
+  ::GetClientRect(window_, &client);
+  ::SetWindowPos(window_, nullptr, 0, 0,
+                 Pixels(kClientWidthTwips, dpi) + (frame.right - frame.left) - client.right,
+                 Pixels(kClientHeightTwips, dpi) + (frame.bottom - frame.top) - client.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+  Place(txtUnits, kUnitsRect, dpi);
+  Place(cmdBrowse, kBrowseRect, dpi);
+  Place(cmdOK, kOKRect, dpi);
+  Place(cmdExit, kExitRect, dpi);
+  Place(fraShield, kShieldFrameRect, dpi);
+  for (int i = 0; i < kSpriteCount; ++i) {
+    Place(chkShield[static_cast<std::size_t>(i)], CheckRect(i), dpi);
+  }
+  Place(lblHeight, kHeightLabelRect, dpi);
+  // A drop-down list is as tall as its field plus its list: the field comes
+  // out at the layout's height, the list shows all six items.
+  const int fieldHeight = Pixels(kHeightRect.height, dpi);
+  ::SetWindowPos(cboHeight, nullptr, Pixels(kHeightRect.left, dpi), Pixels(kHeightRect.top, dpi),
+                 Pixels(kHeightRect.width, dpi), fieldHeight * 8, SWP_NOZORDER | SWP_NOACTIVATE);
+
+  for (HWND control : {txtUnits, cmdBrowse, cmdOK, cmdExit, fraShield, lblHeight, cboHeight}) {
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  for (HWND box : chkShield) {
+    ::SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  // The field's own height follows the font; bring it to the layout's by
+  // the height of its text line.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    RECT field{};
+    ::GetWindowRect(cboHeight, &field);
+    const int lineHeight =
+        static_cast<int>(::SendMessageW(cboHeight, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    ::SendMessageW(cboHeight, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                   std::max<LPARAM>(lineHeight + fieldHeight - (field.bottom - field.top), 1));
+  }
+
+  if (font_ != nullptr) {
+    ::DeleteObject(font_);
+  }
+  font_ = font;
+  ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+void frmMain::ShowCentred(int showCommand) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  RECT frame{};
+  ::GetWindowRect(window_, &frame);
+  const RECT& area = monitor.rcWork;
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  ::SetWindowPos(window_, nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + (area.bottom - area.top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::ShowWindow(window_, showCommand);
+  ::UpdateWindow(window_);
+  ::SetFocus(txtUnits);
+}
+
+bool frmMain::HandleDialogKey(MSG& msg) {
+  return window_ != nullptr && ::IsDialogMessageW(window_, &msg) != FALSE;
+}
+
+GenerationOptions frmMain::ReadOptions() const {
+  GenerationOptions options;
+  const auto selected = ::SendMessageW(cboHeight, CB_GETCURSEL, 0, 0);
+  std::wstring item(static_cast<std::size_t>(::SendMessageW(cboHeight, CB_GETLBTEXTLEN,
+                                                            static_cast<WPARAM>(selected), 0)) +
+                        1,
+                    L'\0');
+  ::SendMessageW(cboHeight, CB_GETLBTEXT, static_cast<WPARAM>(selected),
+                 reinterpret_cast<LPARAM>(item.data()));
+  options.iconHeight = static_cast<std::int16_t>(std::stoi(item));
+  for (std::size_t i = 0; i < chkShield.size(); ++i) {
+    options.hideHealthBar[i] =
+        ::SendMessageW(chkShield[i], BM_GETCHECK, 0, 0) == static_cast<LRESULT>(BST_CHECKED);
+  }
+  return options;
+}
+
+void frmMain::RunGeneration() {
+  GenerationDialogsAdapter dialogs(*this);
+  tamblor::RunGeneration(Utf8(TextOf(txtUnits)), ReadOptions(), dialogs);
+}
+
+void frmMain::SetCommandControlsEnabled(bool enabled) {
+  if (!enabled) {
+    focusBeforeRun_ = ::GetFocus();
+  }
+  // The frame locks the boxes and the list inside it; txtUnits stays usable.
+  for (HWND control : {cmdBrowse, cmdOK, cmdExit, fraShield}) {
+    ::EnableWindow(control, enabled ? TRUE : FALSE);
+  }
+  // Disabling the focused control took the focus away; give it back.
+  if (enabled && focusBeforeRun_ != nullptr) {
+    ::SetFocus(focusBeforeRun_);
+    focusBeforeRun_ = nullptr;
+  }
+}
+
+void frmMain::Browse() {
+  // The path box is not handed to the dialog; it offers what it returned last.
+  const std::optional<std::wstring> chosen = openDialog_->ChooseFile(window_, lastChosenFile_);
+  if (!chosen) {
+    return;
+  }
+  lastChosenFile_ = *chosen;
+  ::SetWindowTextW(txtUnits, chosen->c_str());
+}
+
+void frmMain::OnCommand(int id) {
+  switch (id) {
+  case control_ids::kBrowse:
+    Browse();
+    break;
+  case control_ids::kOK:
+    RunGeneration();
+    break;
+  case control_ids::kExit: // the button, or Escape
+    if (::IsWindowEnabled(cmdExit) != FALSE) {
+      ::DestroyWindow(window_);
+    }
+    break;
+  case IDOK: { // Enter: presses the push button that has the focus, nothing else
+    HWND focused = ::GetFocus();
+    if ((focused == cmdBrowse || focused == cmdOK) && ::IsWindowEnabled(focused) != FALSE) {
+      OnCommand(::GetDlgCtrlID(focused));
+    } else if (focused == cmdExit) {
+      OnCommand(control_ids::kExit);
+    }
+    break;
+  }
+  default:
+    break;
+  }
+}
+
+LRESULT CALLBACK frmMain::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    auto* self = static_cast<frmMain*>(create->lpCreateParams);
+    self->window_ = window;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<frmMain*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) {
+    return ::DefWindowProcW(window, message, wParam, lParam);
+  }
+  return self->Handle(message, wParam, lParam);
+}
+
+LRESULT frmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+  case WM_COMMAND:
+    if (HIWORD(wParam) == BN_CLICKED) {
+      OnCommand(LOWORD(wParam));
+    }
+    return 0;
+  case WM_ACTIVATE:
+    // A top-level window that is not a dialog forgets its focused control
+    // when another window (a message box) is active; keep it.
+    if (LOWORD(wParam) == WA_INACTIVE) {
+      focusWhenInactive_ = ::GetFocus();
+    } else if (focusWhenInactive_ != nullptr && ::IsWindow(focusWhenInactive_) != FALSE) {
+      ::SetFocus(focusWhenInactive_);
+      return 0;
+    }
+    break;
+  case WM_DPICHANGED: {
+    LayOut(HIWORD(wParam));
+    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+    ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+  }
+  case WM_CLOSE:
+    ::DestroyWindow(window_);
+    return 0;
+  case WM_DESTROY:
+    ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    window_ = nullptr;
+    ::PostQuitMessage(0); // the only window: the program ends
+    return 0;
+  default:
+    break;
+  }
+  return ::DefWindowProcW(window_, message, wParam, lParam);
+}
+
+int RunMessageLoop(frmMain& window) {
+  MSG msg{};
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (!window.HandleDialogKey(msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+} // namespace tamblor

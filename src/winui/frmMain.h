@@ -1,0 +1,99 @@
+#pragma once
+
+// The main window on Windows, as a native Win32 window: the units path,
+// Browse, OK and Exit, the 9 × 9 grid of health-bar boxes and the unit icon
+// height. OK runs the shared generation command; the window only reads its
+// options and locks its controls.
+
+#include "generate/GenerateSpriteFile.h"
+#include "winui/MessageBoxes.h"
+#include "winui/OpenDialog.h"
+#include "winui/Win32.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace tamblor {
+
+// Control identifiers. cmdExit is the window's cancel button, so Escape
+// presses it; no control is IDOK, which Enter sends.
+namespace control_ids {
+inline constexpr int kUnits = 100;
+inline constexpr int kBrowse = 101;
+inline constexpr int kOK = 102;
+inline constexpr int kExit = IDCANCEL;
+inline constexpr int kShieldFrame = 103;
+inline constexpr int kFirstShield = 200; // + i for check box i
+inline constexpr int kHeightLabel = 300;
+inline constexpr int kHeight = 301;
+} // namespace control_ids
+
+class frmMain {
+public:
+  // The window with MessageBoxW boxes and GetOpenFileNameW.
+  frmMain();
+  // The window with the given boxes and dialog, which it owns. Created
+  // hidden, laid out for its monitor, "768" selected, focus in txtUnits.
+  frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<OpenDialog> openDialog);
+  ~frmMain();
+  frmMain(const frmMain&) = delete;
+  frmMain& operator=(const frmMain&) = delete;
+
+  // Shows the window in the centre of its monitor's work area.
+  void ShowCentred(int showCommand = SW_SHOWNORMAL);
+  // Places the controls and sizes the client area for dpi dots per inch
+  // (15 twips a pixel at 96), with the message font of that resolution.
+  void LayOut(UINT dpi);
+
+  // Gives msg the meaning of the window's dialog keys: Tab and Shift+Tab
+  // move the focus, Escape presses cmdExit, Enter the focused button.
+  // Returns true when msg was used up.
+  bool HandleDialogKey(MSG& msg);
+
+  // The cmdOK handler: runs the generation command on the path as typed and
+  // the options below, with the four controls locked while it runs.
+  void RunGeneration();
+  // The options as the window shows them: the height from the selected
+  // item's text, flag i from check box i.
+  [[nodiscard]] GenerationOptions ReadOptions() const;
+
+  // The window itself; null once it has closed.
+  [[nodiscard]] HWND Window() const { return window_; }
+  // The font every control uses (the fitted message font).
+  [[nodiscard]] HFONT Font() const { return font_; }
+
+  // The controls, owned by the window.
+  HWND txtUnits = nullptr;
+  HWND cmdBrowse = nullptr;
+  HWND cmdOK = nullptr;
+  HWND cmdExit = nullptr;
+  HWND fraShield = nullptr;
+  std::array<HWND, kSpriteCount> chkShield{};
+  HWND lblHeight = nullptr;
+  HWND cboHeight = nullptr;
+
+private:
+  class GenerationDialogsAdapter;
+
+  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void CreateControls();
+  void OnCommand(int id);
+  void Browse();
+  void SetCommandControlsEnabled(bool enabled);
+
+  HWND window_ = nullptr;
+  HFONT font_ = nullptr;
+  std::unique_ptr<MessageBoxes> messageBoxes_;
+  std::unique_ptr<OpenDialog> openDialog_;
+  std::wstring lastChosenFile_;   // what the Open dialog returned last; offered when it opens again
+  HWND focusBeforeRun_ = nullptr; // where the focus returns when the command ends
+  HWND focusWhenInactive_ = nullptr; // where it returns when the window is active again
+};
+
+// Runs the message loop, with the window's dialog keys, until the program
+// ends; returns its exit code.
+int RunMessageLoop(frmMain& window);
+
+} // namespace tamblor

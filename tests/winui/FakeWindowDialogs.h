@@ -1,0 +1,70 @@
+#pragma once
+
+// Message boxes and an Open dialog that answer from a script, so the window
+// tests run without real boxes.
+
+#include "winui/MessageBoxes.h"
+#include "winui/OpenDialog.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tamblor::test {
+
+// Records every box as "question: …", "information: …" or "warning: …".
+class FakeMessageBoxes : public MessageBoxes {
+public:
+  BackupAnswer AskBackup(HWND owner, const std::wstring& text) override {
+    Record(owner, L"question: " + text);
+    const BackupAnswer answer = answers.empty() ? BackupAnswer::Cancel : answers.front();
+    if (!answers.empty()) {
+      answers.pop_front();
+    }
+    return answer;
+  }
+  void ShowMessage(HWND owner, MessageIcon icon, const std::wstring& text) override {
+    Record(owner, (icon == MessageIcon::Warning ? L"warning: " : L"information: ") + text);
+  }
+
+  std::deque<BackupAnswer> answers; // Cancel once they run out
+  std::function<void()> onBox;      // runs while each box is open
+  std::vector<std::wstring> shown;
+  std::vector<HWND> owners;
+
+private:
+  void Record(HWND owner, const std::wstring& entry) {
+    shown.push_back(entry);
+    owners.push_back(owner);
+    if (onBox) {
+      onBox();
+    }
+  }
+};
+
+// Returns the scripted paths in order (nothing once they run out, or for an
+// empty entry: the user cancels) and records the name offered each time.
+class FakeOpenDialog : public OpenDialog {
+public:
+  std::optional<std::wstring> ChooseFile(HWND owner, const std::wstring& offeredName) override {
+    offeredNames.push_back(offeredName);
+    owners.push_back(owner);
+    if (results.empty()) {
+      return std::nullopt;
+    }
+    std::wstring result = results.front();
+    results.pop_front();
+    if (result.empty()) {
+      return std::nullopt;
+    }
+    return result;
+  }
+
+  std::deque<std::wstring> results;
+  std::vector<std::wstring> offeredNames;
+  std::vector<HWND> owners;
+};
+
+} // namespace tamblor::test

@@ -1,0 +1,67 @@
+#include "TestWindow.h"
+
+namespace tamblor::test {
+
+TestWindow::TestWindow() {
+  auto boxesOwned = std::make_unique<FakeMessageBoxes>();
+  auto dialogOwned = std::make_unique<FakeOpenDialog>();
+  boxes = boxesOwned.get();
+  dialog = dialogOwned.get();
+  window = std::make_unique<frmMain>(std::move(boxesOwned), std::move(dialogOwned));
+  window->ShowCentred(SW_SHOWNORMAL);
+}
+
+TestWindow::~TestWindow() {
+  window.reset();
+  ForgetQuit();
+}
+
+void TestWindow::Press(UINT key) const {
+  for (const UINT message : {WM_KEYDOWN, WM_KEYUP}) {
+    MSG msg{};
+    msg.hwnd = ::GetFocus();
+    msg.message = message;
+    msg.wParam = key;
+    msg.lParam = message == WM_KEYUP ? static_cast<LPARAM>(0xC0000001) : 1;
+    if (!window->HandleDialogKey(msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+}
+
+void TestWindow::Type(const std::wstring& text) const {
+  for (const wchar_t c : text) {
+    MSG msg{};
+    msg.hwnd = ::GetFocus();
+    msg.message = WM_CHAR;
+    msg.wParam = c;
+    msg.lParam = 1;
+    if (!window->HandleDialogKey(msg)) {
+      ::DispatchMessageW(&msg);
+    }
+  }
+}
+
+void TestWindow::Click(HWND button) {
+  ::SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+std::wstring TextOf(HWND control) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+void ForgetQuit() {
+  MSG msg{};
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+    if (msg.message != WM_QUIT) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+}
+
+} // namespace tamblor::test

@@ -1,0 +1,345 @@
+// The Win32 window: its layout at two resolutions, its start state, the
+// keyboard, Browse, and OK running the shared generation command.
+
+#include "TestWindow.h"
+
+#include "command/GenerationCommand.h"
+#include "spritefile/SpriteFileWriter.h"
+#include "support/BitmapWriter.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tamblor {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TestWindow;
+using test::TextOf;
+
+// Where control sits, in pixels, from its parent's top-left corner.
+RECT PlaceOf(HWND control) {
+  RECT rect{};
+  ::GetWindowRect(control, &rect);
+  ::MapWindowPoints(HWND_DESKTOP, ::GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+struct Place {
+  int left;
+  int top;
+  int width;
+  int height;
+  bool operator==(const Place&) const = default;
+};
+
+void PrintTo(const Place& place, std::ostream* out) {
+  *out << place.left << ", " << place.top << ", " << place.width << " x " << place.height;
+}
+
+Place PlaceOfControl(HWND control) {
+  const RECT rect = PlaceOf(control);
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// ---- Layout ----
+
+struct LayoutCase {
+  UINT dpi;
+  Place client; // left and top unused
+  Place units, browse, ok, exit, frame, box0, box9, box80, label, height;
+};
+
+class frmMainLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(frmMainLayoutTest, ControlsSitWhereTheTwipsSay) {
+  const LayoutCase& expected = GetParam();
+  TestWindow test;
+  frmMain& window = *test.window;
+  window.LayOut(expected.dpi);
+
+  RECT client{};
+  ::GetClientRect(window.Window(), &client);
+  EXPECT_EQ(client.right, expected.client.width);
+  EXPECT_EQ(client.bottom, expected.client.height);
+  EXPECT_EQ(PlaceOfControl(window.txtUnits), expected.units);
+  EXPECT_EQ(PlaceOfControl(window.cmdBrowse), expected.browse);
+  EXPECT_EQ(PlaceOfControl(window.cmdOK), expected.ok);
+  EXPECT_EQ(PlaceOfControl(window.cmdExit), expected.exit);
+  EXPECT_EQ(PlaceOfControl(window.fraShield), expected.frame);
+  EXPECT_EQ(PlaceOfControl(window.chkShield[0]), expected.box0);
+  EXPECT_EQ(PlaceOfControl(window.chkShield[9]), expected.box9);
+  EXPECT_EQ(PlaceOfControl(window.chkShield[80]), expected.box80);
+  EXPECT_EQ(PlaceOfControl(window.lblHeight), expected.label);
+  // A drop-down list's field is never lower than its font allows (under Wine
+  // two pixels more than the layout's); everything else is exact.
+  const Place list = PlaceOfControl(window.cboHeight);
+  EXPECT_EQ(list.left, expected.height.left);
+  EXPECT_EQ(list.top, expected.height.top);
+  EXPECT_EQ(list.width, expected.height.width);
+  EXPECT_GE(list.height, expected.height.height);
+  EXPECT_LE(list.height, expected.height.height + 2);
+  for (int i = 0; i < kSpriteCount; ++i) {
+    EXPECT_EQ(::GetParent(window.chkShield[static_cast<std::size_t>(i)]), window.fraShield);
+  }
+
+  // "Unit icon height:" fits its box on one line in the window's font.
+  HDC screen = ::GetDC(nullptr);
+  HGDIOBJ previous = ::SelectObject(screen, window.Font());
+  SIZE caption{};
+  ::GetTextExtentPoint32W(screen, L"Unit icon height:", 17, &caption);
+  ::SelectObject(screen, previous);
+  ::ReleaseDC(nullptr, screen);
+  EXPECT_LE(caption.cx, expected.label.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, frmMainLayoutTest,
+                         ::testing::Values(LayoutCase{96,
+                                                      {0, 0, 258, 344},
+                                                      {8, 8, 241, 19},
+                                                      {8, 32, 73, 25},
+                                                      {88, 32, 81, 25},
+                                                      {176, 32, 73, 25},
+                                                      {8, 65, 241, 273},
+                                                      {16, 16, 17, 25},
+                                                      {16, 40, 17, 25},
+                                                      {208, 208, 17, 25},
+                                                      {16, 245, 81, 17},
+                                                      {104, 242, 73, 21}},
+                                           LayoutCase{144,
+                                                      {0, 0, 386, 517},
+                                                      {12, 12, 362, 29},
+                                                      {12, 48, 110, 38},
+                                                      {132, 48, 122, 38},
+                                                      {264, 48, 110, 38},
+                                                      {12, 97, 362, 410},
+                                                      {24, 24, 26, 38},
+                                                      {24, 60, 26, 38},
+                                                      {312, 312, 26, 38},
+                                                      {24, 368, 122, 26},
+                                                      {156, 363, 110, 32}}),
+                         [](const auto& info) { return "Dpi" + std::to_string(info.param.dpi); });
+
+TEST(frmMainWindowTest, FixedBorderMinimiseAndCloseButNoMaximise) {
+  TestWindow test;
+  HWND window = test.window->Window();
+  EXPECT_EQ(TextOf(window), L"Tamblor");
+  const auto style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
+  EXPECT_NE(style & WS_CAPTION, 0U);
+  EXPECT_NE(style & WS_SYSMENU, 0U);
+  EXPECT_NE(style & WS_MINIMIZEBOX, 0U);
+  EXPECT_EQ(style & WS_MAXIMIZEBOX, 0U);
+  EXPECT_EQ(style & WS_THICKFRAME, 0U);
+}
+
+TEST(frmMainWindowTest, StartsEmptyWith768AndTheFocusInThePathBox) {
+  TestWindow test;
+  frmMain& window = *test.window;
+  EXPECT_EQ(TextOf(window.txtUnits), L"");
+  for (HWND box : window.chkShield) {
+    EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  }
+  EXPECT_EQ(TextOf(window.cboHeight), L"768");
+  EXPECT_EQ(::SendMessageW(window.cboHeight, CB_GETCOUNT, 0, 0), 6);
+  for (HWND control : {window.txtUnits, window.cmdBrowse, window.cmdOK, window.cmdExit,
+                       window.fraShield, window.cboHeight}) {
+    EXPECT_NE(::IsWindowEnabled(control), FALSE);
+  }
+  EXPECT_EQ(TextOf(window.cmdBrowse), L"Browse...");
+  EXPECT_EQ(TextOf(window.cmdOK), L"OK");
+  EXPECT_EQ(TextOf(window.cmdExit), L"Exit");
+  EXPECT_EQ(TextOf(window.fraShield), L"Hide health bar for the following units:");
+  EXPECT_EQ(TextOf(window.lblHeight), L"Unit icon height:");
+  EXPECT_EQ(::GetFocus(), window.txtUnits);
+}
+
+// ---- Keyboard ----
+
+TEST(frmMainKeyboardTest, TabGoesThroughPathButtonsBoxesAndListThenRound) {
+  TestWindow test;
+  frmMain& window = *test.window;
+  std::vector<HWND> order = {window.txtUnits, window.cmdBrowse, window.cmdOK, window.cmdExit};
+  order.insert(order.end(), window.chkShield.begin(), window.chkShield.end());
+  order.push_back(window.cboHeight);
+  order.push_back(window.txtUnits);
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+    EXPECT_EQ(::GetNextDlgTabItem(window.Window(), order[i], FALSE), order[i + 1]) << "after " << i;
+  }
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+    test.Press(VK_TAB);
+    EXPECT_EQ(::GetFocus(), order[i + 1]) << "Tab " << i + 1;
+  }
+}
+
+TEST(frmMainKeyboardTest, EscapeEndsTheProgramFromAnyControl) {
+  for (const int stop : {0, 1, 3, 4, 85, 86}) { // path, Browse, Exit, box 0, box 81, list
+    SCOPED_TRACE(stop);
+    TestWindow test;
+    for (int i = 0; i < stop; ++i) {
+      test.Press(VK_TAB);
+    }
+    test.Press(VK_ESCAPE);
+    EXPECT_EQ(test.window->Window(), nullptr);
+    MSG quit{};
+    EXPECT_NE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE), FALSE);
+  }
+}
+
+TEST(frmMainKeyboardTest, EnterStartsNothingOutsideAButton) {
+  TestWindow test;
+  for (int i = 0; i < 87; ++i) {
+    if (::GetFocus() != test.window->cmdBrowse && ::GetFocus() != test.window->cmdOK &&
+        ::GetFocus() != test.window->cmdExit) {
+      test.Press(VK_RETURN);
+    }
+    test.Press(VK_TAB);
+  }
+  EXPECT_EQ(test.boxes->shown, std::vector<std::wstring>{});
+  EXPECT_EQ(test.dialog->offeredNames.size(), 0U);
+  EXPECT_NE(test.window->Window(), nullptr);
+}
+
+TEST(frmMainKeyboardTest, EnterPressesTheFocusedButton) {
+  TestWindow test;
+  test.Press(VK_TAB); // Browse
+  test.Press(VK_RETURN);
+  EXPECT_EQ(test.dialog->offeredNames.size(), 1U);
+  test.Press(VK_TAB); // OK
+  test.Press(VK_RETURN);
+  ASSERT_EQ(test.boxes->shown.size(), 1U); // the path is empty: refused by name
+  EXPECT_EQ(test.boxes->shown[0].rfind(L"warning: ", 0), 0U);
+  EXPECT_EQ(::GetFocus(), test.window->cmdOK);
+  test.Press(VK_TAB); // Exit
+  test.Press(VK_RETURN);
+  EXPECT_EQ(test.window->Window(), nullptr);
+}
+
+// ---- Browse ----
+
+TEST(frmMainBrowseTest, ChosenPathFillsTheBoxAndIsOfferedNextTime) {
+  TestWindow test;
+  frmMain& window = *test.window;
+  ::SetWindowTextW(window.txtUnits, L"typed by hand");
+  test.dialog->results = {L"", L"C:\\mods\\Units.bmp", L""};
+  TestWindow::Click(window.cmdBrowse); // cancelled
+  EXPECT_EQ(TextOf(window.txtUnits), L"typed by hand");
+  TestWindow::Click(window.cmdBrowse);
+  EXPECT_EQ(TextOf(window.txtUnits), L"C:\\mods\\Units.bmp");
+  TestWindow::Click(window.cmdBrowse); // cancelled again
+  EXPECT_EQ(TextOf(window.txtUnits), L"C:\\mods\\Units.bmp");
+  EXPECT_EQ(test.dialog->offeredNames,
+            (std::vector<std::wstring>{L"", L"", L"C:\\mods\\Units.bmp"}));
+  EXPECT_EQ(test.dialog->owners, std::vector<HWND>(3, window.Window()));
+}
+
+TEST(frmMainBrowseTest, DialogHasTheFourFiltersInOrder) {
+  const wchar_t* text = kOpenDialogFilters;
+  std::vector<std::wstring> parts;
+  while (*text != L'\0') {
+    parts.emplace_back(text);
+    text += parts.back().size() + 1;
+  }
+  EXPECT_EQ(parts,
+            (std::vector<std::wstring>{L"All files", L"*.*", L"Bitmaps", L"*.bmp", L"Unit bitmaps",
+                                       L"*units*.bmp", L"Sprite files", L"*.spr"}));
+  EXPECT_EQ(kOpenDialogFlags, 0x1004U);
+}
+
+// ---- Generation ----
+
+class frmMainGenerationTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    test::UnitsSheet sheet;
+    for (int i = 0; i < kSpriteCount; ++i) {
+      sheet.Cell(i, 10, 20 + i % 30) = test::kBlack;
+    }
+    test::WriteBitmap(unitsPath_, sheet.Pixels());
+  }
+
+  std::vector<std::byte> Expected(const GenerationOptions& options) const {
+    return SerializeSpriteFile(GenerateSpriteFile(unitsPath_, "", options));
+  }
+
+  test::TempFolder folder_;
+  std::string unitsPath_ = folder_.File("Units.bmp");
+  std::string outputPath_ = folder_.File("Static.spr");
+};
+
+// What a user does with the keyboard alone: path, Tab 4 times and Space
+// (box 0), Tab 81 times and End (1024), Tab 3 times and Space (OK).
+TEST_F(frmMainGenerationTest, KeyboardAloneConvertsWithTheChosenOptions) {
+  TestWindow test;
+  frmMain& window = *test.window;
+  test.Type(Utf16(unitsPath_));
+  for (int i = 0; i < 4; ++i) {
+    test.Press(VK_TAB);
+  }
+  test.Press(VK_SPACE);
+  for (int i = 0; i < 81; ++i) {
+    test.Press(VK_TAB);
+  }
+  test.Press(VK_END);
+  for (int i = 0; i < 3; ++i) {
+    test.Press(VK_TAB);
+  }
+  ASSERT_EQ(::GetFocus(), window.cmdOK);
+  test.boxes->onBox = [&] {
+    for (HWND control : {window.cmdBrowse, window.cmdOK, window.cmdExit, window.fraShield}) {
+      EXPECT_EQ(::IsWindowEnabled(control), FALSE); // locked while the command runs
+    }
+    EXPECT_NE(::IsWindowEnabled(window.txtUnits), FALSE);
+    test.Press(VK_ESCAPE); // Exit is disabled: nothing happens
+    EXPECT_NE(window.Window(), nullptr);
+  };
+  test.Press(VK_SPACE);
+
+  GenerationOptions options;
+  options.iconHeight = 1024;
+  options.hideHealthBar[0] = true;
+  EXPECT_EQ(window.ReadOptions().iconHeight, 1024);
+  EXPECT_EQ(test.boxes->shown, std::vector<std::wstring>{L"information: " + Utf16(kSuccessText)});
+  EXPECT_EQ(test.boxes->owners, std::vector<HWND>{window.Window()});
+  EXPECT_EQ(test::ReadBytes(outputPath_), Expected(options));
+  // Unlocked, the focus back on OK, every choice as it was.
+  for (HWND control : {window.cmdBrowse, window.cmdOK, window.cmdExit, window.fraShield}) {
+    EXPECT_NE(::IsWindowEnabled(control), FALSE);
+  }
+  EXPECT_EQ(::GetFocus(), window.cmdOK);
+  EXPECT_EQ(TextOf(window.txtUnits), Utf16(unitsPath_));
+  EXPECT_EQ(::SendMessageW(window.chkShield[0], BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+TEST_F(frmMainGenerationTest, SecondRunBacksUpThirdAsksAndCancelKeepsTheBackup) {
+  TestWindow test;
+  frmMain& window = *test.window;
+  ::SetWindowTextW(window.txtUnits, Utf16(unitsPath_).c_str());
+  TestWindow::Click(window.cmdOK);
+  TestWindow::Click(window.cmdOK); // Static.spr moved aside without a question
+  ASSERT_TRUE(fs::exists(outputPath_ + ".bak"));
+  const std::vector<std::byte> backup = test::ReadBytes(outputPath_ + ".bak");
+  test.boxes->answers = {BackupAnswer::Cancel};
+  TestWindow::Click(window.cmdOK);
+  ASSERT_EQ(test.boxes->shown.size(), 4U);
+  EXPECT_EQ(test.boxes->shown[2], L"question: " + Utf16(BackupQuestionText(outputPath_ + ".bak")));
+  EXPECT_EQ(test.boxes->shown[3], L"information: " + Utf16(kAbortedText));
+  EXPECT_EQ(test::ReadBytes(outputPath_ + ".bak"), backup);
+}
+
+TEST_F(frmMainGenerationTest, FailureIsShownAfterTheControlsAreUnlocked) {
+  TestWindow test;
+  frmMain& window = *test.window;
+  ::SetWindowTextW(window.txtUnits, Utf16(folder_.File("missing.bmp")).c_str());
+  test.boxes->onBox = [&] { EXPECT_NE(::IsWindowEnabled(window.cmdOK), FALSE); };
+  TestWindow::Click(window.cmdOK);
+  ASSERT_EQ(test.boxes->shown.size(), 1U);
+  EXPECT_EQ(test.boxes->shown[0].rfind(L"warning: Tamblor caused an error (#53):\n", 0), 0U);
+  EXPECT_FALSE(fs::exists(outputPath_));
+}
+
+} // namespace
+} // namespace tamblor
