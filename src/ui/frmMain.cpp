@@ -2,6 +2,7 @@
 
 #include "command/GenerationCommand.h"
 #include "common/ErrorInfo.h"
+#include "layout/WindowLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,39 +25,25 @@ namespace tamblor {
 
 namespace {
 
-// The layout is drawn in twips; 15 of them make one device-independent pixel.
-constexpr int kTwipsPerPixel = 15;
+// The layout is drawn in twips; Qt's device-independent pixels are those of
+// 96 dots per inch.
+constexpr int kDevicePixelsPerInch = 96;
 
-// Rounds half up; every figure is positive.
 constexpr int Pixels(int twips) {
-  return (2 * twips + kTwipsPerPixel) / (2 * kTwipsPerPixel);
+  return layout::Pixels(twips, kDevicePixelsPerInch);
 }
 
-QRect TwipsRect(int left, int top, int width, int height) {
-  return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
+QRect TwipsRect(const layout::TwipsRect& rect) {
+  return {Pixels(rect.left), Pixels(rect.top), Pixels(rect.width), Pixels(rect.height)};
 }
-
-constexpr int kClientWidthTwips = 3864;
-constexpr int kClientHeightTwips = 5166;
-
-// The check box grid inside the frame: 9 × 9 boxes at a 360-twip pitch,
-// box i in row i / 9 and column i % 9, as the cells of the units sheet.
-constexpr int kGridSide = 9;
-constexpr int kGridOriginTwips = 240;
-constexpr int kGridPitchTwips = 360;
-constexpr int kCheckWidthTwips = 255;
-constexpr int kCheckHeightTwips = 375;
-
-constexpr int kLabelWidthTwips = 1215;
-const char* const kHeightCaption = "Unit icon height:";
 
 // The boxes were measured for a compact dialog font. Where the platform's
 // default font is wider, the window uses the same family at the largest
 // size, in half points, at which the label's caption fits its box.
 QFont DialogFontFittingTheLayout(QFont font) {
   constexpr qreal kSmallestPointSize = 6.0;
-  const QString caption = QString::fromUtf8(kHeightCaption);
-  while (QFontMetrics(font).horizontalAdvance(caption) > Pixels(kLabelWidthTwips) &&
+  const QString caption = QString::fromUtf8(layout::kHeightCaption);
+  while (QFontMetrics(font).horizontalAdvance(caption) > Pixels(layout::kHeightLabel.width) &&
          font.pointSizeF() - 0.5 >= kSmallestPointSize) {
     font.setPointSizeF(font.pointSizeF() - 0.5);
   }
@@ -97,7 +84,7 @@ frmMain::frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<Ope
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(Pixels(kClientWidthTwips), Pixels(kClientHeightTwips));
+  setFixedSize(Pixels(layout::kClientWidth), Pixels(layout::kClientHeight));
   setFont(DialogFontFittingTheLayout(font()));
 
   CreateControls();
@@ -117,36 +104,35 @@ frmMain::~frmMain() = default;
 void frmMain::CreateControls() {
   txtUnits = new QLineEdit(this);
   txtUnits->setObjectName(QStringLiteral("txtUnits"));
-  txtUnits->setGeometry(TwipsRect(120, 120, 3615, 285));
+  txtUnits->setGeometry(TwipsRect(layout::kUnits));
 
   // No default button: Enter presses a button only while it has the focus.
-  const auto makeButton = [this](const char* name, const char* caption, QRect geometry) {
+  const auto makeButton = [this](const char* name, const char* caption,
+                                 const layout::TwipsRect& geometry) {
     auto* button = new QPushButton(QString::fromUtf8(caption), this);
     button->setObjectName(QString::fromUtf8(name));
     button->setAutoDefault(false);
-    button->setGeometry(geometry);
+    button->setGeometry(TwipsRect(geometry));
     return button;
   };
-  cmdBrowse = makeButton("cmdBrowse", "Browse...", TwipsRect(120, 480, 1095, 375));
-  cmdOK = makeButton("cmdOK", "OK", TwipsRect(1320, 480, 1215, 375));
-  cmdExit = makeButton("cmdExit", "Exit", TwipsRect(2640, 480, 1095, 375));
+  cmdBrowse = makeButton("cmdBrowse", layout::kBrowseCaption, layout::kBrowse);
+  cmdOK = makeButton("cmdOK", layout::kOKCaption, layout::kOK);
+  cmdExit = makeButton("cmdExit", layout::kExitCaption, layout::kExit);
 
-  fraShield = new QGroupBox(QStringLiteral("Hide health bar for the following units:"), this);
+  fraShield = new QGroupBox(QString::fromUtf8(layout::kShieldFrameCaption), this);
   fraShield->setObjectName(QStringLiteral("fraShield"));
-  fraShield->setGeometry(TwipsRect(120, 972, 3615, 4095));
+  fraShield->setGeometry(TwipsRect(layout::kShieldFrame));
 
   for (int i = 0; i < kSpriteCount; ++i) {
     auto* box = new QCheckBox(fraShield);
     box->setObjectName(QStringLiteral("chkShield_%1").arg(i));
-    box->setGeometry(TwipsRect(kGridOriginTwips + kGridPitchTwips * (i % kGridSide),
-                               kGridOriginTwips + kGridPitchTwips * (i / kGridSide),
-                               kCheckWidthTwips, kCheckHeightTwips));
+    box->setGeometry(TwipsRect(layout::CheckBox(i)));
     chkShield[static_cast<std::size_t>(i)] = box;
   }
 
-  lblHeight = new QLabel(QString::fromUtf8(kHeightCaption), fraShield);
+  lblHeight = new QLabel(QString::fromUtf8(layout::kHeightCaption), fraShield);
   lblHeight->setObjectName(QStringLiteral("lblHeight"));
-  lblHeight->setGeometry(TwipsRect(240, 3675, kLabelWidthTwips, 255));
+  lblHeight->setGeometry(TwipsRect(layout::kHeightLabel));
 
   cboHeight = new QComboBox(fraShield);
   cboHeight->setObjectName(QStringLiteral("cboHeight"));
@@ -154,7 +140,7 @@ void frmMain::CreateControls() {
   for (const std::int16_t height : kIconHeights) { // in this order, never sorted
     cboHeight->addItem(QString::number(height));
   }
-  cboHeight->setGeometry(TwipsRect(1560, 3630, 1095, 315));
+  cboHeight->setGeometry(TwipsRect(layout::kHeight));
 }
 
 void frmMain::SetTabOrder() {

@@ -2,6 +2,7 @@
 
 #include "command/GenerationCommand.h"
 #include "common/ErrorInfo.h"
+#include "layout/WindowLayout.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,49 +15,13 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"TamblorMain";
 
-// The layout is drawn in twips, 1/1440 inch: 15 of them make one pixel at
-// 96 dots per inch.
-constexpr std::int64_t kTwipsPerInch = 1440;
+using layout::TwipsRect;
 
-// Rounds half up; every figure is positive.
 int Pixels(int twips, UINT dpi) {
-  const std::int64_t dots = static_cast<std::int64_t>(twips) * static_cast<std::int64_t>(dpi);
-  return static_cast<int>((2 * dots + kTwipsPerInch) / (2 * kTwipsPerInch));
+  return layout::Pixels(twips, static_cast<int>(dpi));
 }
 
-struct TwipsRect {
-  int left;
-  int top;
-  int width;
-  int height;
-};
-
-constexpr int kClientWidthTwips = 3864;
-constexpr int kClientHeightTwips = 5166;
-
-constexpr TwipsRect kUnitsRect{120, 120, 3615, 285};
-constexpr TwipsRect kBrowseRect{120, 480, 1095, 375};
-constexpr TwipsRect kOKRect{1320, 480, 1215, 375};
-constexpr TwipsRect kExitRect{2640, 480, 1095, 375};
-constexpr TwipsRect kShieldFrameRect{120, 972, 3615, 4095};
-constexpr TwipsRect kHeightLabelRect{240, 3675, 1215, 255};
-constexpr TwipsRect kHeightRect{1560, 3630, 1095, 315};
-
-// The check box grid inside the frame: 9 × 9 boxes at a 360-twip pitch,
-// box i in row i / 9 and column i % 9, as the cells of the units sheet.
-constexpr int kGridSide = 9;
-constexpr int kGridOriginTwips = 240;
-constexpr int kGridPitchTwips = 360;
-constexpr int kCheckWidthTwips = 255;
-constexpr int kCheckHeightTwips = 375;
-
-constexpr TwipsRect CheckRect(int i) {
-  return {kGridOriginTwips + kGridPitchTwips * (i % kGridSide),
-          kGridOriginTwips + kGridPitchTwips * (i / kGridSide), kCheckWidthTwips,
-          kCheckHeightTwips};
-}
-
-constexpr wchar_t kHeightCaption[] = L"Unit icon height:";
+const std::wstring kHeightCaption = Utf16(layout::kHeightCaption);
 
 // A fixed single border: minimise and close, no maximise, no resizing.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -77,14 +42,14 @@ HFONT MessageFontFittingTheLayout(UINT dpi) {
     ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   }
   LOGFONTW font = metrics.lfMessageFont;
-  const int labelWidth = Pixels(kHeightLabelRect.width, dpi);
+  const int labelWidth = Pixels(layout::kHeightLabel.width, dpi);
   const int smallestHeight = Pixels(120, dpi); // 6 points
   HDC screen = ::GetDC(nullptr);
   for (;;) {
     HFONT candidate = ::CreateFontIndirectW(&font);
     HGDIOBJ previous = ::SelectObject(screen, candidate);
     SIZE extent{};
-    ::GetTextExtentPoint32W(screen, kHeightCaption, static_cast<int>(std::size(kHeightCaption) - 1),
+    ::GetTextExtentPoint32W(screen, kHeightCaption.c_str(), static_cast<int>(kHeightCaption.size()),
                             &extent);
     ::SelectObject(screen, previous);
     if (extent.cx <= labelWidth || std::abs(font.lfHeight) <= smallestHeight) {
@@ -150,7 +115,10 @@ frmMain::frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<Ope
   }
   CreateControls();
   LayOut(::GetDpiForWindow(window_));
-  ::SendMessageW(cboHeight, CB_SETCURSEL, 2, 0); // "768"
+  const LRESULT defaultItem =
+      ::SendMessageW(cboHeight, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(std::to_wstring(kDefaultIconHeight).c_str()));
+  ::SendMessageW(cboHeight, CB_SETCURSEL, static_cast<WPARAM>(defaultItem), 0); // "768"
   ::SetFocus(txtUnits);
 }
 
@@ -182,13 +150,13 @@ void frmMain::CreateControls() {
   cmdExit = make(0, L"BUTTON", L"Exit", BS_PUSHBUTTON | WS_TABSTOP, window_, control_ids::kExit);
 
   // The frame holds its controls, so that disabling it locks them all.
-  fraShield = make(WS_EX_CONTROLPARENT, L"BUTTON", L"Hide health bar for the following units:",
+  fraShield = make(WS_EX_CONTROLPARENT, L"BUTTON", Utf16(layout::kShieldFrameCaption).c_str(),
                    BS_GROUPBOX | WS_CLIPCHILDREN, window_, control_ids::kShieldFrame);
   for (int i = 0; i < kSpriteCount; ++i) {
     chkShield[static_cast<std::size_t>(i)] = make(0, L"BUTTON", L"", BS_AUTOCHECKBOX | WS_TABSTOP,
                                                   fraShield, control_ids::kFirstShield + i);
   }
-  lblHeight = make(0, L"STATIC", kHeightCaption, SS_LEFT | SS_NOPREFIX, fraShield,
+  lblHeight = make(0, L"STATIC", kHeightCaption.c_str(), SS_LEFT | SS_NOPREFIX, fraShield,
                    control_ids::kHeightLabel);
   cboHeight = make(0, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, fraShield,
                    control_ids::kHeight);
@@ -206,24 +174,25 @@ void frmMain::LayOut(UINT dpi) {
   ::GetWindowRect(window_, &frame);
   ::GetClientRect(window_, &client);
   ::SetWindowPos(window_, nullptr, 0, 0,
-                 Pixels(kClientWidthTwips, dpi) + (frame.right - frame.left) - client.right,
-                 Pixels(kClientHeightTwips, dpi) + (frame.bottom - frame.top) - client.bottom,
+                 Pixels(layout::kClientWidth, dpi) + (frame.right - frame.left) - client.right,
+                 Pixels(layout::kClientHeight, dpi) + (frame.bottom - frame.top) - client.bottom,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-  Place(txtUnits, kUnitsRect, dpi);
-  Place(cmdBrowse, kBrowseRect, dpi);
-  Place(cmdOK, kOKRect, dpi);
-  Place(cmdExit, kExitRect, dpi);
-  Place(fraShield, kShieldFrameRect, dpi);
+  Place(txtUnits, layout::kUnits, dpi);
+  Place(cmdBrowse, layout::kBrowse, dpi);
+  Place(cmdOK, layout::kOK, dpi);
+  Place(cmdExit, layout::kExit, dpi);
+  Place(fraShield, layout::kShieldFrame, dpi);
   for (int i = 0; i < kSpriteCount; ++i) {
-    Place(chkShield[static_cast<std::size_t>(i)], CheckRect(i), dpi);
+    Place(chkShield[static_cast<std::size_t>(i)], layout::CheckBox(i), dpi);
   }
-  Place(lblHeight, kHeightLabelRect, dpi);
+  Place(lblHeight, layout::kHeightLabel, dpi);
   // A drop-down list is as tall as its field plus its list: the field comes
   // out at the layout's height, the list shows all six items.
-  const int fieldHeight = Pixels(kHeightRect.height, dpi);
-  ::SetWindowPos(cboHeight, nullptr, Pixels(kHeightRect.left, dpi), Pixels(kHeightRect.top, dpi),
-                 Pixels(kHeightRect.width, dpi), fieldHeight * 8, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int fieldHeight = Pixels(layout::kHeight.height, dpi);
+  ::SetWindowPos(cboHeight, nullptr, Pixels(layout::kHeight.left, dpi),
+                 Pixels(layout::kHeight.top, dpi), Pixels(layout::kHeight.width, dpi),
+                 fieldHeight * 8, SWP_NOZORDER | SWP_NOACTIVATE);
 
   for (HWND control : {txtUnits, cmdBrowse, cmdOK, cmdExit, fraShield, lblHeight, cboHeight}) {
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
