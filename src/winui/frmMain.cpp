@@ -119,7 +119,6 @@ frmMain::frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<Ope
       ::SendMessageW(cboHeight, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                      reinterpret_cast<LPARAM>(std::to_wstring(kDefaultIconHeight).c_str()));
   ::SendMessageW(cboHeight, CB_SETCURSEL, static_cast<WPARAM>(defaultItem), 0); // "768"
-  ::SetFocus(txtUnits);
 }
 
 frmMain::~frmMain() {

@@ -34,13 +34,14 @@ public:
   // The window with MessageBoxW boxes and GetOpenFileNameW.
   frmMain();
   // The window with the given boxes and dialog, which it owns. Created
-  // hidden, laid out for its monitor, "768" selected, focus in txtUnits.
+  // hidden, laid out for its monitor, "768" selected.
   frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<OpenDialog> openDialog);
   ~frmMain();
   frmMain(const frmMain&) = delete;
   frmMain& operator=(const frmMain&) = delete;
 
-  // Shows the window in the centre of its monitor's work area.
+  // Shows the window in the centre of its monitor's work area, with the
+  // focus in txtUnits.
   void ShowCentred(int showCommand = SW_SHOWNORMAL);
   // Places the controls and sizes the client area for dpi dots per inch
   // (15 twips a pixel at 96), with the message font of that resolution.
