@@ -1,3 +1,4 @@
+#include "common/ErrorInfo.h"
 #include "common/TerminationSignals.h"
 #include "winui/frmMain.h"
 
@@ -9,7 +10,13 @@ int WINAPI WinMain(HINSTANCE /*hInstance*/, HINSTANCE /*hPrevInstance*/, LPSTR /
   tamblor::ExitCleanlyOnTerminationSignals();
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);
-  tamblor::frmMain window; // selects "768" itself
-  window.ShowCentred(nShowCmd);
-  return tamblor::RunMessageLoop(window);
+  try {
+    tamblor::frmMain window; // selects "768" itself
+    window.ShowCentred(nShowCmd);
+    return tamblor::RunMessageLoop(window);
+  } catch (const tamblor::ErrorInfo& error) { // no window: the error in a box of its own
+    ::MessageBoxW(nullptr, tamblor::Utf16(error.MessageText()).c_str(),
+                  tamblor::Utf16(tamblor::kProgramTitle).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return 1;
+  }
 }

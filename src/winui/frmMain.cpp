@@ -2,6 +2,7 @@
 
 #include "command/GenerationCommand.h"
 #include "common/ErrorInfo.h"
+#include "common/FileSystem.h"
 #include "layout/WindowLayout.h"
 
 #include <algorithm>
@@ -110,8 +111,7 @@ frmMain::frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<Ope
                               kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr,
                               ::GetModuleHandleW(nullptr), this);
   if (window_ == nullptr) {
-    throw ErrorInfo(static_cast<std::int32_t>(::GetLastError()), kProgramTitle,
-                    "The window cannot be created");
+    throw PlatformError(static_cast<int>(::GetLastError()));
   }
   CreateControls();
   LayOut(::GetDpiForWindow(window_));

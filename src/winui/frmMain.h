@@ -34,7 +34,8 @@ public:
   // The window with MessageBoxW boxes and GetOpenFileNameW.
   frmMain();
   // The window with the given boxes and dialog, which it owns. Created
-  // hidden, laid out for its monitor, "768" selected.
+  // hidden, laid out for its monitor, "768" selected. Raises the system's
+  // error (ErrorInfo) when Windows cannot create it.
   frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<OpenDialog> openDialog);
   ~frmMain();
   frmMain(const frmMain&) = delete;
