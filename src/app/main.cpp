@@ -6,6 +6,8 @@
 int main(int argc, char** argv) {
   tamblor::ExitCleanlyOnTerminationSignals();
   QApplication app(argc, argv);
+  // The menu entry's id: on Wayland the window is matched to it by this.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tamblor.Tamblor"));
   tamblor::frmMain window; // selects "768" itself
   window.ShowCentred();
   return QApplication::exec();

@@ -1,6 +1,8 @@
 #include "ui/OpenDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace tamblor {
@@ -10,12 +12,23 @@ std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* owner, const QString& offer
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFile);
   // "*" rather than "*.*": on this platform "*.*" would hide names without a dot.
-  dialog->setNameFilters({QStringLiteral("All files (*)"), QStringLiteral("Bitmaps (*.bmp)"),
+  const QString bitmaps = QStringLiteral("Bitmaps (*.bmp)");
+  dialog->setNameFilters({QStringLiteral("All files (*)"), bitmaps,
                           QStringLiteral("Unit bitmaps (*units*.bmp)"),
                           QStringLiteral("Sprite files (*.spr)")});
+  dialog->selectNameFilter(bitmaps);
   dialog->setDefaultSuffix(QStringLiteral("bmp"));
-  if (!offeredName.isEmpty()) {
-    dialog->selectFile(offeredName);
+  if (offeredName.isEmpty()) {
+    dialog->setDirectory(QDir::homePath());
+    return dialog;
+  }
+  const QFileInfo offered(offeredName);
+  if (offered.absoluteDir().exists()) {
+    dialog->selectFile(offeredName); // opens the file's folder
+  } else {
+    // The folder has gone since: the name alone, in the home folder.
+    dialog->setDirectory(QDir::homePath());
+    dialog->selectFile(offered.fileName());
   }
   return dialog;
 }

@@ -31,8 +31,10 @@ public:
 
 // The unshown dialog that QtOpenDialog runs: an Open dialog for one existing
 // file, the filters "All files", "Bitmaps", "Unit bitmaps" and "Sprite
-// files" in this order, and "bmp" added to a name typed without a suffix.
-// The caller owns it.
+// files" in this order with "Bitmaps" selected, and "bmp" added to a name
+// typed without a suffix. Without an offered name it opens in the home
+// folder; with one, in that file's folder with the name filled in (in the
+// home folder when that folder no longer exists). The caller owns it.
 std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* owner, const QString& offeredName);
 
 } // namespace tamblor

@@ -6,20 +6,38 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRect>
 #include <QScreen>
 #include <QStyle>
+#include <QUrl>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+// The window's resources (tamblor.qrc) are linked from a static library, so
+// they are registered by hand, once, before the first window uses them.
+static void RegisterWindowResources() {
+  static const bool registered = [] {
+    Q_INIT_RESOURCE(tamblor);
+    return true;
+  }();
+  static_cast<void>(registered);
+}
 
 namespace tamblor {
 
@@ -54,6 +72,33 @@ QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// What box i stands for, counted from 0 as the units sheet's cells: unit i in
+// cell row i div 9, cell column i mod 9.
+QString UnitBoxName(int i) {
+  constexpr int kBoxesPerRow = 9;
+  return QStringLiteral("Unit %1: cell row %2, column %3")
+      .arg(i)
+      .arg(i / kBoxesPerRow)
+      .arg(i % kBoxesPerRow);
+}
+
+// The path of the one local file that data carries, not a folder; nothing
+// when it carries anything else (no file, several, a remote address).
+std::optional<QString> DraggedFilePath(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) {
+    return std::nullopt;
+  }
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) {
+    return std::nullopt;
+  }
+  QString path = urls.front().toLocalFile();
+  if (path.isEmpty() || QFileInfo(path).isDir()) {
+    return std::nullopt;
+  }
+  return path;
+}
+
 } // namespace
 
 // The generation command's side of the window: its boxes go to the window's
@@ -79,13 +124,16 @@ frmMain::frmMain()
 
 frmMain::frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<OpenDialog> openDialog)
     : messageBoxes_(std::move(messageBoxes)), openDialog_(std::move(openDialog)) {
+  RegisterWindowResources();
   setWindowTitle(QString::fromUtf8(kProgramTitle));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/tamblor.png")));
   // A fixed single border: minimise and close, no maximise, no resizing.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(Pixels(layout::kClientWidth), Pixels(layout::kClientHeight));
   setFont(DialogFontFittingTheLayout(font()));
+  setAcceptDrops(true);
 
   CreateControls();
   SetTabOrder();
@@ -105,6 +153,11 @@ void frmMain::CreateControls() {
   txtUnits = new QLineEdit(this);
   txtUnits->setObjectName(QStringLiteral("txtUnits"));
   txtUnits->setGeometry(TwipsRect(layout::kUnits));
+  txtUnits->setAccessibleName(QStringLiteral("Units bitmap path"));
+  txtUnits->setPlaceholderText(QStringLiteral("Path of the units bitmap (.bmp)"));
+  // A file dropped on the box goes to the window, which replaces the text with
+  // the file's path; the box itself would insert the dragged text.
+  txtUnits->setAcceptDrops(false);
 
   // No default button: Enter presses a button only while it has the focus.
   const auto makeButton = [this](const char* name, const char* caption,
@@ -127,6 +180,8 @@ void frmMain::CreateControls() {
     auto* box = new QCheckBox(fraShield);
     box->setObjectName(QStringLiteral("chkShield_%1").arg(i));
     box->setGeometry(TwipsRect(layout::CheckBox(i)));
+    box->setToolTip(UnitBoxName(i));
+    box->setAccessibleName(UnitBoxName(i));
     chkShield[static_cast<std::size_t>(i)] = box;
   }
 
@@ -182,6 +237,7 @@ void frmMain::RunGeneration() {
 }
 
 void frmMain::SetCommandControlsEnabled(bool enabled) {
+  commandRunning_ = !enabled;
   if (!enabled) {
     focusBeforeRun_ = focusWidget();
   }
@@ -205,6 +261,37 @@ void frmMain::Browse() {
   }
   lastChosenFile_ = *chosen;
   txtUnits->setText(*chosen);
+}
+
+std::optional<QString> frmMain::AnswerDrag(QDropEvent* event) const {
+  std::optional<QString> path = DraggedFilePath(event->mimeData());
+  // Only the name is taken, so the file is copied, or linked, but never moved:
+  // a move would let the source remove the file.
+  const Qt::DropActions actions = event->possibleActions();
+  const Qt::DropAction action = actions.testFlag(Qt::CopyAction)   ? Qt::CopyAction
+                                : actions.testFlag(Qt::LinkAction) ? Qt::LinkAction
+                                                                   : Qt::IgnoreAction;
+  if (commandRunning_ || !path || action == Qt::IgnoreAction) {
+    event->ignore();
+    return std::nullopt;
+  }
+  event->setDropAction(action);
+  event->accept();
+  return path;
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event) {
+  AnswerDrag(event);
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent* event) {
+  AnswerDrag(event);
+}
+
+void frmMain::dropEvent(QDropEvent* event) {
+  if (const std::optional<QString> path = AnswerDrag(event)) {
+    txtUnits->setText(*path);
+  }
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {

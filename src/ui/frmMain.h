@@ -2,7 +2,8 @@
 
 // The main window: the units path, Browse, OK and Exit, the 9 × 9 grid of
 // health-bar boxes and the unit icon height. OK runs the shared generation
-// command; the window only reads its options and locks its controls.
+// command; the window only reads its options and locks its controls. A file
+// dropped anywhere on the window fills the path box.
 
 #include "generate/GenerateSpriteFile.h"
 #include "ui/MessageBoxes.h"
@@ -14,9 +15,13 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
@@ -58,6 +63,13 @@ public:
 protected:
   // Escape presses cmdExit; Enter presses the push button that has the focus.
   void keyPressEvent(QKeyEvent* event) override;
+  // One local file, not a folder, dragged over the window or dropped on it
+  // (the path box included) is taken as a copy, or a link, never a move; its
+  // path replaces the path box's text. Anything else, or anything while the
+  // command runs, is refused.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   class GenerationDialogsAdapter;
@@ -66,11 +78,15 @@ private:
   void SetTabOrder();
   void Browse();
   void SetCommandControlsEnabled(bool enabled);
+  // Accepts event and returns the dropped file's path when the window takes
+  // it; ignores event otherwise.
+  std::optional<QString> AnswerDrag(QDropEvent* event) const;
 
   std::unique_ptr<MessageBoxes> messageBoxes_;
   std::unique_ptr<OpenDialog> openDialog_;
   QString lastChosenFile_; // what the Open dialog returned last; offered when it opens again
   QPointer<QWidget> focusBeforeRun_; // where the focus returns when the command ends
+  bool commandRunning_ = false;      // the controls are locked; drops are refused
 };
 
 } // namespace tamblor

@@ -6,13 +6,18 @@
 #include "ui/OpenDialog.h"
 
 #include <QAbstractButton>
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
 
 namespace tamblor {
 namespace {
@@ -62,15 +67,68 @@ TEST(QtOpenDialogTest, OpensOneExistingFileWithTheFourFiltersInOrder) {
   EXPECT_EQ(dialog->defaultSuffix(), "bmp");
 }
 
-TEST(QtOpenDialogTest, OffersTheGivenFileInItsFolder) {
+// HOME points at another folder while it lives, so that the home folder
+// differs from the folder the tests run in.
+class ScopedHome {
+public:
+  explicit ScopedHome(const std::filesystem::path& home)
+      : hadHome_(qEnvironmentVariableIsSet("HOME")), saved_(qgetenv("HOME")) {
+    qputenv("HOME", QFile::encodeName(QString::fromStdString(home.string())));
+  }
+  ~ScopedHome() {
+    if (hadHome_) {
+      qputenv("HOME", saved_);
+    } else {
+      qunsetenv("HOME");
+    }
+  }
+  ScopedHome(const ScopedHome&) = delete;
+  ScopedHome& operator=(const ScopedHome&) = delete;
+
+private:
+  bool hadHome_;
+  QByteArray saved_;
+};
+
+QString Canonical(const QString& folder) {
+  return QDir(folder).canonicalPath();
+}
+
+TEST(QtOpenDialogTest, OpensAtHomeFirstThenInTheOfferedFilesFolderAlwaysOnBitmaps) {
+  test::TempFolder home;
+  const ScopedHome scopedHome(home.Path());
   test::TempFolder folder;
+  const QString folderPath = QString::fromStdString(folder.Path().string());
   const QString path = QString::fromStdString(folder.File("Units.bmp"));
   test::WriteBytes(folder.File("Units.bmp"), {std::byte{0}});
-  QWidget owner;
-  const auto dialog = MakeOpenDialog(&owner, path);
-  EXPECT_EQ(QDir(dialog->directory()).canonicalPath(),
-            QDir(QString::fromStdString(folder.Path().string())).canonicalPath());
-  EXPECT_EQ(dialog->selectedFiles(), QStringList{path});
+  const QString homePath = QString::fromStdString(home.Path().string());
+  ASSERT_EQ(Canonical(QDir::homePath()), Canonical(homePath));
+  ASSERT_NE(Canonical(QDir::currentPath()), Canonical(homePath));
+
+  struct Case {
+    const char* name;
+    QString offered;
+    QString folder;         // where it opens
+    QStringList nameFilled; // the name offered, as a full path; none when empty
+  };
+  const std::vector<Case> cases = {
+      {"first time", "", homePath, {}},
+      {"a file chosen before", path, folderPath, {path}},
+      {"its folder gone since",
+       folderPath + "/gone/Units.bmp",
+       homePath,
+       {homePath + "/Units.bmp"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget owner;
+    const auto dialog = MakeOpenDialog(&owner, c.offered);
+    EXPECT_EQ(Canonical(dialog->directory().path()), Canonical(c.folder));
+    EXPECT_EQ(dialog->selectedNameFilter(), "Bitmaps (*.bmp)");
+    if (!c.nameFilled.isEmpty()) {
+      EXPECT_EQ(dialog->selectedFiles(), c.nameFilled);
+    }
+  }
 }
 
 TEST(QtOpenDialogTest, ANameTypedWithoutSuffixIsTakenWithBmp) {

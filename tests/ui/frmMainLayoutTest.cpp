@@ -1,4 +1,5 @@
-// The window as the program starts it: places, sizes, texts and defaults.
+// The window as the program starts it: places, sizes, texts, the names that
+// tooltips and screen readers give, and defaults.
 
 #include "TestWindow.h"
 
@@ -6,9 +7,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -47,6 +50,55 @@ TEST_F(frmMainLayoutTest, TextsCarryNoAccessKeys) {
   for (QCheckBox* box : window_.chkShield) {
     EXPECT_TRUE(box->text().isEmpty());
   }
+}
+
+TEST_F(frmMainLayoutTest, ThePathBoxIsNamedAndSaysWhatGoesInIt) {
+  EXPECT_EQ(window_.txtUnits->accessibleName(), "Units bitmap path");
+  EXPECT_EQ(window_.txtUnits->placeholderText(), "Path of the units bitmap (.bmp)");
+  EXPECT_TRUE(window_.txtUnits->text().isEmpty()); // a hint only, never the path
+}
+
+TEST_F(frmMainLayoutTest, EachBoxNamesItsUnitInTooltipAndAccessibleName) {
+  struct Case {
+    int box;
+    const char* name;
+  };
+  // Counted from 0 like the sheet's cells: box 9 opens cell row 1.
+  const std::vector<Case> cases = {
+      {0, "Unit 0: cell row 0, column 0"},   {8, "Unit 8: cell row 0, column 8"},
+      {9, "Unit 9: cell row 1, column 0"},   {40, "Unit 40: cell row 4, column 4"},
+      {80, "Unit 80: cell row 8, column 8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    const QCheckBox* box = window_.chkShield[static_cast<std::size_t>(c.box)];
+    EXPECT_EQ(box->toolTip(), c.name);
+    EXPECT_EQ(box->accessibleName(), c.name);
+  }
+}
+
+TEST_F(frmMainLayoutTest, EveryBoxNamesItsOwnIndexAndTheCellWhereItStands) {
+  // Box 0 stands at (16, 16) in the frame and the grid's pitch is 24 pixels:
+  // the row and column named must be where the box is seen.
+  const QRegularExpression pattern(R"(^Unit (\d+): cell row (\d), column (\d)$)");
+  for (int i = 0; i < kSpriteCount; ++i) {
+    SCOPED_TRACE(i);
+    const QCheckBox* box = window_.chkShield[static_cast<std::size_t>(i)];
+    EXPECT_EQ(box->accessibleName(), box->toolTip());
+    const QRegularExpressionMatch match = pattern.match(box->toolTip());
+    ASSERT_TRUE(match.hasMatch()) << box->toolTip().toStdString();
+    EXPECT_EQ(match.captured(1).toInt(), i);
+    const int row = match.captured(2).toInt();
+    const int column = match.captured(3).toInt();
+    EXPECT_EQ(box->geometry().topLeft(), QPoint(16 + 24 * column, 16 + 24 * row));
+  }
+}
+
+TEST_F(frmMainLayoutTest, CarriesTheProgramIconAtFullSize) {
+  const QIcon icon = window_.windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  // An icon is never scaled up: a full-size picture means the built-in one.
+  EXPECT_EQ(icon.pixmap(QSize(256, 256)).size(), QSize(256, 256));
 }
 
 TEST_F(frmMainLayoutTest, FixedClientAreaWithMinimiseAndCloseButNoMaximise) {
