@@ -121,7 +121,9 @@ private:
 // Holds the folder that contains path for one run at a time: another
 // process that asks for the same folder waits up to wait, then gets
 // kFolderBusyText (70). Released when the object goes. On a file system
-// without locks the folder is used unlocked.
+// without locks the folder is used unlocked. On Windows the lock is a mutex
+// named after the folder, within the login session, which the thread that
+// holds it may take again.
 class FolderLock {
 public:
   static constexpr std::chrono::milliseconds kDefaultWait{10000};
