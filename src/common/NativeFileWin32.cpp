@@ -6,13 +6,7 @@
 #include "common/FileFaults.h"
 #include "common/NativeFile.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "common/Win32Api.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -64,14 +58,12 @@ constexpr std::size_t kLargestTransfer = 1U << 30U;
 
 // A path as the Win32 calls take it. Text that is not UTF-8 cannot name a
 // file: it fails like a call would, with ERROR_NO_UNICODE_TRANSLATION.
-bool Widen(const char* path, std::wstring& wide) {
-  const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
-  if (length <= 0) {
+bool Widen(std::string_view path, std::wstring& wide) {
+  if (!IsValidUtf8(path)) {
+    ::SetLastError(ERROR_NO_UNICODE_TRANSLATION);
     return false;
   }
-  wide.resize(static_cast<std::size_t>(length));
-  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide.data(), length);
-  wide.pop_back(); // the terminating zero is the string's own
+  wide = Utf16(path);
   return true;
 }
 
@@ -81,14 +73,7 @@ std::string MessageOf(DWORD code) {
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string text;
-  if (length > 0) {
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr, 0,
-                                           nullptr, nullptr);
-    text.resize(static_cast<std::size_t>(std::max(size, 0)));
-    ::WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), size, nullptr,
-                          nullptr);
-  }
+  std::string text = length > 0 ? Utf8({buffer, length}) : std::string();
   ::LocalFree(buffer);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
     text.pop_back();
@@ -117,7 +102,7 @@ bool Injected(FileCall call) {
 HANDLE OpenPath(const std::string& path, DWORD access, DWORD share, DWORD disposition,
                 DWORD flags) {
   std::wstring wide;
-  if (!Widen(path.c_str(), wide)) {
+  if (!Widen(path, wide)) {
     return INVALID_HANDLE_VALUE;
   }
   return ::CreateFileW(wide.c_str(), access, share, nullptr, disposition, flags, nullptr);
@@ -133,7 +118,7 @@ template <typename Call>
 bool WithTwoPaths(FileCall kind, const std::string& from, const std::string& to, Call&& call) {
   std::wstring wideFrom;
   std::wstring wideTo;
-  if (Injected(kind) || !Widen(from.c_str(), wideFrom) || !Widen(to.c_str(), wideTo)) {
+  if (Injected(kind) || !Widen(from, wideFrom) || !Widen(to, wideTo)) {
     return false;
   }
   return call(wideFrom.c_str(), wideTo.c_str()) != FALSE;
@@ -305,7 +290,7 @@ bool Rename(const std::string& from, const std::string& to) {
 
 bool Remove(const std::string& path) {
   std::wstring wide;
-  return Widen(path.c_str(), wide) && ::DeleteFileW(wide.c_str()) != FALSE;
+  return Widen(path, wide) && ::DeleteFileW(wide.c_str()) != FALSE;
 }
 
 void RemoveWhileStopping(const char* path) noexcept {

@@ -2,10 +2,7 @@
 
 #include "common/FileSystem.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "common/Win32Api.h"
 
 namespace tamblor {
 

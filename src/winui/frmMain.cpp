@@ -298,15 +298,13 @@ void frmMain::OnCommand(int id) {
       ::DestroyWindow(window_);
     }
     break;
-  case IDOK: { // Enter: presses the push button that has the focus, nothing else
-    HWND focused = ::GetFocus();
-    if ((focused == cmdBrowse || focused == cmdOK) && ::IsWindowEnabled(focused) != FALSE) {
-      OnCommand(::GetDlgCtrlID(focused));
-    } else if (focused == cmdExit) {
-      OnCommand(control_ids::kExit);
+  case IDOK: // Enter: presses the push button that has the focus, nothing else
+    for (HWND button : {cmdBrowse, cmdOK, cmdExit}) {
+      if (::GetFocus() == button && ::IsWindowEnabled(button) != FALSE) {
+        OnCommand(::GetDlgCtrlID(button));
+      }
     }
     break;
-  }
   default:
     break;
   }

@@ -14,10 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "common/Win32Api.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -35,13 +32,8 @@ struct ProgramRun {
   std::string err;
 };
 
-std::wstring Wide(const std::string& text) {
-  return fs::u8path(text).wstring();
-}
-
-std::string Utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
+std::string Utf8Of(const fs::path& path) {
+  return Utf8(path.wstring());
 }
 
 // One argument as the C runtime's parser reads it back: quoted, with the
@@ -93,7 +85,7 @@ std::string Text(const fs::path& path) {
 // Wine the host's root folder is drive Z:.
 std::wstring ProgramPath() {
   const std::string path = TAMBLOR_CLI;
-  return Wide(path.starts_with("/") ? "Z:" + path : path);
+  return Utf16(path.starts_with("/") ? "Z:" + path : path);
 }
 
 // Text as the C runtime writes it to a file: with CR LF line ends.
@@ -111,7 +103,7 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const fs::path& work
                       const test::TempFolder& outputs) {
   std::wstring commandLine = Quoted(ProgramPath());
   for (const std::string& arg : args) {
-    commandLine += L" " + Quoted(Wide(arg));
+    commandLine += L" " + Quoted(Utf16(arg));
   }
   const fs::path outPath = outputs.Path() / "stdout.txt";
   const fs::path errPath = outputs.Path() / "stderr.txt";
@@ -159,7 +151,7 @@ protected:
     test::WriteBitmap(Native(modFolder_ / "UNITS_MASK.BMP"), *sheet_.mask);
   }
 
-  static std::string Native(const fs::path& path) { return Utf8(path); }
+  static std::string Native(const fs::path& path) { return Utf8Of(path); }
 
   // What the conversion makes of the sheet and its mask.
   [[nodiscard]] std::vector<std::byte> ExpectedBytes() const {
@@ -222,7 +214,7 @@ TEST_F(WindowsProcessTest, BackupChoicesWorkOverExistingFiles) {
   EXPECT_EQ(test::ReadBytes(outputPath_ + ".bak"), older);
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(modFolder_)) {
-    names.push_back(Utf8(entry.path().filename()));
+    names.push_back(Utf8Of(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Static.spr", "Static.spr.bak", "UNITS_MASK.BMP",

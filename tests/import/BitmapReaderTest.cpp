@@ -9,10 +9,7 @@
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "common/Win32Api.h"
 #else
 #include <sys/resource.h>
 #include <unistd.h>
