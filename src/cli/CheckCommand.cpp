@@ -36,7 +36,7 @@ void Describe(std::ostream& out, const SheetWarning& warning, const std::string&
   }
   out << "; the first at x " << warning.x << ", y " << warning.y << " in the cell (sheet x "
       << CellLeft(warning.cellColumn) + warning.x << ", y "
-      << 1 + kCellPitch * warning.cellRow + warning.y << ")\n";
+      << CellTop(warning.cellRow) + warning.y << ")\n";
 }
 
 } // namespace

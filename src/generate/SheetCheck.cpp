@@ -28,7 +28,7 @@ SheetWarning CellWarning(SheetWarningKind kind, int cellRow, int cellColumn,
                          const PixelCount& pixels = {}) {
   SheetWarning warning;
   warning.kind = kind;
-  warning.sprite = kCellsPerSide * cellRow + cellColumn;
+  warning.sprite = SpriteIndex(cellRow, cellColumn);
   warning.cellRow = cellRow;
   warning.cellColumn = cellColumn;
   warning.count = pixels.count;
@@ -39,18 +39,19 @@ SheetWarning CellWarning(SheetWarningKind kind, int cellRow, int cellColumn,
 
 void CheckCell(const PixelGrid& sheet, const PixelGrid* mask, int cellRow, int cellColumn,
                std::vector<SheetWarning>& warnings) {
-  const Rgb24 key = KeyColour(sheet, cellRow, cellColumn);
+  const CellView cell = SheetCell(sheet, cellRow, cellColumn);
+  const Rgb24 key = cell.KeyColour();
   PixelCount nearMagenta;
   PixelCount keyInside;
   bool empty = true;
   for (std::int32_t y = 0; y < kCellSize; ++y) {
     const std::int32_t g = kCellSize - 1 - y;
-    const auto image = CellLine(sheet, cellRow, cellColumn, g);
+    const auto image = cell.Line(g);
     std::array<bool, kCellSize> masked{};
     if (mask != nullptr) {
-      const auto maskLine = CellLine(*mask, cellRow, cellColumn, g);
+      const auto maskLine = SheetCell(*mask, cellRow, cellColumn).Line(g);
       for (std::int32_t h = 0; h < kCellSize; ++h) {
-        masked[h] = PackRgb555(maskLine[h]) != 0;
+        masked[h] = IsMarked(maskLine[h]);
       }
     }
     // What the conversion makes of each position: transparent unless masked

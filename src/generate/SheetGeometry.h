@@ -5,6 +5,7 @@
 // by the sheet check, so both look at exactly the same pixels.
 
 #include "import/Bitmap.h"
+#include "spritefile/SheetLayout.h"
 
 #include <cstdint>
 #include <span>
@@ -12,11 +13,10 @@
 
 namespace tamblor {
 
-inline constexpr int kCellsPerSide = 9; // cells per row and per column
-inline constexpr std::int32_t kCellSize = 64;
-inline constexpr std::int32_t kCellPitch = 65;     // a cell and its one-pixel line
-inline constexpr std::int32_t kSheetMinSide = 586; // 9 × 65 + 1
-inline constexpr std::uint64_t kSheetMinFileLength = 586ULL * 586ULL * 3ULL + 54ULL; // 1030242
+// A sheet's picture may be larger; it is read from its top-left corner.
+inline constexpr std::int32_t kSheetMinSide = kSheetSide;
+inline constexpr std::uint64_t kSheetMinFileLength =
+    std::uint64_t{kSheetSide} * kSheetSide * 3 + kBitmapHeaderSize; // 1030242
 
 // Stored row of the bottom line of cell row cellRow (0 at the top) in a
 // picture of pictureHeight rows: pictures are read from their top-left corner.
@@ -24,22 +24,31 @@ inline constexpr std::uint64_t kSheetMinFileLength = 586ULL * 586ULL * 3ULL + 54
   return pictureHeight - kCellPitch * (cellRow + 1);
 }
 
-// Column of the left pixel of cell column cellColumn (0 at the left).
-[[nodiscard]] constexpr std::int32_t CellLeft(int cellColumn) {
-  return 1 + kCellPitch * cellColumn;
-}
+// The 64 × 64 pixels of one cell of a picture: stored rows base to
+// base + 63, columns left to left + 63. Holds a pointer to the grid, which
+// must outlive it and hold those pixels.
+class CellView {
+public:
+  CellView(const PixelGrid& grid, std::int32_t base, std::int32_t left)
+      : grid_(&grid), base_(base), left_(left) {}
 
-// The 64 pixels of line g of a cell, g = 0 its bottom line, left to right.
-// The grid must be at least 586 × 586 (ReadUnitsBitmap sees to it).
-[[nodiscard]] inline std::span<const Rgb24> CellLine(const PixelGrid& grid, int cellRow,
-                                                     int cellColumn, std::int32_t g) {
-  return grid.Row(CellBase(grid.Height(), cellRow) + g)
-      .subspan(static_cast<std::size_t>(CellLeft(cellColumn)), kCellSize);
-}
+  // Line g of the cell, g = 0 its bottom line, left to right.
+  [[nodiscard]] std::span<const Rgb24> Line(std::int32_t g) const {
+    return grid_->Row(base_ + g).subspan(static_cast<std::size_t>(left_), kCellSize);
+  }
+  // The cell's key colour: its own top-left pixel.
+  [[nodiscard]] Rgb24 KeyColour() const { return Line(kCellSize - 1)[0]; }
 
-// The cell's key colour: its own top-left pixel.
-[[nodiscard]] inline Rgb24 KeyColour(const PixelGrid& sheet, int cellRow, int cellColumn) {
-  return CellLine(sheet, cellRow, cellColumn, kCellSize - 1)[0];
+private:
+  const PixelGrid* grid_;
+  std::int32_t base_;
+  std::int32_t left_;
+};
+
+// Cell (cellRow, cellColumn) of a sheet or mask of at least 586 × 586
+// pixels (ReadUnitsBitmap sees to it), counted from the picture's top-left.
+[[nodiscard]] inline CellView SheetCell(const PixelGrid& grid, int cellRow, int cellColumn) {
+  return {grid, CellBase(grid.Height(), cellRow), CellLeft(cellColumn)};
 }
 
 // Reads the sheet or mask at path. Raises ErrorInfo 517 "File is not a valid

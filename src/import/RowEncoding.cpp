@@ -23,11 +23,8 @@ SpriteRow EncodeRow(std::span<const Rgb24> imageLine, std::span<const Rgb24> mas
     words = heapWords;
   }
   for (std::size_t j = 0; j < n; ++j) {
-    // MaskFlag(PackRgb555(mask)) without packing: the packed mask is 0
-    // exactly when all three bytes are below 8.
-    const Rgb24 mask = maskLine[j];
-    const bool marked = ((mask.blue | mask.green | mask.red) & 0xF8U) != 0;
-    words[j] = static_cast<PixelWord>(PackRgb555(imageLine[j]) | (marked ? kMaskFlag : 0U));
+    words[j] =
+        static_cast<PixelWord>(PackRgb555(imageLine[j]) | (IsMarked(maskLine[j]) ? kMaskFlag : 0U));
   }
 
   std::size_t first = 0;

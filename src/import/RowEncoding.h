@@ -10,9 +10,6 @@
 
 namespace tamblor {
 
-inline constexpr PixelWord kTransparentWord = 0x7C1F; // packed magenta, the replacement colour
-inline constexpr PixelWord kMaskFlag = 0x8000;
-
 // (red div 8) × 1024 + (green div 8) × 32 + (blue div 8): 0 to 32767.
 [[nodiscard]] constexpr PixelWord PackRgb555(Rgb24 pixel) {
   return static_cast<PixelWord>(((pixel.red >> 3U) << 10U) | ((pixel.green >> 3U) << 5U) |
@@ -22,6 +19,13 @@ inline constexpr PixelWord kMaskFlag = 0x8000;
 // 0 for a black packed mask colour, the flag bit 0x8000 for any other.
 [[nodiscard]] constexpr PixelWord MaskFlag(PixelWord packedMask) {
   return packedMask == 0 ? PixelWord{0} : kMaskFlag;
+}
+
+// Whether a mask pixel marks its sprite pixel: MaskFlag(PackRgb555(mask)) != 0
+// without packing, since the packed mask is 0 exactly when all three bytes
+// are below 8.
+[[nodiscard]] constexpr bool IsMarked(Rgb24 mask) {
+  return ((mask.blue | mask.green | mask.red) & 0xF8U) != 0;
 }
 
 // Encodes imageLine with maskLine (same length n ≥ 1). A position is

@@ -5,7 +5,7 @@ namespace tamblor {
 std::int32_t RowDataSize(std::span<const SpriteRow> rows) {
   std::int32_t size = kTrailerSize;
   for (const SpriteRow& row : rows) {
-    size += row.length + kRowHeaderSize;
+    size += static_cast<std::int32_t>(RowSize(row.length));
   }
   return size;
 }
@@ -15,9 +15,20 @@ std::vector<std::int32_t> ComputeOffsets(const SpriteFile& spriteFile) {
   positions.reserve(spriteFile.sprites.size() + 1);
   positions.push_back(0);
   for (const SpriteRecord& sprite : spriteFile.sprites) {
-    positions.push_back(positions.back() + kRecordFixedSize + sprite.dataSize);
+    positions.push_back(positions.back() + static_cast<std::int32_t>(RecordSize(sprite.dataSize)));
   }
   return positions;
+}
+
+std::vector<std::int32_t> OffsetTable(const SpriteFile& spriteFile) {
+  const std::vector<std::int32_t> positions = ComputeOffsets(spriteFile);
+  std::vector<std::int32_t> table;
+  table.reserve(kEntriesPerRecord * spriteFile.sprites.size() + 1);
+  for (std::size_t k = 0; k + 1 < positions.size(); ++k) {
+    table.insert(table.end(), kEntriesPerRecord, positions[k]);
+  }
+  table.push_back(positions.back());
+  return table;
 }
 
 } // namespace tamblor

@@ -18,4 +18,9 @@ std::int32_t RowDataSize(std::span<const SpriteRow> rows);
 // are sprites; entry 0 is 0, entry i is entry i − 1 + 45 + dataSize of record i − 1.
 std::vector<std::int32_t> ComputeOffsets(const SpriteFile& spriteFile);
 
+// The offset table of spriteFile: ComputeOffsets's entry k in each of the
+// five entries of record k, then the closing entry (406 entries for 81
+// sprites).
+std::vector<std::int32_t> OffsetTable(const SpriteFile& spriteFile);
+
 } // namespace tamblor

@@ -2,19 +2,14 @@
 
 // The in-memory model of a sprite file ("Static.spr").
 
+#include "spritefile/PixelWord.h"
+#include "spritefile/SpriteFileLayout.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
 
 namespace tamblor {
-
-// Bit 15 mask flag, bits 14–10 red, 9–5 green, 4–0 blue.
-using PixelWord = std::uint16_t;
-
-inline constexpr std::int32_t kRecordFixedSize = 45; // reserved .. dataSize, packed
-inline constexpr std::int32_t kRowHeaderSize = 8;    // offset and length
-inline constexpr std::int32_t kTrailerSize = 10;
-inline constexpr std::uint8_t kSpriteTag = 253;
 
 // One pixel line, trimmed at both ends.
 struct SpriteRow {
@@ -40,11 +35,6 @@ struct SpriteRecord {
 
   friend bool operator==(const SpriteRecord&, const SpriteRecord&) = default;
 };
-
-inline constexpr int kSpriteCount = 81;
-inline constexpr int kOffsetEntries = 406; // five entries per sprite and a closing one
-inline constexpr std::int32_t kTableStart = 12;
-inline constexpr std::int32_t kDataStart = kTableStart + 4 * kOffsetEntries; // 1636
 
 struct SpriteFile {
   std::int32_t indexStart = 0;

@@ -1,13 +1,14 @@
 #include "spritefile/SpriteFileInspection.h"
 
+#include "spritefile/SheetLayout.h"
+
 #include <algorithm>
 
 namespace tamblor {
 
 namespace {
 
-constexpr std::size_t kEntriesPerRecord = 5;
-constexpr int kGridSide = 9;
+constexpr std::size_t kEntriesPerGroup = kEntriesPerRecord;
 
 std::string Text(std::int64_t value) {
   return std::to_string(value);
@@ -17,7 +18,7 @@ std::string Text(std::int64_t value) {
 std::vector<std::int64_t> RecordPositions(const SpriteFile& spriteFile) {
   std::vector<std::int64_t> positions{0};
   for (const SpriteRecord& sprite : spriteFile.sprites) {
-    positions.push_back(positions.back() + kRecordFixedSize + sprite.dataSize);
+    positions.push_back(positions.back() + RecordSize(sprite.dataSize));
   }
   return positions;
 }
@@ -25,7 +26,7 @@ std::vector<std::int64_t> RecordPositions(const SpriteFile& spriteFile) {
 std::int64_t RowBytes(const SpriteRecord& sprite) {
   std::int64_t sum = kTrailerSize;
   for (const SpriteRow& row : sprite.rows) {
-    sum += static_cast<std::int64_t>(row.length) + kRowHeaderSize;
+    sum += RowSize(row.length);
   }
   return sum;
 }
@@ -35,8 +36,8 @@ SpriteSummary Summarise(const SpriteFile& spriteFile, std::size_t index,
   const SpriteRecord& sprite = spriteFile.sprites[index];
   SpriteSummary summary;
   summary.index = static_cast<int>(index);
-  summary.gridRow = summary.index / kGridSide;
-  summary.gridColumn = summary.index % kGridSide;
+  summary.gridRow = CellRowOf(summary.index);
+  summary.gridColumn = CellColumnOf(summary.index);
   summary.width = sprite.width;
   summary.height = sprite.height;
   summary.left = sprite.left;
@@ -44,7 +45,7 @@ SpriteSummary Summarise(const SpriteFile& spriteFile, std::size_t index,
   summary.right = sprite.right;
   summary.bottom = sprite.bottom;
   summary.dataSize = sprite.dataSize;
-  const std::size_t entry = kEntriesPerRecord * index;
+  const std::size_t entry = kEntriesPerGroup * index;
   summary.position = spriteFile.dataStart + (entry < spriteFile.offsets.size()
                                                  ? std::int64_t{spriteFile.offsets[entry]}
                                                  : computedPosition);
@@ -53,7 +54,7 @@ SpriteSummary Summarise(const SpriteFile& spriteFile, std::size_t index,
     summary.pixelWords += row.pixels.size();
     summary.flaggedWords += static_cast<std::size_t>(
         std::count_if(row.pixels.begin(), row.pixels.end(),
-                      [](PixelWord word) { return (word & 0x8000U) != 0; }));
+                      [](PixelWord word) { return HasMaskFlag(word); }));
   }
   return summary;
 }
@@ -73,18 +74,18 @@ InvariantCheck CheckGroups(const SpriteFile& spriteFile) {
                        "closing entry",
                        {}};
   const std::vector<std::int32_t>& offsets = spriteFile.offsets;
-  const std::size_t wanted = kEntriesPerRecord * spriteFile.sprites.size() + 1;
+  const std::size_t wanted = kEntriesPerGroup * spriteFile.sprites.size() + 1;
   if (offsets.size() != wanted) {
     check.failures.push_back({-1, Text(static_cast<std::int64_t>(offsets.size())) +
                                       " entries for " +
                                       Text(static_cast<std::int64_t>(spriteFile.sprites.size())) +
                                       " records, not " + Text(static_cast<std::int64_t>(wanted))});
   }
-  for (std::size_t first = 0; first + 1 < offsets.size(); first += kEntriesPerRecord) {
-    const std::size_t end = std::min(first + kEntriesPerRecord, offsets.size() - 1);
+  for (std::size_t first = 0; first + 1 < offsets.size(); first += kEntriesPerGroup) {
+    const std::size_t end = std::min(first + kEntriesPerGroup, offsets.size() - 1);
     for (std::size_t j = first + 1; j < end; ++j) {
       if (offsets[j] != offsets[first]) {
-        check.failures.push_back({static_cast<int>(first / kEntriesPerRecord),
+        check.failures.push_back({static_cast<int>(first / kEntriesPerGroup),
                                   "entry " + Text(static_cast<std::int64_t>(j)) + " is " +
                                       Text(offsets[j]) + ", entry " +
                                       Text(static_cast<std::int64_t>(first)) + " is " +
@@ -103,7 +104,7 @@ InvariantCheck CheckPositions(const SpriteFile& spriteFile,
                        "from dataStart",
                        {}};
   for (std::size_t k = 0; k < spriteFile.sprites.size(); ++k) {
-    const std::size_t entry = kEntriesPerRecord * k;
+    const std::size_t entry = kEntriesPerGroup * k;
     if (entry + 1 < spriteFile.offsets.size() && spriteFile.offsets[entry] != positions[k]) {
       check.failures.push_back(
           {static_cast<int>(k), "entry " + Text(static_cast<std::int64_t>(entry)) + " is " +
@@ -209,7 +210,7 @@ SpriteFileInspection InspectSpriteFile(const SpriteFile& spriteFile) {
   inspection.tableStart = spriteFile.tableStart;
   inspection.dataStart = spriteFile.dataStart;
   inspection.entries = spriteFile.offsets.size();
-  inspection.groups = inspection.entries == 0 ? 0 : (inspection.entries - 1) / kEntriesPerRecord;
+  inspection.groups = inspection.entries == 0 ? 0 : (inspection.entries - 1) / kEntriesPerGroup;
   inspection.closingEntry = spriteFile.offsets.empty() ? 0 : spriteFile.offsets.back();
   inspection.fileLength = std::int64_t{spriteFile.dataStart} + inspection.closingEntry;
   for (std::size_t k = 0; k < spriteFile.sprites.size(); ++k) {

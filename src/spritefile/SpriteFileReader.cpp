@@ -9,10 +9,8 @@ namespace tamblor {
 
 namespace {
 
-constexpr std::int64_t kHeaderSize = 12; // indexStart, tableStart, dataStart
-constexpr std::int64_t kEntrySize = 4;
-constexpr std::int64_t kEntriesPerRecord = 5;
-constexpr std::int64_t kSmallestRecord = kRecordFixedSize + kTrailerSize; // 55
+constexpr std::int64_t kHeaderSize = kHeaderWordsSize;
+constexpr std::int64_t kEntrySize = kTableEntrySize;
 
 [[noreturn]] void RaiseInvalidSpriteFile() {
   throw ErrorInfo(errors::kInvalidSpriteFile, "", "Invalid sprite file");
@@ -109,7 +107,7 @@ SpriteRecord ParseRecord(const ByteReader& in, std::int64_t start, std::int64_t&
   if (sprite.dataSize < kTrailerSize) {
     RaiseInvalidSpriteFile();
   }
-  const std::int64_t size = kRecordFixedSize + static_cast<std::int64_t>(sprite.dataSize);
+  const std::int64_t size = RecordSize(sprite.dataSize);
   in.Require(start, size);
   end = start + size;
   const std::int64_t rowsStart = start + kRecordFixedSize;
@@ -169,7 +167,8 @@ SpriteFile Parse(const ByteReader& in) {
   std::int64_t previousEnd = dataStart;
   for (std::int64_t k = 0; k < count; ++k) {
     const std::int64_t start =
-        dataStart + spriteFile.offsets[static_cast<std::size_t>(kEntriesPerRecord * k)];
+        dataStart + spriteFile.offsets[static_cast<std::size_t>(kEntriesPerRecord) *
+                                       static_cast<std::size_t>(k)];
     if (start < previousEnd) {
       RaiseInvalidSpriteFile(); // overlaps the record before it, or lies before the records
     }

@@ -51,9 +51,9 @@ private:
 
 // Exactly the number of bytes SerializeSpriteFile writes.
 std::size_t SerializedSize(const SpriteFile& spriteFile) {
-  std::size_t size = 12 + 4 * spriteFile.offsets.size();
+  std::size_t size = kHeaderWordsSize + kTableEntrySize * spriteFile.offsets.size();
   for (const SpriteRecord& sprite : spriteFile.sprites) {
-    size += kRecordFixedSize + kTrailerSize;
+    size += kSmallestRecord;
     if (sprite.dataSize > kTrailerSize) {
       for (const SpriteRow& row : sprite.rows) {
         size += kRowHeaderSize + 2 * row.pixels.size();

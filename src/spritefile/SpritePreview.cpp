@@ -7,12 +7,6 @@ namespace tamblor {
 
 namespace {
 
-constexpr int kGridSide = 9;
-constexpr std::int32_t kCellSide = 64;
-constexpr std::int32_t kCellPitch = 65; // a cell and the line after it
-constexpr PixelWord kTransparent = 0x7C1F;
-constexpr PixelWord kFlag = 0x8000;
-
 class Canvas {
 public:
   explicit Canvas(std::int32_t side)
@@ -45,32 +39,32 @@ Rgb Checker(std::int32_t x, std::int32_t y) {
 void DrawLinesAndEmptyCells(Canvas& canvas) {
   for (std::int32_t y = 0; y < kPreviewSide; ++y) {
     for (std::int32_t x = 0; x < kPreviewSide; ++x) {
-      const bool line = x % kCellPitch == 0 || y % kCellPitch == 0;
+      const bool line = IsGridLine(x) || IsGridLine(y);
       canvas.Set(x, y, line ? kPreviewLine : Checker(x % kCellPitch - 1, y % kCellPitch - 1));
     }
   }
 }
 
 void DrawSprite(Canvas& canvas, const SpriteRecord& sprite, int index, bool showMask) {
-  const std::int32_t cellX = 1 + kCellPitch * (index % kGridSide);
-  const std::int32_t cellY = 1 + kCellPitch * (index / kGridSide);
-  const bool tall = sprite.height > kCellSide;
+  const std::int32_t cellX = CellLeft(CellColumnOf(index));
+  const std::int32_t cellY = CellTop(CellRowOf(index));
+  const bool tall = sprite.height > kCellSize;
   // A tall sprite shows its bottom 64 lines.
-  const std::int64_t firstLine = tall ? std::int64_t{sprite.height} - kCellSide : 0;
+  const std::int64_t firstLine = tall ? std::int64_t{sprite.height} - kCellSize : 0;
   for (std::size_t r = 0; r < sprite.rows.size(); ++r) {
     const std::int64_t y = std::int64_t{sprite.top} + static_cast<std::int64_t>(r) - firstLine;
-    if (y < 0 || y >= kCellSide) {
+    if (y < 0 || y >= kCellSize) {
       continue;
     }
     const SpriteRow& row = sprite.rows[r];
     for (std::size_t j = 0; j < row.pixels.size(); ++j) {
       const std::int64_t x = row.offset / 2 + static_cast<std::int64_t>(j);
       const PixelWord word = row.pixels[j];
-      if (x < 0 || x >= kCellSide || word == kTransparent) {
+      if (x < 0 || x >= kCellSize || word == kTransparentWord) {
         continue;
       }
       Rgb colour = WordColour(word);
-      if (showMask && (word & kFlag) != 0) {
+      if (showMask && HasMaskFlag(word)) {
         colour = Mix(colour, kMaskTint);
       }
       canvas.Set(cellX + static_cast<std::int32_t>(x), cellY + static_cast<std::int32_t>(y),
@@ -79,7 +73,7 @@ void DrawSprite(Canvas& canvas, const SpriteRecord& sprite, int index, bool show
   }
   if (tall) {
     for (std::int32_t y = 0; y < kTallMarkerSize; ++y) {
-      for (std::int32_t x = kCellSide - kTallMarkerSize + y; x < kCellSide; ++x) {
+      for (std::int32_t x = kCellSize - kTallMarkerSize + y; x < kCellSize; ++x) {
         canvas.Set(cellX + x, cellY + y, kTallMarker);
       }
     }
@@ -110,7 +104,7 @@ RgbImage RenderPreview(const SpriteFile& spriteFile, const PreviewOptions& optio
   Canvas canvas(kPreviewSide);
   DrawLinesAndEmptyCells(canvas);
   const std::size_t shown =
-      std::min(spriteFile.sprites.size(), static_cast<std::size_t>(kGridSide * kGridSide));
+      std::min(spriteFile.sprites.size(), static_cast<std::size_t>(kSpriteCount));
   for (std::size_t i = 0; i < shown; ++i) {
     DrawSprite(canvas, spriteFile.sprites[i], static_cast<int>(i), options.showMask);
   }

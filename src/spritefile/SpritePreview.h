@@ -3,6 +3,7 @@
 // Drawing the sprites of a sprite file as a units sheet, the way the game
 // places their pixels, so a modder can compare the two at a glance.
 
+#include "spritefile/SheetLayout.h"
 #include "spritefile/SpriteFile.h"
 
 #include <array>
@@ -25,9 +26,7 @@ struct RgbImage {
   }
 };
 
-using Rgb = std::array<std::uint8_t, 3>;
-
-inline constexpr std::int32_t kPreviewSide = 586; // 9 cells of 64 and 10 lines, like the sheet
+inline constexpr std::int32_t kPreviewSide = kSheetSide; // laid out like the sheet
 inline constexpr int kMaxPreviewScale = 8;
 inline constexpr Rgb kPreviewLine{64, 64, 64};     // the lines around the cells
 inline constexpr Rgb kCheckerLight{238, 238, 238}; // nothing shown: checkerboard of 8 × 8
@@ -42,16 +41,6 @@ struct PreviewOptions {
   int scale = 1;         // 1 to kMaxPreviewScale: every sheet pixel becomes scale × scale
   bool showMask = false; // tint words with the mask flag
 };
-
-// The 5-bit channel v as 8 bits: (v << 3) | (v >> 2).
-[[nodiscard]] constexpr std::uint8_t Expand5(unsigned v) {
-  return static_cast<std::uint8_t>(((v & 31U) << 3U) | ((v & 31U) >> 2U));
-}
-
-// The colour of a pixel word, flag left aside.
-[[nodiscard]] constexpr Rgb WordColour(PixelWord word) {
-  return {Expand5(word >> 10U), Expand5(word >> 5U), Expand5(word)};
-}
 
 // Draws sprite i (i < 81) into cell row i div 9, column i mod 9 of a
 // 586 × 586 sheet (times scale): 64 × 64 cells at (1 + 65 × column,

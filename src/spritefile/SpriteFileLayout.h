@@ -1,0 +1,41 @@
+#pragma once
+
+// The byte layout of a sprite file ("Static.spr"): three header words, the
+// offset table, then the records back to back, all little-endian and packed.
+
+#include <cstdint>
+
+namespace tamblor {
+
+inline constexpr int kSpriteCount = 81;
+
+inline constexpr std::int32_t kHeaderWordsSize = 12; // indexStart, tableStart, dataStart
+inline constexpr std::int32_t kTableEntrySize = 4;
+// The table holds each record's position (counted from dataStart) five
+// times, then a closing entry: the total size of the records.
+inline constexpr int kEntriesPerRecord = 5;
+inline constexpr int kOffsetEntries = kEntriesPerRecord * kSpriteCount + 1; // 406
+inline constexpr std::int32_t kTableStart = kHeaderWordsSize;
+inline constexpr std::int32_t kDataStart = kTableStart + kTableEntrySize * kOffsetEntries; // 1636
+
+// A record: reserved[16], width, height, left, top, right, bottom, tag,
+// dataSize (45 bytes), then its rows (only when dataSize > 10) and a 10-byte
+// trailer. dataSize counts the rows' bytes and the trailer.
+inline constexpr std::int32_t kRecordFixedSize = 45;
+inline constexpr std::int32_t kRowHeaderSize = 8; // offset and length
+inline constexpr std::int32_t kTrailerSize = 10;
+inline constexpr std::int32_t kSmallestRecord = kRecordFixedSize + kTrailerSize; // 55
+inline constexpr std::uint8_t kSpriteTag = 253;
+
+// Bytes a record with this dataSize takes in the file; 64-bit, so that no
+// value read from a file can overflow it.
+[[nodiscard]] constexpr std::int64_t RecordSize(std::int32_t dataSize) {
+  return std::int64_t{kRecordFixedSize} + dataSize;
+}
+
+// Bytes a row of length bytes of pixel words takes in the file.
+[[nodiscard]] constexpr std::int64_t RowSize(std::int32_t length) {
+  return std::int64_t{kRowHeaderSize} + length;
+}
+
+} // namespace tamblor
