@@ -35,8 +35,8 @@ void Describe(std::ostream& out, const SheetWarning& warning, const std::string&
     out << "of the key colour inside the picture " << (one ? "vanishes" : "vanish");
   }
   out << "; the first at x " << warning.x << ", y " << warning.y << " in the cell (sheet x "
-      << CellLeft(warning.cellColumn) + warning.x << ", y "
-      << CellTop(warning.cellRow) + warning.y << ")\n";
+      << CellLeft(warning.cellColumn) + warning.x << ", y " << CellTop(warning.cellRow) + warning.y
+      << ")\n";
 }
 
 } // namespace

@@ -52,9 +52,8 @@ SpriteSummary Summarise(const SpriteFile& spriteFile, std::size_t index,
   summary.rows = sprite.rows.size();
   for (const SpriteRow& row : sprite.rows) {
     summary.pixelWords += row.pixels.size();
-    summary.flaggedWords += static_cast<std::size_t>(
-        std::count_if(row.pixels.begin(), row.pixels.end(),
-                      [](PixelWord word) { return HasMaskFlag(word); }));
+    summary.flaggedWords += static_cast<std::size_t>(std::count_if(
+        row.pixels.begin(), row.pixels.end(), [](PixelWord word) { return HasMaskFlag(word); }));
   }
   return summary;
 }

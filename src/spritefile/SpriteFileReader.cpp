@@ -167,8 +167,9 @@ SpriteFile Parse(const ByteReader& in) {
   std::int64_t previousEnd = dataStart;
   for (std::int64_t k = 0; k < count; ++k) {
     const std::int64_t start =
-        dataStart + spriteFile.offsets[static_cast<std::size_t>(kEntriesPerRecord) *
-                                       static_cast<std::size_t>(k)];
+        dataStart +
+        spriteFile
+            .offsets[static_cast<std::size_t>(kEntriesPerRecord) * static_cast<std::size_t>(k)];
     if (start < previousEnd) {
       RaiseInvalidSpriteFile(); // overlaps the record before it, or lies before the records
     }
