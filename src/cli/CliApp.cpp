@@ -4,6 +4,9 @@
 #include "cli/ConvertCommand.h"
 #include "cli/InspectCommand.h"
 #include "cli/PreviewCommand.h"
+#include "cli/ReplaceCommand.h"
+#include "cli/TemplateCommand.h"
+#include "cli/UnpackCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -26,6 +29,12 @@ int RunCli(const std::vector<std::string>& args, CliStreams streams) {
   const CLI::App* preview = AddPreview(app, previewChoices);
   CheckChoices checkChoices;
   const CLI::App* check = AddCheck(app, checkChoices);
+  ReplaceChoices replaceChoices;
+  const CLI::App* replace = AddReplace(app, replaceChoices);
+  UnpackChoices unpackChoices;
+  const CLI::App* unpack = AddUnpack(app, unpackChoices);
+  TemplateChoices templateChoices;
+  const CLI::App* templateCommand = AddTemplate(app, templateChoices);
 
   std::vector<const char*> argv;
   argv.reserve(args.size());
@@ -50,6 +59,10 @@ int RunCli(const std::vector<std::string>& args, CliStreams streams) {
                 << "       tamblor-cli inspect FILE [--json]\n"
                 << "       tamblor-cli preview FILE OUT.png [--scale N] [--show-mask]\n"
                 << "       tamblor-cli check UNITS_PATH\n"
+                << "       tamblor-cli replace SPRITE_FILE INDEX PICTURE_PATH [--hide] "
+                   "[--height N] [--backup MODE]\n"
+                << "       tamblor-cli unpack SPRITE_FILE UNITS_PATH [--force]\n"
+                << "       tamblor-cli template UNITS_PATH\n"
                 << "Run 'tamblor-cli --help' for more.\n";
     return kExitUsage;
   }
@@ -64,6 +77,15 @@ int RunCli(const std::vector<std::string>& args, CliStreams streams) {
   }
   if (check->parsed()) {
     return RunCheck(checkChoices, streams);
+  }
+  if (replace->parsed()) {
+    return RunReplaceCommand(replaceChoices, streams);
+  }
+  if (unpack->parsed()) {
+    return RunUnpack(unpackChoices, streams);
+  }
+  if (templateCommand->parsed()) {
+    return RunTemplate(templateChoices, streams);
   }
   return kExitUsage;
 }

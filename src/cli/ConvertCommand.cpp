@@ -6,24 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include <map>
-
 namespace tamblor {
-
-namespace {
-
-BackupMode ChooseBackupMode(const std::string& choice, bool inputIsTerminal) {
-  static const std::map<std::string, BackupMode> kModes = {{"ask", BackupMode::Ask},
-                                                           {"replace", BackupMode::Replace},
-                                                           {"keep", BackupMode::Keep},
-                                                           {"cancel", BackupMode::Cancel}};
-  if (choice.empty()) {
-    return inputIsTerminal ? BackupMode::Ask : BackupMode::CancelWithoutTerminal;
-  }
-  return kModes.at(choice);
-}
-
-} // namespace
 
 CLI::App* AddConvert(CLI::App& app, ConvertChoices& choices) {
   CLI::App* convert =
@@ -41,11 +24,7 @@ CLI::App* AddConvert(CLI::App& app, ConvertChoices& choices) {
             return ParseHideList(text) ? std::string() : "expected indices 0 to 80, e.g. 0,9,40-44";
           },
           "LIST"));
-  convert
-      ->add_option("--backup", choices.backup,
-                   "Answer when Static.spr and Static.spr.bak both exist: ask (default on a "
-                   "terminal), replace, keep or cancel")
-      ->check(CLI::IsMember({"ask", "replace", "keep", "cancel"}));
+  AddBackupOption(*convert, choices.backup, kOutputFileName);
   convert->add_option("UNITS_PATH", choices.unitsPath, "The units sheet, a 24-bit .bmp")
       ->required();
   return convert;
@@ -57,15 +36,7 @@ int RunConvert(const ConvertChoices& choices, const CliStreams& streams) {
   options.hideHealthBar = *ParseHideList(choices.hide);
   TerminalDialogs dialogs(ChooseBackupMode(choices.backup, streams.inputIsTerminal), streams.in,
                           streams.out, streams.err);
-  switch (RunGeneration(choices.unitsPath, options, dialogs)) {
-  case GenerationOutcome::Succeeded:
-    return kExitSuccess;
-  case GenerationOutcome::Aborted:
-    return kExitCancelled;
-  case GenerationOutcome::Failed:
-    break;
-  }
-  return kExitFailure;
+  return ExitCodeFor(RunGeneration(choices.unitsPath, options, dialogs));
 }
 
 } // namespace tamblor

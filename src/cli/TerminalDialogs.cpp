@@ -1,9 +1,14 @@
 #include "cli/TerminalDialogs.h"
 
+#include "cli/CliApp.h"
+
+#include <CLI/CLI.hpp>
+
 #include <array>
 #include <cctype>
 #include <istream>
 #include <limits>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -38,6 +43,37 @@ std::optional<std::string> ReadShortLine(std::istream& in) {
 }
 
 } // namespace
+
+void AddBackupOption(CLI::App& command, std::string& choice, const std::string& fileName) {
+  command
+      .add_option("--backup", choice,
+                  "Answer when " + fileName + " and " + fileName +
+                      ".bak both exist: ask (default on a terminal), replace, keep or cancel")
+      ->check(CLI::IsMember({"ask", "replace", "keep", "cancel"}));
+}
+
+BackupMode ChooseBackupMode(const std::string& choice, bool inputIsTerminal) {
+  static const std::map<std::string, BackupMode> kModes = {{"ask", BackupMode::Ask},
+                                                           {"replace", BackupMode::Replace},
+                                                           {"keep", BackupMode::Keep},
+                                                           {"cancel", BackupMode::Cancel}};
+  if (choice.empty()) {
+    return inputIsTerminal ? BackupMode::Ask : BackupMode::CancelWithoutTerminal;
+  }
+  return kModes.at(choice);
+}
+
+int ExitCodeFor(GenerationOutcome outcome) {
+  switch (outcome) {
+  case GenerationOutcome::Succeeded:
+    return kExitSuccess;
+  case GenerationOutcome::Aborted:
+    return kExitCancelled;
+  case GenerationOutcome::Failed:
+    break;
+  }
+  return kExitFailure;
+}
 
 BackupAnswer TerminalDialogs::AskBackup(const std::string& text) {
   switch (mode_) {

@@ -3,11 +3,27 @@
 #include "command/GenerationCommand.h"
 
 #include <iosfwd>
+#include <string>
+
+namespace CLI {
+class App;
+}
 
 namespace tamblor {
 
 // How the command line answers the backup question.
 enum class BackupMode { Ask, Replace, Keep, Cancel, CancelWithoutTerminal };
+
+// Adds the --backup option of a command that writes fileName (and may move
+// it to fileName.bak) to command, storing the word given in choice.
+void AddBackupOption(CLI::App& command, std::string& choice, const std::string& fileName);
+
+// The mode for the --backup word in choice (empty when none was given): ask
+// when input is a terminal, cancel with a hint otherwise.
+BackupMode ChooseBackupMode(const std::string& choice, bool inputIsTerminal);
+
+// The exit code for a command's outcome: 0 success, 1 failure, 3 cancelled.
+int ExitCodeFor(GenerationOutcome outcome);
 
 // The generation command's messages on a terminal: information on out,
 // warnings on err; the backup question answered by mode, or asked on err and

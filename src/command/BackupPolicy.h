@@ -3,7 +3,12 @@
 // What happens to an existing "Static.spr" and "Static.spr.bak" when a new
 // "Static.spr" is written.
 
+#include "command/GenerationCommand.h"
 #include "common/FileSystem.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
 
 namespace tamblor {
 
@@ -18,5 +23,16 @@ enum class BackupStep {
 // (RaiseNotOrdinaryFile) before anything changes. A backup of any kind is
 // left alone when there is no "Static.spr".
 BackupStep BackupStepFor(const FileState& output, const FileState& backup);
+
+// Writes bytes as the file at outputPath through a StagedFile, the file
+// already there becoming outputPath + ".bak" by BackupStepFor, with the
+// backup question asked through dialogs when both exist. The caller holds the
+// FolderLock of outputPath, taken before it looked at anything the bytes
+// come from. Returns Aborted after Cancel (the aborted box shown, nothing
+// changed), Succeeded once the new file is in place (no box shown: the
+// caller has its own). Raises the file layer's errors; on any failure before
+// the commit, both files are as they were.
+GenerationOutcome WriteWithBackup(const std::string& outputPath, std::span<const std::byte> bytes,
+                                  GenerationDialogs& dialogs);
 
 } // namespace tamblor

@@ -50,34 +50,14 @@ GenerationOutcome ConvertAndWrite(const std::string& unitsPath, const Generation
   const std::vector<std::byte> bytes =
       SerializeSpriteFile(GenerateSpriteFile(unitsPath, maskPath, options));
   const std::string outputPath = OutputPathFor(unitsPath);
-  const std::string backupPath = outputPath + kBackupSuffix;
 
   // From the look at the folder to the last rename, no other run works here.
   const FolderLock lock(outputPath);
-  BackupStep step = BackupStepFor(QueryFile(outputPath), QueryFile(backupPath));
-  if (step == BackupStep::Ask) {
-    switch (dialogs.AskBackup(BackupQuestionText(backupPath))) {
-    case BackupAnswer::Yes:
-      step = BackupStep::MoveAside;
-      break;
-    case BackupAnswer::No:
-      step = BackupStep::None; // the current file is replaced, the backup kept
-      break;
-    case BackupAnswer::Cancel:
-      dialogs.ShowMessage(MessageIcon::Information, kAbortedText);
-      return GenerationOutcome::Aborted;
-    }
+  const GenerationOutcome outcome = WriteWithBackup(outputPath, bytes, dialogs);
+  if (outcome == GenerationOutcome::Succeeded) {
+    dialogs.ShowMessage(MessageIcon::Information, kSuccessText);
   }
-  // The new file exists under its temporary name only from here to the
-  // commit, never while a question waits.
-  StagedFile output(outputPath, bytes);
-  if (step == BackupStep::MoveAside) {
-    output.CommitWithBackup(backupPath);
-  } else {
-    output.Commit();
-  }
-  dialogs.ShowMessage(MessageIcon::Information, kSuccessText);
-  return GenerationOutcome::Succeeded;
+  return outcome;
 }
 
 } // namespace
@@ -95,13 +75,13 @@ std::string BackupQuestionText(const std::string& backupPath) {
   return backupPath + " already exists. Overwrite existing backup?";
 }
 
-GenerationOutcome RunGeneration(const std::string& unitsPath, const GenerationOptions& options,
-                                GenerationDialogs& dialogs) {
+GenerationOutcome RunShowingErrors(GenerationDialogs& dialogs,
+                                   const std::function<GenerationOutcome()>& body) {
   dialogs.SetControlsEnabled(false);
   std::optional<ErrorInfo> pending;
   GenerationOutcome outcome = GenerationOutcome::Failed;
   try {
-    outcome = ConvertAndWrite(unitsPath, options, dialogs);
+    outcome = body();
   } catch (const ErrorInfo& error) {
     pending = error;
   } catch (const std::bad_alloc&) {
@@ -114,6 +94,11 @@ GenerationOutcome RunGeneration(const std::string& unitsPath, const GenerationOp
     dialogs.ShowMessage(MessageIcon::Warning, pending->MessageText());
   }
   return outcome;
+}
+
+GenerationOutcome RunGeneration(const std::string& unitsPath, const GenerationOptions& options,
+                                GenerationDialogs& dialogs) {
+  return RunShowingErrors(dialogs, [&] { return ConvertAndWrite(unitsPath, options, dialogs); });
 }
 
 } // namespace tamblor

@@ -7,6 +7,7 @@
 
 #include "generate/GenerateSpriteFile.h"
 
+#include <functional>
 #include <string>
 
 namespace tamblor {
@@ -50,6 +51,12 @@ void CheckBmpName(const std::string& unitsPath);
 std::string ProbeMask(const std::string& unitsPath);
 // The backup question's text for backupPath.
 std::string BackupQuestionText(const std::string& backupPath);
+
+// Runs body, the work of one command, with the controls disabled, and
+// returns its outcome. Whatever body raises is shown in the error box after
+// the controls are enabled again, and gives Failed: nothing escapes.
+GenerationOutcome RunShowingErrors(GenerationDialogs& dialogs,
+                                   const std::function<GenerationOutcome()>& body);
 
 // Runs the whole command on unitsPath (taken exactly as given) and shows its
 // messages through dialogs. Nothing escapes: a failure is shown in the error

@@ -377,6 +377,15 @@ void StagedFile::Commit() {
   folder.Flush();
 }
 
+void StagedFile::CommitNew() {
+  native::FolderSync folder(native::FolderOf(path_));
+  if (!native::RenameIfFree(temporary_->Path(), path_)) {
+    native::RaiseLastError();
+  }
+  temporary_->Keep();
+  folder.Flush();
+}
+
 void StagedFile::CommitWithBackup(const std::string& backupPath) {
   native::FolderSync folder(native::FolderOf(path_));
   const FileState current = QueryFile(path_);

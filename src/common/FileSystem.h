@@ -141,10 +141,10 @@ inline constexpr const char* kFolderBusyText =
 
 // A new version of the file at path: created exclusively under a fresh
 // temporary name beside path, written, given the permission bits of the file
-// it replaces, and flushed to the disk. It takes path's place only on Commit
-// or CommitWithBackup; until then path is untouched. Destroyed uncommitted,
-// it removes its temporary file, as does a termination signal (see
-// RemoveTemporaryFilesNow). Raises the platform's error (program title as
+// it replaces, and flushed to the disk. It takes path's place only on Commit,
+// CommitNew or CommitWithBackup; until then path is untouched. Destroyed
+// uncommitted, it removes its temporary file, as does a termination signal
+// (see RemoveTemporaryFilesNow). Raises the platform's error (program title as
 // source), and RaiseNotOrdinaryFile when path is something other than an
 // ordinary file, so a device, a pipe or a folder is never replaced.
 class StagedFile {
@@ -156,6 +156,14 @@ public:
 
   // Renames the new version over path and flushes the folder.
   void Commit();
+
+  // Gives the new file the name path only if nothing has it, and flushes the
+  // folder. When something is there (a file, a folder, a link, even one that
+  // appeared after the object was made) it raises the file-exists error (58,
+  // the platform's text) and leaves it as it was; the temporary file then
+  // goes with the object, as for one never committed. Where the file system
+  // has no hard links, a look then a rename stands in on POSIX systems.
+  void CommitNew();
 
   // Makes backupPath hold the file now at path, then commits. path exists at
   // every instant: the backup is a hard link of it (or, where the file system

@@ -75,6 +75,10 @@ bool Link(const std::string& from, const std::string& to);
 // Renames from to to, replacing what to names; lasting once it returns
 // where the platform can promise that without a folder flush.
 bool Rename(const std::string& from, const std::string& to);
+// Renames from to to only when nothing has that name: fails with
+// IsAlreadyExists, leaving both names as they were, when something does.
+// Lasting as Rename is.
+bool RenameIfFree(const std::string& from, const std::string& to);
 bool Remove(const std::string& path);
 // Removes path while the process is being stopped: safe in a signal handler.
 void RemoveWhileStopping(const char* path) noexcept;

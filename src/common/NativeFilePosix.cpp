@@ -175,6 +175,27 @@ bool Remove(const std::string& path) {
   return ::unlink(path.c_str()) == 0;
 }
 
+// rename() would replace what is there: link() gives the second name only
+// while it is free, then the first name goes.
+bool RenameIfFree(const std::string& from, const std::string& to) {
+  if (Link(from, to)) {
+    Remove(from); // a left-over first name would only take room, never a file's place
+    return true;
+  }
+  if (!MeansNoHardLinks(errno)) {
+    return false;
+  }
+  // No hard links on this file system: a look, then a rename. A file that
+  // appears between the two is replaced; the folder lock keeps other runs
+  // of this tool out of that moment.
+  struct stat info {}; // lstat: a link, even one that leads nowhere, takes the name
+  if (Checked(FileCall::Stat, [&] { return ::lstat(to.c_str(), &info); }) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return errno == ENOENT && Rename(from, to);
+}
+
 void RemoveWhileStopping(const char* path) noexcept {
   ::unlink(path);
 }

@@ -288,6 +288,14 @@ bool Rename(const std::string& from, const std::string& to) {
   });
 }
 
+bool RenameIfFree(const std::string& from, const std::string& to) {
+  // Without MOVEFILE_REPLACE_EXISTING a name in use fails with
+  // ERROR_ALREADY_EXISTS (or ERROR_FILE_EXISTS).
+  return WithTwoPaths(FileCall::Rename, from, to, [](const wchar_t* source, const wchar_t* target) {
+    return ::MoveFileExW(source, target, MOVEFILE_WRITE_THROUGH);
+  });
+}
+
 bool Remove(const std::string& path) {
   std::wstring wide;
   return Widen(path, wide) && ::DeleteFileW(wide.c_str()) != FALSE;

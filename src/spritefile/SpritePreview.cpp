@@ -1,5 +1,7 @@
 #include "spritefile/SpritePreview.h"
 
+#include "spritefile/SpritePlacement.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -49,28 +51,16 @@ void DrawSprite(Canvas& canvas, const SpriteRecord& sprite, int index, bool show
   const std::int32_t cellX = CellLeft(CellColumnOf(index));
   const std::int32_t cellY = CellTop(CellRowOf(index));
   const bool tall = sprite.height > kCellSize;
-  // A tall sprite shows its bottom 64 lines.
-  const std::int64_t firstLine = tall ? std::int64_t{sprite.height} - kCellSize : 0;
-  for (std::size_t r = 0; r < sprite.rows.size(); ++r) {
-    const std::int64_t y = std::int64_t{sprite.top} + static_cast<std::int64_t>(r) - firstLine;
-    if (y < 0 || y >= kCellSize) {
-      continue;
+  ForEachPlacedWord(sprite, [&](std::int64_t x, std::int64_t y, PixelWord word) {
+    if (!IsInCell(x, y) || word == kTransparentWord) {
+      return;
     }
-    const SpriteRow& row = sprite.rows[r];
-    for (std::size_t j = 0; j < row.pixels.size(); ++j) {
-      const std::int64_t x = row.offset / 2 + static_cast<std::int64_t>(j);
-      const PixelWord word = row.pixels[j];
-      if (x < 0 || x >= kCellSize || word == kTransparentWord) {
-        continue;
-      }
-      Rgb colour = WordColour(word);
-      if (showMask && HasMaskFlag(word)) {
-        colour = Mix(colour, kMaskTint);
-      }
-      canvas.Set(cellX + static_cast<std::int32_t>(x), cellY + static_cast<std::int32_t>(y),
-                 colour);
+    Rgb colour = WordColour(word);
+    if (showMask && HasMaskFlag(word)) {
+      colour = Mix(colour, kMaskTint);
     }
-  }
+    canvas.Set(cellX + static_cast<std::int32_t>(x), cellY + static_cast<std::int32_t>(y), colour);
+  });
   if (tall) {
     for (std::int32_t y = 0; y < kTallMarkerSize; ++y) {
       for (std::int32_t x = kCellSize - kTallMarkerSize + y; x < kCellSize; ++x) {

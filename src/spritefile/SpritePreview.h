@@ -46,13 +46,14 @@ struct PreviewOptions {
 // 586 × 586 sheet (times scale): 64 × 64 cells at (1 + 65 × column,
 // 1 + 65 × row) between lines of kPreviewLine. Row r of a sprite is its line
 // top + r and word j of a row its column offset / 2 + j, as the game places
-// them. A sprite taller than 64 lines (a hidden health bar) shows its bottom
-// 64 lines, with a kTallMarker triangle in the cell's top-right corner. What
-// falls outside the cell is left out. Cell pixels without a word, and the
-// transparent word 0x7C1F itself, show the checkerboard; other words show
-// their colour expanded to 8 bits, mixed half and half with kMaskTint when
-// showMask is set and the word has the mask flag. Sprites past the 81st are
-// not drawn; cells without a sprite show the checkerboard.
+// them (SpritePlacement.h). A sprite taller than 64 lines (a hidden health
+// bar) shows its bottom 64 lines, with a kTallMarker triangle in the cell's
+// top-right corner. What falls outside the cell is left out. Cell pixels
+// without a word, and the transparent word 0x7C1F itself, show the
+// checkerboard; other words show their colour expanded to 8 bits, mixed half
+// and half with kMaskTint when showMask is set and the word has the mask
+// flag. Sprites past the 81st are not drawn; cells without a sprite show the
+// checkerboard.
 // Returns a new picture; throws std::invalid_argument for a scale outside
 // 1 to kMaxPreviewScale.
 RgbImage RenderPreview(const SpriteFile& spriteFile, const PreviewOptions& options = {});

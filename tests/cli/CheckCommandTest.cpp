@@ -30,8 +30,30 @@ TEST_F(CheckCommandTest, CleanSheetExitsZero) {
   test::WriteBitmap(unitsPath_, sheet_.Pixels());
   const test::CliRun run = RunTamblorCli({"check", unitsPath_});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "No warnings.\n");
+  EXPECT_EQ(run.out, "Mask: none (a mask would be " + maskPath_ + ")\nNo warnings.\n");
   EXPECT_EQ(run.err, "");
+}
+
+// A new sheet from the template passes; its unused cells are listed on one
+// line, in ranges, and stay so around a few units.
+TEST_F(CheckCommandTest, BlankCellsAreListedNotWarnedAbout) {
+  const Rgb24 magenta{.blue = 255, .green = 0, .red = 255};
+  test::UnitsSheet blank(586, 586, magenta, Rgb24{.blue = 128, .green = 128, .red = 128});
+  test::WriteBitmap(unitsPath_, blank.Pixels());
+  test::CliRun run = RunTamblorCli({"check", unitsPath_});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "Mask: none (a mask would be " + maskPath_ +
+                         ")\nBlank cells (no unit drawn): 0-80\nNo warnings.\n");
+  EXPECT_EQ(run.err, "");
+
+  for (const int sprite : {0, 1, 2, 4, 6, 79}) {
+    blank.Cell(sprite, 20, 20) = kBlack;
+  }
+  test::WriteBitmap(unitsPath_, blank.Pixels());
+  run = RunTamblorCli({"check", unitsPath_});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "Mask: none (a mask would be " + maskPath_ +
+                         ")\nBlank cells (no unit drawn): 3, 5, 7-78, 80\nNo warnings.\n");
 }
 
 TEST_F(CheckCommandTest, WarnsCellByCellWithTheMaskBesideTheSheet) {
@@ -53,17 +75,90 @@ TEST_F(CheckCommandTest, WarnsCellByCellWithTheMaskBesideTheSheet) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
-            "mask " + maskPath_ +
-                ": 586 x 600 pixels, the sheet 586 x 586; both are read from their top-left "
-                "corner\n"
-                "sprite 3 (row 0, column 3): empty cell: no pixel stays visible\n"
-                "sprite 10 (row 1, column 1): 2 pixels near magenta, not the key colour, pack to "
-                "the transparent word 0x7C1F and vanish; the first at x 5, y 10 in the cell "
-                "(sheet x 71, y 76)\n"
-                "sprite 20 (row 2, column 2): 1 pixel of the key colour inside the picture "
-                "vanishes; the first at x 32, y 32 in the cell (sheet x 163, y 163)\n"
-                "4 warnings.\n");
+            "Mask: " + maskPath_ + "\n" + "mask " + maskPath_ +
+                ": 586 x 600 pixels, but the sheet is 586 x 586; both are read from their "
+                "top-left corner, so the mask's marks must lie over the same pixels as on the "
+                "sheet: save the mask at the sheet's size\n"
+                "sprite 10 (row 1, column 1): 2 pixels of magenta or a colour close to it turn "
+                "transparent in the game; the first, red 252, green 5, blue 250, at x 5, y 10 in "
+                "the cell (sheet x 71, y 76). Save them as another colour, or mark them in the "
+                "mask to keep them.\n"
+                "sprite 20 (row 2, column 2): 1 pixel of the cell's key colour (the colour of "
+                "its top-left pixel, which is made transparent) inside the unit vanishes; the "
+                "first, red 255, green 255, blue 255, at x 32, y 32 in the cell (sheet x 163, y "
+                "163). Save it as another colour, or mark it in the mask to keep it.\n"
+                "Blank cells (no unit drawn): 3\n"
+                "3 warnings.\n");
   EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"units.bmp", "units_mask.bmp"}));
+}
+
+// Everything drawn vanishes: one warning says so, not two.
+TEST_F(CheckCommandTest, CellThatComesOutEmptyIsOneWarning) {
+  sheet_.Cell(4, 32, 32) = Rgb24{.blue = 251, .green = 4, .red = 250};
+  test::WriteBitmap(unitsPath_, sheet_.Pixels());
+  const test::CliRun run = RunTamblorCli({"check", unitsPath_});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "Mask: none (a mask would be " + maskPath_ +
+                         ")\n"
+                         "sprite 4 (row 0, column 4): 1 pixel of magenta or a colour close to it "
+                         "turns transparent in the game; the first, red 250, green 4, blue 251, "
+                         "at x 32, y 32 in the cell (sheet x 293, y 33). Save it as another "
+                         "colour, or mark it in the mask to keep it. Nothing else is drawn in this "
+                         "cell, so its sprite comes out empty.\n"
+                         "1 warning.\n");
+}
+
+TEST_F(CheckCommandTest, GridAtAnotherOffsetIsOneWarning) {
+  struct Case {
+    std::int32_t right;
+    std::int32_t down;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, 0,
+       "1 pixel right of and 0 pixels below where they are read (columns and lines 0, 65, 130, "
+       "... from the picture's top-left pixel), so every cell would take in a piece of grid "
+       "line: move the picture 1 pixel left."},
+      {-1, -2,
+       "1 pixel left of and 2 pixels above where they are read (columns and lines 0, 65, 130, "
+       "... from the picture's top-left pixel), so every cell would take in a piece of grid "
+       "line: move the picture 1 pixel right and 2 pixels down."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    test::Picture moved(586, 586, kWhite);
+    for (std::int32_t y = 0; y < 586; ++y) {
+      for (std::int32_t x = 0; x < 586; ++x) {
+        const std::int32_t fromX = x - c.right;
+        const std::int32_t fromY = y - c.down;
+        if (fromX >= 0 && fromX < 586 && fromY >= 0 && fromY < 586) {
+          moved.At(x, y) = sheet_.Pixels().At(fromX, fromY);
+        }
+      }
+    }
+    test::WriteBitmap(unitsPath_, moved);
+    const test::CliRun run = RunTamblorCli({"check", unitsPath_});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "Mask: none (a mask would be " + maskPath_ + ")\ngrid: the grid lines are " +
+                           c.text +
+                           " The cells are not checked one by one until the grid is in place.\n"
+                           "1 warning.\n");
+  }
+}
+
+TEST_F(CheckCommandTest, MaskNamedInAnotherLetterCaseIsAWarning) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file systems ignore letter case: such a mask is found and used";
+#else
+  test::WriteBitmap(unitsPath_, sheet_.Pixels());
+  const std::string other = folder_.File("Units_Mask.BMP");
+  test::WriteBitmap(other, test::Picture(586, 586, kBlack));
+  const test::CliRun run = RunTamblorCli({"check", unitsPath_});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "Mask: none (a mask would be " + maskPath_ + ")\nmask " + other +
+                         ": not used, since letter case counts in file names here; rename it "
+                         "units_mask.bmp to use it\n1 warning.\n");
+#endif
 }
 
 TEST_F(CheckCommandTest, UnreadableSheetsFailAsConvertDoes) {

@@ -3,12 +3,15 @@
 // and no temporary file is left behind.
 
 #include "command/GenerationCommand.h"
+#include "command/ReplaceCommand.h"
 #include "common/FileFaults.h"
 #include "common/FileSystem.h"
+#include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/Faults.h"
 #include "support/PlatformErrors.h"
 #include "support/RecordingDialogs.h"
+#include "support/SpriteFixtures.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -213,7 +216,8 @@ TEST_F(GenerationFaultTest, UnitsPathIsAFolder) {
 }
 
 // Every single failing file-system call of a whole run, one at a time, as
-// a device error, a full disk or a refusal, in every backup situation: the folder ends
+// a device error, a full disk or a refusal, in every backup situation, of the
+// conversion and of the replacement of one sprite: the folder ends
 // with "Static.spr" the older file (or, only when the last step, the flush
 // of the folder after the final rename, fails, the complete new one),
 // "Static.spr.bak" what it was (or, after Yes, the older "Static.spr"), and
@@ -223,7 +227,8 @@ struct Situation {
   bool hasOutput;
   bool hasBackup;
   BackupAnswer answer;
-  bool hardLinks; // without them, the backup is a flushed copy
+  bool hardLinks;       // without them, the backup is a flushed copy
+  bool replace = false; // a unit's picture into the older Static.spr, not a conversion
 };
 
 class FaultSweepTest : public ::testing::TestWithParam<Situation> {
@@ -238,8 +243,9 @@ protected:
   Result Run(test::TempFolder& folder, std::size_t failAt, int error) const {
     const Situation& situation = GetParam();
     test::WriteBitmap(folder.File("units.bmp"), Sheet().Pixels());
+    test::WriteBitmap(folder.File("unit.bmp"), test::Picture(64, 64, test::kBlack));
     if (situation.hasOutput) {
-      test::WriteBytes(folder.File("Static.spr"), kOlderOutput);
+      test::WriteBytes(folder.File("Static.spr"), OlderOutput());
     }
     if (situation.hasBackup) {
       test::WriteBytes(folder.File("Static.spr.bak"), kOlderBackup);
@@ -255,7 +261,11 @@ protected:
     });
     test::RecordingDialogs dialogs;
     dialogs.answers = {situation.answer};
-    RunGeneration(folder.File("units.bmp"), {}, dialogs);
+    if (situation.replace) {
+      RunReplace(folder.File("Static.spr"), 0, folder.File("unit.bmp"), false, 768, dialogs);
+    } else {
+      RunGeneration(folder.File("units.bmp"), {}, dialogs);
+    }
     SetFileFaultHook({});
     result.lastBox = dialogs.events.back() == "enabled" ? dialogs.events[dialogs.events.size() - 2]
                                                         : dialogs.events.back();
@@ -272,7 +282,13 @@ protected:
 
   void TearDown() override { SetFileFaultHook({}); }
 
+  // The replacement reads the older file: it must be a sprite file.
+  [[nodiscard]] const std::vector<std::byte>& OlderOutput() const {
+    return GetParam().replace ? kOlderSpriteFile : kOlderOutput;
+  }
+
   const std::vector<std::byte> kOlderOutput = std::vector<std::byte>(7000, std::byte{1});
+  const std::vector<std::byte> kOlderSpriteFile = SerializeSpriteFile(test::WorkedExampleFile());
   const std::vector<std::byte> kOlderBackup = std::vector<std::byte>(300, std::byte{2});
 };
 
@@ -283,7 +299,9 @@ TEST_P(FaultSweepTest, NoSingleFailingCallLosesAFileOrLeavesOne) {
 
   test::TempFolder clean;
   const Result unfaulted = Run(clean, SIZE_MAX, 0);
-  ASSERT_EQ(unfaulted.lastBox, std::string("information: ") + kSuccessText);
+  ASSERT_EQ(unfaulted.lastBox,
+            "information: " + (situation.replace ? ReplaceSuccessText(clean.File("Static.spr"), 0)
+                                                 : std::string(kSuccessText)));
   const std::vector<std::byte> newOutput = test::ReadBytes(clean.File("Static.spr"));
 
   for (const int error :
@@ -300,7 +318,7 @@ TEST_P(FaultSweepTest, NoSingleFailingCallLosesAFileOrLeavesOne) {
       const bool afterCommit =
           failAt + 1 == unfaulted.calls.size() && unfaulted.calls[failAt] == FileCall::Flush;
       const std::vector<std::string> expectedNames = [&] {
-        std::vector<std::string> expected = {"units.bmp"};
+        std::vector<std::string> expected = {"unit.bmp", "units.bmp"};
         if (situation.hasOutput || afterCommit) {
           expected.emplace_back("Static.spr");
         }
@@ -314,12 +332,12 @@ TEST_P(FaultSweepTest, NoSingleFailingCallLosesAFileOrLeavesOne) {
       if (afterCommit) {
         EXPECT_EQ(test::ReadBytes(folder.File("Static.spr")), newOutput);
       } else if (situation.hasOutput) {
-        EXPECT_EQ(test::ReadBytes(folder.File("Static.spr")), kOlderOutput);
+        EXPECT_EQ(test::ReadBytes(folder.File("Static.spr")), OlderOutput());
       }
       if (situation.hasBackup || (afterCommit && movesAside)) {
         const std::vector<std::byte> backup = test::ReadBytes(folder.File("Static.spr.bak"));
         if (movesAside) {
-          EXPECT_TRUE(backup == kOlderBackup || backup == kOlderOutput);
+          EXPECT_TRUE(backup == kOlderBackup || backup == OlderOutput());
         } else {
           EXPECT_EQ(backup, kOlderBackup);
         }
@@ -330,13 +348,17 @@ TEST_P(FaultSweepTest, NoSingleFailingCallLosesAFileOrLeavesOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Situations, FaultSweepTest,
-    ::testing::Values(Situation{"NoOlderFile", false, false, BackupAnswer::Cancel, true},
-                      Situation{"OlderFileWithoutBackup", true, false, BackupAnswer::Cancel, true},
-                      Situation{"BothReplaced", true, true, BackupAnswer::Yes, true},
-                      Situation{"BothKept", true, true, BackupAnswer::No, true},
-                      Situation{"OlderFileWithoutBackupNoHardLinks", true, false,
-                                BackupAnswer::Cancel, false},
-                      Situation{"BothReplacedNoHardLinks", true, true, BackupAnswer::Yes, false}),
+    ::testing::Values(
+        Situation{"NoOlderFile", false, false, BackupAnswer::Cancel, true},
+        Situation{"OlderFileWithoutBackup", true, false, BackupAnswer::Cancel, true},
+        Situation{"BothReplaced", true, true, BackupAnswer::Yes, true},
+        Situation{"BothKept", true, true, BackupAnswer::No, true},
+        Situation{"OlderFileWithoutBackupNoHardLinks", true, false, BackupAnswer::Cancel, false},
+        Situation{"BothReplacedNoHardLinks", true, true, BackupAnswer::Yes, false},
+        Situation{"ReplaceWithoutBackup", true, false, BackupAnswer::Cancel, true, true},
+        Situation{"ReplaceBothReplaced", true, true, BackupAnswer::Yes, true, true},
+        Situation{"ReplaceBothKept", true, true, BackupAnswer::No, true, true},
+        Situation{"ReplaceBothReplacedNoHardLinks", true, true, BackupAnswer::Yes, false, true}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -172,5 +172,90 @@ TEST(StagedFileTest, CommitWithBackupWhenTheBackupIsTheSameFile) {
   EXPECT_EQ(folder.Listing(), (std::vector<std::string>{"Static.spr", "Static.spr.bak"}));
 }
 
+// With hard links, and with the look-then-rename that stands in without them.
+class CommitNewTest : public ::testing::TestWithParam<bool> {
+protected:
+  void SetUp() override {
+    if (!GetParam()) {
+      SetFileFaultHook(
+          [](FileCall call) { return call == FileCall::Link ? test::os_error::kNoHardLinks : 0; });
+    }
+  }
+  void TearDown() override { SetFileFaultHook({}); }
+
+  test::TempFolder folder_;
+  std::string path_ = folder_.File("Units.bmp");
+};
+
+TEST_P(CommitNewTest, WritesTheFileWhereNothingIs) {
+  StagedFile(path_, Bytes(3, 2)).CommitNew();
+  EXPECT_EQ(test::ReadBytes(path_), Bytes(3, 2));
+  EXPECT_EQ(folder_.Listing(), std::vector<std::string>{"Units.bmp"});
+}
+
+TEST_P(CommitNewTest, LeavesAFileThatAppearedMeanwhile) {
+  {
+    StagedFile staged(path_, Bytes(3, 2));
+    test::WriteBytes(path_, Bytes(10, 1));
+    const auto error = CaughtError([&] { staged.CommitNew(); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Number(), platform_errors::kFileExists);
+#ifdef _WIN32
+    // MoveFileExW answers ERROR_ALREADY_EXISTS, whose text differs.
+    EXPECT_TRUE(error->Description() == test::ErrorText(test::os_error::kExists) ||
+                error->Description() == test::ErrorText(ERROR_ALREADY_EXISTS))
+        << error->Description();
+#else
+    EXPECT_EQ(error->Description(), test::ErrorText(test::os_error::kExists));
+#endif
+    EXPECT_EQ(test::ReadBytes(path_), Bytes(10, 1));
+    EXPECT_EQ(folder_.Listing().size(), 2U); // the temporary file until the object goes
+  }
+  EXPECT_EQ(folder_.Listing(), std::vector<std::string>{"Units.bmp"});
+  EXPECT_EQ(test::ReadBytes(path_), Bytes(10, 1));
+}
+
+#ifndef _WIN32
+TEST_P(CommitNewTest, LeavesAFolderOrALinkThatAppearedMeanwhile) {
+  for (const bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "folder" : "dangling link");
+    {
+      StagedFile staged(path_, Bytes(3, 2));
+      if (folder) {
+        fs::create_directory(path_);
+      } else {
+        fs::create_symlink(folder_.File("nowhere"), path_);
+      }
+      const auto error = CaughtError([&] { staged.CommitNew(); });
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->Number(), platform_errors::kFileExists);
+    }
+    EXPECT_EQ(folder_.Listing(), std::vector<std::string>{"Units.bmp"});
+    EXPECT_EQ(fs::is_directory(fs::symlink_status(path_)), folder);
+    fs::remove(path_);
+  }
+}
+#endif
+
+TEST_P(CommitNewTest, AnotherFailureWritesNothing) {
+  const int linkFault = GetParam() ? test::os_error::kAccessDenied : test::os_error::kNoHardLinks;
+  SetFileFaultHook([&](FileCall call) {
+    if (call == FileCall::Link) {
+      return linkFault;
+    }
+    return call == FileCall::Rename ? test::os_error::kAccessDenied : 0;
+  });
+  {
+    StagedFile staged(path_, Bytes(3, 2));
+    const auto error = CaughtError([&] { staged.CommitNew(); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Number(), platform_errors::kPermissionDenied);
+  }
+  EXPECT_EQ(folder_.Listing(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(HardLinks, CommitNewTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Linked" : "NoHardLinks"; });
+
 } // namespace
 } // namespace tamblor

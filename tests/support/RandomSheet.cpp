@@ -61,4 +61,22 @@ RandomSheet MakeRandomSheet(std::uint32_t seed, bool withMask) {
   return result;
 }
 
+Picture CellPicture(const Picture& sheet, int index) {
+  Picture cell(64, 64);
+  for (std::int32_t y = 0; y < 64; ++y) {
+    for (std::int32_t x = 0; x < 64; ++x) {
+      cell.At(x, y) = sheet.At(1 + 65 * (index % 9) + x, 1 + 65 * (index / 9) + y);
+    }
+  }
+  return cell;
+}
+
+void SetCellPicture(Picture& sheet, int index, const Picture& cell) {
+  for (std::int32_t y = 0; y < 64; ++y) {
+    for (std::int32_t x = 0; x < 64; ++x) {
+      sheet.At(1 + 65 * (index % 9) + x, 1 + 65 * (index / 9) + y) = cell.At(x, y);
+    }
+  }
+}
+
 } // namespace tamblor::test

@@ -23,4 +23,10 @@ struct RandomSheet {
 // same sheet.
 RandomSheet MakeRandomSheet(std::uint32_t seed, bool withMask);
 
+// Cell index (0 to 80) of a sheet or mask as a 64 × 64 picture of its own,
+// as a unit pack shares it.
+Picture CellPicture(const Picture& sheet, int index);
+// Draws the 64 × 64 picture cell into cell index of sheet.
+void SetCellPicture(Picture& sheet, int index, const Picture& cell);
+
 } // namespace tamblor::test

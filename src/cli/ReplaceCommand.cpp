@@ -1,0 +1,46 @@
+#include "cli/ReplaceCommand.h"
+
+#include "cli/TerminalDialogs.h"
+#include "command/ReplaceCommand.h"
+
+#include <CLI/CLI.hpp>
+
+#include <vector>
+
+namespace tamblor {
+
+CLI::App* AddReplace(CLI::App& app, ReplaceChoices& choices) {
+  CLI::App* replace = app.add_subcommand(
+      "replace", "Put one unit's 64 x 64 picture into an existing sprite file in place of one "
+                 "sprite; the picture's mask, if any, is PICTURE_mask.bmp beside it");
+  replace
+      ->add_option("SPRITE_FILE", choices.spritePath, "The sprite file to change, e.g. Static.spr")
+      ->required();
+  replace
+      ->add_option("INDEX", choices.index,
+                   "The sprite to replace, 0 to 80: 9 x row + column of its cell on a units sheet")
+      ->required()
+      ->check(CLI::Range(0, kSpriteCount - 1));
+  replace
+      ->add_option("PICTURE_PATH", choices.picturePath,
+                   "The unit's picture, a 24-bit .bmp of 64 x 64 pixels whose top-left pixel is "
+                   "its transparent colour")
+      ->required();
+  replace->add_flag("--hide", choices.hide, "Hide this unit's health bar");
+  std::vector<int> heights(kIconHeights.begin(), kIconHeights.end());
+  replace
+      ->add_option("--height", choices.height,
+                   "Unit icon height when the health bar is hidden (default 768)")
+      ->check(CLI::IsMember(heights));
+  AddBackupOption(*replace, choices.backup, "SPRITE_FILE");
+  return replace;
+}
+
+int RunReplaceCommand(const ReplaceChoices& choices, const CliStreams& streams) {
+  TerminalDialogs dialogs(ChooseBackupMode(choices.backup, streams.inputIsTerminal), streams.in,
+                          streams.out, streams.err);
+  return ExitCodeFor(RunReplace(choices.spritePath, choices.index, choices.picturePath,
+                                choices.hide, static_cast<std::int16_t>(choices.height), dialogs));
+}
+
+} // namespace tamblor

@@ -1,0 +1,20 @@
+#pragma once
+
+// Finding a mask that is there but not used because its name differs in
+// letter case, which matters on file systems that tell case apart.
+
+#include <string>
+
+namespace tamblor {
+
+// The path of a file in the sheet's folder (the folder part of unitsPath, as
+// given; the current folder when there is none) whose name equals the mask's
+// name, MaskPathFor(unitsPath) less its folder part, when ASCII letter case
+// is ignored but not exactly. The first such name in byte order when there
+// are several. Empty when there is none, when MaskPathFor(unitsPath) itself
+// exists (it is the mask then, as on Windows, whose file system ignores
+// case), or when the folder cannot be listed. Raises nothing but
+// std::bad_alloc. Paths are UTF-8.
+std::string FindMaskInOtherCase(const std::string& unitsPath);
+
+} // namespace tamblor
