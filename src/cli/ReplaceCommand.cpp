@@ -11,8 +11,13 @@ namespace tamblor {
 
 CLI::App* AddReplace(CLI::App& app, ReplaceChoices& choices) {
   CLI::App* replace = app.add_subcommand(
-      "replace", "Put one unit's 64 x 64 picture into an existing sprite file in place of one "
-                 "sprite; the picture's mask, if any, is PICTURE_mask.bmp beside it");
+      "replace", "Put one unit's 64 x 64 picture into a sprite file in place of one sprite");
+  replace->footer(
+      "The picture's mask, if any, is beside it, named with _mask.bmp as a sheet's mask is, and "
+      "must be 64 x 64 too. The sprite comes out exactly as convert makes it from a sheet "
+      "holding the picture in cell INDEX; every other sprite stays byte for byte. The previous "
+      "file becomes SPRITE_FILE.bak as with convert. Exit 0 after success, 1 after a failure "
+      "(its message on standard error), 3 when the backup question was answered Cancel.");
   replace
       ->add_option("SPRITE_FILE", choices.spritePath, "The sprite file to change, e.g. Static.spr")
       ->required();

@@ -136,7 +136,7 @@ protected:
       maskPath = MaskPathFor(sheetPath);
       test::WriteBitmap(maskPath, *random.mask);
     }
-    const std::vector<std::byte> bytes =
+    std::vector<std::byte> bytes =
         SerializeSpriteFile(GenerateSpriteFile(sheetPath, maskPath, random.options));
     test::WriteBytes(spritePath_, bytes);
     return bytes;
