@@ -10,7 +10,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <functional>
 #include <ostream>
+#include <utility>
 
 namespace tamblor {
 
@@ -21,20 +23,29 @@ int RunCli(const std::vector<std::string>& args, CliStreams streams) {
   // "/mods/Units.bmp" is a path, never a Windows-style switch; the
   // subcommands inherit this.
   app.allow_windows_style_options(false);
+  // Each command's subcommand, and how it runs once parsed.
+  std::vector<std::pair<const CLI::App*, std::function<int()>>> commands;
   ConvertChoices convertChoices;
-  const CLI::App* convert = AddConvert(app, convertChoices);
+  commands.emplace_back(AddConvert(app, convertChoices),
+                        [&] { return RunConvert(convertChoices, streams); });
   InspectChoices inspectChoices;
-  const CLI::App* inspect = AddInspect(app, inspectChoices);
+  commands.emplace_back(AddInspect(app, inspectChoices),
+                        [&] { return RunInspect(inspectChoices, streams); });
   PreviewChoices previewChoices;
-  const CLI::App* preview = AddPreview(app, previewChoices);
+  commands.emplace_back(AddPreview(app, previewChoices),
+                        [&] { return RunPreview(previewChoices, streams); });
   CheckChoices checkChoices;
-  const CLI::App* check = AddCheck(app, checkChoices);
+  commands.emplace_back(AddCheck(app, checkChoices),
+                        [&] { return RunCheck(checkChoices, streams); });
   ReplaceChoices replaceChoices;
-  const CLI::App* replace = AddReplace(app, replaceChoices);
+  commands.emplace_back(AddReplace(app, replaceChoices),
+                        [&] { return RunReplaceCommand(replaceChoices, streams); });
   UnpackChoices unpackChoices;
-  const CLI::App* unpack = AddUnpack(app, unpackChoices);
+  commands.emplace_back(AddUnpack(app, unpackChoices),
+                        [&] { return RunUnpack(unpackChoices, streams); });
   TemplateChoices templateChoices;
-  const CLI::App* templateCommand = AddTemplate(app, templateChoices);
+  commands.emplace_back(AddTemplate(app, templateChoices),
+                        [&] { return RunTemplate(templateChoices, streams); });
 
   std::vector<const char*> argv;
   argv.reserve(args.size());
@@ -66,26 +77,10 @@ int RunCli(const std::vector<std::string>& args, CliStreams streams) {
                 << "Run 'tamblor-cli --help' for more.\n";
     return kExitUsage;
   }
-  if (convert->parsed()) {
-    return RunConvert(convertChoices, streams);
-  }
-  if (inspect->parsed()) {
-    return RunInspect(inspectChoices, streams);
-  }
-  if (preview->parsed()) {
-    return RunPreview(previewChoices, streams);
-  }
-  if (check->parsed()) {
-    return RunCheck(checkChoices, streams);
-  }
-  if (replace->parsed()) {
-    return RunReplaceCommand(replaceChoices, streams);
-  }
-  if (unpack->parsed()) {
-    return RunUnpack(unpackChoices, streams);
-  }
-  if (templateCommand->parsed()) {
-    return RunTemplate(templateChoices, streams);
+  for (const auto& [command, run] : commands) {
+    if (command->parsed()) {
+      return run();
+    }
   }
   return kExitUsage;
 }
