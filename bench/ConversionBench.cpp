@@ -11,11 +11,15 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -85,6 +89,56 @@ void WriteDurably(const std::string& path, const std::vector<std::byte>& bytes) 
   ::close(fd);
 }
 
+// Instructions this process runs in user space, from the hardware counter.
+// Machines without one (many virtual machines) give no count; scripts/bench
+// then counts with callgrind instead.
+class InstructionCounter {
+public:
+  InstructionCounter() {
+    perf_event_attr attr{};
+    attr.size = sizeof(attr);
+    attr.type = PERF_TYPE_HARDWARE;
+    attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attr.exclude_kernel = 1;
+    attr.exclude_hv = 1;
+    fd_ = static_cast<int>(::syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+  }
+  ~InstructionCounter() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  InstructionCounter(const InstructionCounter&) = delete;
+  InstructionCounter& operator=(const InstructionCounter&) = delete;
+
+  [[nodiscard]] std::optional<std::uint64_t> Read() const {
+    std::uint64_t count = 0;
+    if (fd_ < 0 || ::read(fd_, &count, sizeof(count)) != static_cast<ssize_t>(sizeof(count))) {
+      return std::nullopt;
+    }
+    return count;
+  }
+
+private:
+  int fd_ = -1;
+};
+
+// Runs body once per iteration and, where the machine counts instructions,
+// reports them per sheet pixel as the counter "instr/px".
+template <typename Body>
+void CountPerPixel(benchmark::State& state, std::int64_t pixels, Body&& body) {
+  const InstructionCounter counter;
+  const std::optional<std::uint64_t> before = counter.Read();
+  for (auto _ : state) {
+    body();
+  }
+  const std::optional<std::uint64_t> after = counter.Read();
+  if (before && after) {
+    state.counters["instr/px"] =
+        static_cast<double>(*after - *before) / static_cast<double>(state.iterations() * pixels);
+  }
+}
+
 void BM_ReadBitmap(benchmark::State& state) {
   const std::string path = Sheets::Get().Path(static_cast<std::int32_t>(state.range(0)));
   for (auto _ : state) {
@@ -95,9 +149,8 @@ void BM_ReadBitmap(benchmark::State& state) {
 
 void BM_GenerateSpriteFile(benchmark::State& state) {
   const std::string path = Sheets::Get().Path(static_cast<std::int32_t>(state.range(0)));
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(GenerateSpriteFile(path, "", {}));
-  }
+  CountPerPixel(state, state.range(0) * state.range(0),
+                [&] { benchmark::DoNotOptimize(GenerateSpriteFile(path, "", {})); });
 }
 
 void BM_WriteSpriteFile(benchmark::State& state) {
@@ -110,9 +163,8 @@ void BM_WriteSpriteFile(benchmark::State& state) {
 // The whole conversion: read, convert and write Static.spr safely.
 void BM_Conversion(benchmark::State& state) {
   const std::string path = Sheets::Get().Path(static_cast<std::int32_t>(state.range(0)));
-  for (auto _ : state) {
-    WriteSpriteFile(Sheets::Get().Output(), GenerateSpriteFile(path, "", {}));
-  }
+  CountPerPixel(state, state.range(0) * state.range(0),
+                [&] { WriteSpriteFile(Sheets::Get().Output(), GenerateSpriteFile(path, "", {})); });
 }
 
 // What any conversion must at least do: read the sheet file whole and write

@@ -8,60 +8,52 @@
 
 namespace tamblor {
 
-namespace {
-
-constexpr Rgb24 kReplacementColour{.blue = 255, .green = 0, .red = 255};
-
-} // namespace
-
 SpriteRecord EncodeCell(const CellView& image, const CellView* mask) {
+  // Every line packed and its kept span found first (line g = 0 is the cell's
+  // bottom one), so that only the rows the record keeps are made.
+  std::array<std::array<PixelWord, kCellSize>, kCellSize> words;
+  std::array<KeptSpan, kCellSize> kept;
   const Rgb24 key = image.KeyColour();
+  for (std::int32_t g = 0; g < kCellSize; ++g) {
+    PackLine(image.Line(g), mask != nullptr ? mask->Line(g) : std::span<const Rgb24>(), key,
+             words[g]);
+    kept[g] = FindKept(words[g]);
+  }
+  // Sprite row i is cell line 63 − i.
+  const auto lineOfRow = [](std::int32_t i) { return kCellSize - 1 - i; };
+  const auto isEmpty = [&](std::int32_t i) {
+    return kept[lineOfRow(i)].first == kept[lineOfRow(i)].end;
+  };
 
   SpriteRecord sprite;
   sprite.width = kCellSize;
   sprite.height = kCellSize;
   sprite.left = kCellSize;
   sprite.right = 0;
-
-  std::array<Rgb24, kCellSize> imageLine{};
-  std::array<Rgb24, kCellSize> maskLine{};   // stays black without a mask
-  std::array<SpriteRow, kCellSize> cellRows; // index 0 is the cell's top line
-  for (std::int32_t g = 0; g < kCellSize; ++g) {
-    const auto sheetRow = image.Line(g);
-    for (std::int32_t h = 0; h < kCellSize; ++h) {
-      imageLine[h] = sheetRow[h] == key ? kReplacementColour : sheetRow[h];
-    }
-    if (mask != nullptr) {
-      const auto maskRow = mask->Line(g);
-      std::copy(maskRow.begin(), maskRow.end(), maskLine.begin());
-    }
-    SpriteRow row = EncodeRow(imageLine, maskLine);
-    sprite.left = std::min(sprite.left, row.offset / 2);
-    if (row.length != 0) {
-      sprite.right = std::max(sprite.right, (row.offset + row.length) / 2);
-    }
-    cellRows[kCellSize - 1 - g] = std::move(row);
-  }
-
   std::int32_t top = 0;
-  while (top < kCellSize && cellRows[top].length == 0) {
+  while (top < kCellSize && isEmpty(top)) {
     ++top;
   }
   std::int32_t bottom = kCellSize;
-  if (top < kCellSize) {
-    while (cellRows[bottom - 1].length == 0) {
-      --bottom;
-    }
+  while (bottom > top && isEmpty(bottom - 1)) {
+    --bottom;
   }
   sprite.top = top;
   sprite.bottom = bottom;
-  if (top < bottom) {
-    sprite.rows.assign(std::make_move_iterator(cellRows.begin() + top),
-                       std::make_move_iterator(cellRows.begin() + bottom));
-    sprite.dataSize = RowDataSize(sprite.rows);
-  } else {
+  if (top == bottom) {
     sprite.dataSize = kTrailerSize;
+    return sprite;
   }
+  sprite.rows.reserve(static_cast<std::size_t>(bottom - top));
+  for (std::int32_t i = top; i < bottom; ++i) {
+    const std::int32_t g = lineOfRow(i);
+    if (!isEmpty(i)) {
+      sprite.left = std::min(sprite.left, static_cast<std::int32_t>(kept[g].first));
+      sprite.right = std::max(sprite.right, static_cast<std::int32_t>(kept[g].end));
+    }
+    sprite.rows.push_back(KeptRow(words[g], kept[g]));
+  }
+  sprite.dataSize = RowDataSize(sprite.rows);
   return sprite;
 }
 

@@ -84,8 +84,11 @@ PixelLayout CheckHeader(const BitmapHeader& header, std::uint64_t fileLength) {
   return layout;
 }
 
-void CopyPixels(std::span<const std::byte> from, std::span<Rgb24> to) {
-  std::memcpy(to.data(), from.data(), from.size());
+// A grid laid out as the file's rows are: stored row after stored row, each
+// with its pad bytes.
+PixelGrid MakeGrid(const BitmapHeader& header, const PixelLayout& layout) {
+  return {header.biHeight, header.biWidth,
+          static_cast<std::int32_t>(layout.pixelBytes + layout.padBytes)};
 }
 
 // Runs body, re-raising any ErrorInfo with source in place of its own.
@@ -112,12 +115,9 @@ BitmapImage ParseBitmap(std::span<const std::byte> file, const std::string& sour
     BitmapImage image;
     image.header = DecodeHeader(file.first<kBitmapHeaderSize>());
     const PixelLayout layout = CheckHeader(image.header, file.size());
-    image.grid = PixelGrid(image.header.biHeight, image.header.biWidth);
-    std::uint64_t position = layout.rowsStart;
-    for (std::int32_t row = 0; row < image.grid.Height(); ++row) {
-      CopyPixels(file.subspan(position, layout.pixelBytes), image.grid.Row(row));
-      position += layout.pixelBytes + layout.padBytes;
-    }
+    image.grid = MakeGrid(image.header, layout);
+    const auto area = image.grid.Bytes();
+    std::memcpy(area.data(), file.subspan(layout.rowsStart, area.size()).data(), area.size());
     return image;
   });
 }
@@ -136,26 +136,9 @@ BitmapImage ReadBitmap(const std::string& path) {
     const PixelLayout layout = CheckHeader(image.header, fileLength);
     file.Skip(layout.rowsStart - kBitmapHeaderSize);
 
-    image.grid = PixelGrid(image.header.biHeight, image.header.biWidth);
-    const std::uint64_t stride = layout.pixelBytes + layout.padBytes;
-    if (layout.padBytes == 0) {
-      // Rows lie back to back exactly as the grid holds them: one read.
-      auto all = std::as_writable_bytes(image.grid.Row(0));
-      file.Read({all.data(), stride * static_cast<std::uint64_t>(image.grid.Height())});
-      return image;
-    }
-    // Read many rows at a time and drop their pad bytes.
-    const std::uint64_t rowsPerChunk = std::max<std::uint64_t>(1, (256U << 10U) / stride);
-    std::vector<std::byte> chunk(rowsPerChunk * stride);
-    for (std::int32_t row = 0; row < image.grid.Height();) {
-      const auto count = static_cast<std::int32_t>(
-          std::min<std::uint64_t>(rowsPerChunk, image.grid.Height() - row));
-      const std::span<std::byte> bytes(chunk.data(), stride * static_cast<std::uint64_t>(count));
-      file.Read(bytes);
-      for (std::int32_t i = 0; i < count; ++i, ++row) {
-        CopyPixels(bytes.subspan(i * stride, layout.pixelBytes), image.grid.Row(row));
-      }
-    }
+    // The rows with their pad bytes, straight into the grid.
+    image.grid = MakeGrid(image.header, layout);
+    file.Read(image.grid.Bytes());
     return image;
   });
 }

@@ -2,6 +2,8 @@
 
 // Reading uncompressed 24-bit bitmap files into a header and a pixel grid.
 
+#include "common/PageBlock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,41 +49,49 @@ struct Rgb24 {
 static_assert(sizeof(Rgb24) == 3, "pixel rows are copied straight from the file");
 
 // Height × width pixels, indexed [stored row][column]; stored row 0 is the
-// first row in the file, the bottom row of the picture.
+// first row in the file, the bottom row of the picture. Rows lie rowBytes
+// apart in one block, as a bitmap file holds them with their pad bytes, so
+// the reader fills the block with one read.
 class PixelGrid {
 public:
   PixelGrid() = default;
   // Allocates height × width pixels whose values are left for the caller to fill.
-  PixelGrid(std::int32_t height, std::int32_t width)
-      : height_(height), width_(width),
-        pixels_(std::make_unique_for_overwrite<Rgb24[]>(static_cast<std::size_t>(height) *
-                                                        static_cast<std::size_t>(width))) {}
+  PixelGrid(std::int32_t height, std::int32_t width) : PixelGrid(height, width, 3 * width) {}
+  // The same with rows rowBytes (at least 3 × width) apart.
+  PixelGrid(std::int32_t height, std::int32_t width, std::int32_t rowBytes)
+      : height_(height), width_(width), rowBytes_(rowBytes),
+        bytes_(static_cast<std::size_t>(height) * static_cast<std::size_t>(rowBytes)) {}
 
   [[nodiscard]] std::int32_t Height() const { return height_; }
   [[nodiscard]] std::int32_t Width() const { return width_; }
 
   [[nodiscard]] std::span<Rgb24> Row(std::int32_t row) {
-    return {pixels_.get() + Index(row, 0), static_cast<std::size_t>(width_)};
+    return {reinterpret_cast<Rgb24*>(RowStart(row)), static_cast<std::size_t>(width_)};
   }
   [[nodiscard]] std::span<const Rgb24> Row(std::int32_t row) const {
-    return {pixels_.get() + Index(row, 0), static_cast<std::size_t>(width_)};
+    return {reinterpret_cast<const Rgb24*>(RowStart(row)), static_cast<std::size_t>(width_)};
   }
   [[nodiscard]] Rgb24& At(std::int32_t row, std::int32_t column) {
-    return pixels_[Index(row, column)];
+    return Row(row)[static_cast<std::size_t>(column)];
   }
   [[nodiscard]] const Rgb24& At(std::int32_t row, std::int32_t column) const {
-    return pixels_[Index(row, column)];
+    return Row(row)[static_cast<std::size_t>(column)];
+  }
+  // The whole block, pad bytes included: height × rowBytes bytes.
+  [[nodiscard]] std::span<std::byte> Bytes() {
+    return {bytes_.Data(), static_cast<std::size_t>(height_) * static_cast<std::size_t>(rowBytes_)};
   }
 
 private:
-  [[nodiscard]] std::size_t Index(std::int32_t row, std::int32_t column) const {
-    return static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
-           static_cast<std::size_t>(column);
+  // Rgb24 is three bytes of alignment 1: a row is read straight into the block.
+  [[nodiscard]] std::byte* RowStart(std::int32_t row) const {
+    return bytes_.Data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(rowBytes_);
   }
 
   std::int32_t height_ = 0;
   std::int32_t width_ = 0;
-  std::unique_ptr<Rgb24[]> pixels_;
+  std::int32_t rowBytes_ = 0;
+  PageBlock bytes_;
 };
 
 struct BitmapImage {

@@ -5,7 +5,9 @@
 #include "import/Bitmap.h"
 #include "spritefile/SpriteFile.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace tamblor {
@@ -26,6 +28,39 @@ namespace tamblor {
 // are below 8.
 [[nodiscard]] constexpr bool IsMarked(Rgb24 mask) {
   return ((mask.blue | mask.green | mask.red) & 0xF8U) != 0;
+}
+
+// The words of one line before trimming, into words (imageLine's size): word j
+// is PackRgb555 of imageLine[j] — of magenta (255, 0, 255) instead when key is
+// given and imageLine[j] equals it — with the mask flag when maskLine[j] is
+// marked (IsMarked). maskLine is empty (nothing flagged) or as long as
+// imageLine. Reads no byte outside the two lines; raises nothing.
+void PackLine(std::span<const Rgb24> imageLine, std::span<const Rgb24> maskLine,
+              std::optional<Rgb24> key, std::span<PixelWord> words);
+
+// PackLine one pixel at a time, as plainly as the rule reads: the reference
+// the fast PackLine is checked against.
+void PackLinePlain(std::span<const Rgb24> imageLine, std::span<const Rgb24> maskLine,
+                   std::optional<Rgb24> key, std::span<PixelWord> words);
+
+// The words a row keeps: [first, end) with the transparent runs at both ends
+// left out. A wholly transparent line gives first = end = its length.
+struct KeptSpan {
+  std::size_t first = 0;
+  std::size_t end = 0;
+};
+[[nodiscard]] KeptSpan FindKept(std::span<const PixelWord> words);
+
+// The row of words with kept (from FindKept) as its span: offset 2 × first,
+// length 2 × (end − first), the kept words copied into a vector of exactly
+// that size.
+inline SpriteRow KeptRow(std::span<const PixelWord> words, KeptSpan kept) {
+  const auto keptWords = words.subspan(kept.first, kept.end - kept.first);
+  SpriteRow row;
+  row.offset = static_cast<std::int32_t>(2 * kept.first);
+  row.length = static_cast<std::int32_t>(2 * keptWords.size());
+  row.pixels.assign(keptWords.begin(), keptWords.end());
+  return row;
 }
 
 // Encodes imageLine with maskLine (same length n ≥ 1). A position is

@@ -2,6 +2,10 @@
 
 #include "common/FileSystem.h"
 
+#include <array>
+#include <bit>
+#include <cstring>
+#include <span>
 #include <stdexcept>
 
 namespace tamblor {
@@ -11,42 +15,88 @@ namespace {
 // Little-endian stores into a buffer sized in advance. A store past its end,
 // or a buffer left short, is a fault of the size computation: it raises
 // (std::logic_error) in every build instead of writing out of bounds.
+// Small stores gather in a block that joins the buffer when full, so that
+// neither the buffer is zeroed first nor each store pays for a vector insert.
 class ByteWriter {
 public:
-  explicit ByteWriter(std::size_t size) : bytes_(size) {}
+  explicit ByteWriter(std::size_t size) : size_(size) { bytes_.reserve(size); }
 
-  void Put8(std::uint8_t value) {
-    if (position_ == bytes_.size()) {
-      throw std::logic_error("Sprite file larger than its computed size");
-    }
-    bytes_[position_++] = static_cast<std::byte>(value);
-  }
+  void Put8(std::uint8_t value) { Put(&value, 1); }
   void Put16LE(std::uint16_t value) {
-    Put8(static_cast<std::uint8_t>(value));
-    Put8(static_cast<std::uint8_t>(value >> 8U));
+    const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(value),
+                                            static_cast<std::uint8_t>(value >> 8U)};
+    Put(bytes.data(), bytes.size());
   }
   void Put32LE(std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (unsigned shift = 0; shift < 32; shift += 8) {
-      Put8(static_cast<std::uint8_t>(bits >> shift));
+    const std::array<std::uint8_t, 4> bytes = Bytes32LE(value);
+    Put(bytes.data(), bytes.size());
+  }
+  // A row's header: two words in one store.
+  void Put32LE(std::int32_t first, std::int32_t second) {
+    if constexpr (std::endian::native == std::endian::little) {
+      const std::array<std::int32_t, 2> words{first, second};
+      Put(words.data(), sizeof(words));
+    } else {
+      Put32LE(first);
+      Put32LE(second);
     }
   }
   template <std::size_t N>
   void PutBytes(const std::array<std::uint8_t, N>& values) {
-    for (const std::uint8_t value : values) {
-      Put8(value);
+    Put(values.data(), N);
+  }
+  // Each word low byte first: on a little-endian machine, as memory holds them.
+  void PutWordsLE(std::span<const PixelWord> words) {
+    if constexpr (std::endian::native == std::endian::little) {
+      Put(words.data(), words.size_bytes());
+    } else {
+      for (const PixelWord word : words) {
+        Put16LE(word);
+      }
     }
   }
   std::vector<std::byte> Take() {
-    if (position_ != bytes_.size()) {
+    Flush();
+    if (bytes_.size() != size_) {
       throw std::logic_error("Sprite file smaller than its computed size");
     }
     return std::move(bytes_);
   }
 
 private:
+  static std::array<std::uint8_t, 4> Bytes32LE(std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8U),
+            static_cast<std::uint8_t>(bits >> 16U), static_cast<std::uint8_t>(bits >> 24U)};
+  }
+  void Put(const void* data, std::size_t count) {
+    if (count > block_.size() - used_) {
+      Flush();
+      if (count > block_.size()) {
+        Append(data, count);
+        return;
+      }
+    }
+    std::memcpy(block_.data() + used_, data, count);
+    used_ += count;
+  }
+  void Flush() {
+    Append(block_.data(), used_);
+    used_ = 0;
+  }
+  void Append(const void* data, std::size_t count) {
+    if (count > size_ - bytes_.size()) {
+      throw std::logic_error("Sprite file larger than its computed size");
+    }
+    const auto* first = static_cast<const std::byte*>(data);
+    bytes_.insert(bytes_.end(), first, first + count);
+  }
+
+  // A few KiB: joining a full block costs little per byte.
+  std::array<std::byte, 4000> block_;
+  std::size_t used_ = 0;
   std::vector<std::byte> bytes_;
-  std::size_t position_ = 0;
+  std::size_t size_;
 };
 
 // Exactly the number of bytes SerializeSpriteFile writes.
@@ -85,11 +135,8 @@ std::vector<std::byte> SerializeSpriteFile(const SpriteFile& spriteFile) {
     out.Put32LE(sprite.dataSize);  // 41
     if (sprite.dataSize > kTrailerSize) {
       for (const SpriteRow& row : sprite.rows) {
-        out.Put32LE(row.offset);
-        out.Put32LE(row.length);
-        for (const PixelWord word : row.pixels) {
-          out.Put16LE(word);
-        }
+        out.Put32LE(row.offset, row.length);
+        out.PutWordsLE(row.pixels);
       }
     }
     out.PutBytes(sprite.trailer);

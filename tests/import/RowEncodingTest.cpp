@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -206,6 +209,181 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"MaskMarksAWhollyTransparentLine", "TTTT", "..M.", 4, 2, {0xFC1F}},
         MaskedCellRow()),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// PackLine against PackLinePlain
+//
+// The fast PackLine works on blocks of 16 pixels and leaves the rest to the
+// plain rule; every length from 1 to 100 crosses the block edges differently.
+
+// A line's pixels drawn from a small set around the cases that matter: the
+// key, magenta, near magenta, black, white and random colours.
+class LineMaker {
+public:
+  explicit LineMaker(std::uint32_t seed) : random_(seed) {}
+
+  Rgb24 ImagePixel(Rgb24 key) {
+    switch (Pick(6)) {
+    case 0:
+      return key;
+    case 1:
+      return kMagenta;
+    case 2:
+      return kNearMagenta;
+    case 3:
+      return {.blue = 0, .green = 0, .red = 0};
+    case 4: // the key with one channel off by one
+      return {.blue = key.blue, .green = static_cast<std::uint8_t>(key.green ^ 1U), .red = key.red};
+    default:
+      return RandomColour();
+    }
+  }
+  // Channels of 0 to 8 mostly, so that "7 or below" and "8" both come up.
+  Rgb24 MaskPixel() {
+    if (Pick(4) == 0) {
+      return RandomColour();
+    }
+    return {.blue = Small(), .green = Small(), .red = Small()};
+  }
+  Rgb24 RandomColour() { return {.blue = Byte(), .green = Byte(), .red = Byte()}; }
+  std::uint32_t Pick(std::uint32_t n) {
+    return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(random_);
+  }
+
+private:
+  std::uint8_t Byte() { return static_cast<std::uint8_t>(Pick(256)); }
+  std::uint8_t Small() { return static_cast<std::uint8_t>(Pick(9)); }
+  std::mt19937 random_;
+};
+
+struct PackedPair {
+  std::vector<PixelWord> fast;
+  std::vector<PixelWord> plain;
+};
+
+PackedPair PackBoth(const std::vector<Rgb24>& image, const std::vector<Rgb24>& mask,
+                    std::optional<Rgb24> key) {
+  PackedPair packed{std::vector<PixelWord>(image.size(), 0xDEAD),
+                    std::vector<PixelWord>(image.size(), 0xBEEF)};
+  PackLine(image, mask, key, packed.fast);
+  PackLinePlain(image, mask, key, packed.plain);
+  return packed;
+}
+
+TEST(PackLineTest, MatchesThePlainRuleOnRandomLinesOfEveryLength) {
+  LineMaker maker(20240611);
+  for (std::size_t n = 1; n <= 100; ++n) {
+    for (int round = 0; round < 8; ++round) {
+      const Rgb24 key = maker.Pick(2) == 0 ? kMagenta : maker.RandomColour();
+      std::vector<Rgb24> image(n);
+      std::vector<Rgb24> mask(n);
+      for (std::size_t j = 0; j < n; ++j) {
+        image[j] = maker.ImagePixel(key);
+        mask[j] = maker.MaskPixel();
+      }
+      for (const bool keyed : {false, true}) {
+        for (const bool masked : {false, true}) {
+          const std::optional<Rgb24> lineKey = keyed ? std::optional(key) : std::nullopt;
+          const PackedPair packed = PackBoth(image, masked ? mask : std::vector<Rgb24>(), lineKey);
+          ASSERT_EQ(packed.fast, packed.plain)
+              << "length " << n << ", round " << round << (keyed ? ", keyed" : "")
+              << (masked ? ", masked" : "");
+        }
+      }
+    }
+  }
+}
+
+// Whole lines of one kind, a cell's width and longer.
+TEST(PackLineTest, MatchesThePlainRuleOnUniformLines) {
+  const Rgb24 key{.blue = 12, .green = 200, .red = 77};
+  struct Uniform {
+    const char* name;
+    Rgb24 image;
+    Rgb24 mask;
+  };
+  const Uniform cases[] = {
+      {"every pixel the key", key, {.blue = 0, .green = 0, .red = 0}},
+      {"every pixel the key, masked", key, {.blue = 0, .green = 0, .red = 8}},
+      {"magenta, no key", kMagenta, {.blue = 7, .green = 7, .red = 7}},
+      {"near magenta", kNearMagenta, {.blue = 8, .green = 0, .red = 0}},
+      {"white under a white mask",
+       {.blue = 255, .green = 255, .red = 255},
+       {.blue = 255, .green = 255, .red = 255}},
+      {"black", {.blue = 0, .green = 0, .red = 0}, {.blue = 0, .green = 8, .red = 0}},
+  };
+  for (const Uniform& c : cases) {
+    for (const std::size_t n : {std::size_t{16}, std::size_t{64}, std::size_t{67}}) {
+      const std::vector<Rgb24> image(n, c.image);
+      const std::vector<Rgb24> mask(n, c.mask);
+      const PackedPair packed = PackBoth(image, mask, key);
+      ASSERT_EQ(packed.fast, packed.plain) << c.name << ", length " << n;
+      if (c.image == key) {
+        EXPECT_EQ(packed.fast[0] & 0x7FFFU, kTransparentWord) << c.name;
+      }
+    }
+  }
+}
+
+// Every mask channel value from 0 to 8 in each of the three channels.
+TEST(PackLineTest, FlagsExactlyTheMaskPixelsWithAChannelOfEightOrMore) {
+  std::vector<Rgb24> mask;
+  for (std::uint8_t v = 0; v <= 8; ++v) {
+    mask.push_back({.blue = v, .green = 0, .red = 0});
+    mask.push_back({.blue = 0, .green = v, .red = 0});
+    mask.push_back({.blue = 0, .green = 0, .red = v});
+  }
+  mask.resize(32, {.blue = 255, .green = 255, .red = 255});
+  const std::vector<Rgb24> image(mask.size(), kMagenta);
+  const PackedPair packed = PackBoth(image, mask, std::nullopt);
+  ASSERT_EQ(packed.fast, packed.plain);
+  for (std::size_t j = 0; j < mask.size(); ++j) {
+    EXPECT_EQ(HasMaskFlag(packed.fast[j]), IsMarked(mask[j])) << "position " << j;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// FindKept
+
+KeptSpan PlainKept(const std::vector<PixelWord>& words) {
+  std::size_t first = 0;
+  while (first < words.size() && words[first] == kTransparentWord) {
+    ++first;
+  }
+  std::size_t end = words.size();
+  while (end > first && words[end - 1] == kTransparentWord) {
+    --end;
+  }
+  return {first, end};
+}
+
+TEST(FindKeptTest, FindsTheSameEndsAsAPlainSearch) {
+  LineMaker maker(7);
+  for (std::size_t n = 0; n <= 80; ++n) {
+    for (int round = 0; round < 40; ++round) {
+      // Mostly transparent, with a few kept words anywhere (or none).
+      std::vector<PixelWord> words(n, kTransparentWord);
+      const std::uint32_t kept = maker.Pick(4);
+      for (std::uint32_t k = 0; k < kept && n != 0; ++k) {
+        words[maker.Pick(static_cast<std::uint32_t>(n))] = maker.Pick(2) == 0 ? 0xFC1F : 0x0000;
+      }
+      const KeptSpan fast = FindKept(words);
+      const KeptSpan plain = PlainKept(words);
+      ASSERT_EQ(fast.first, plain.first) << "length " << n << ", round " << round;
+      ASSERT_EQ(fast.end, plain.end) << "length " << n << ", round " << round;
+    }
+  }
+}
+
+TEST(KeptRowTest, CopiesTheKeptWordsAndSetsOffsetAndLength) {
+  const std::vector<PixelWord> words{kTransparentWord, 0x0001, kTransparentWord, 0x0002,
+                                     kTransparentWord};
+  const SpriteRow row = KeptRow(words, FindKept(words));
+  EXPECT_EQ(row.offset, 2);
+  EXPECT_EQ(row.length, 6);
+  EXPECT_EQ(row.pixels, (std::vector<PixelWord>{0x0001, kTransparentWord, 0x0002}));
+  EXPECT_EQ(row.pixels.capacity(), row.pixels.size());
+}
 
 } // namespace
 } // namespace tamblor
