@@ -55,6 +55,21 @@ void ReplaceSprite(SpriteFile& spriteFile, int index, SpriteRecord record) {
                         " (it holds " + std::to_string(count) +
                         (count == 1 ? " sprite)." : " sprites)."));
   }
+  // The file is written back from the model, which keeps no bytes that a
+  // record's dataSize counts beyond its rows (the reader skips them): such a
+  // record would be written shorter than its dataSize says, and every table
+  // entry after it would point into the wrong bytes.
+  for (std::size_t k = 0; k < spriteFile.sprites.size(); ++k) {
+    const SpriteRecord& sprite = spriteFile.sprites[k];
+    if (k != static_cast<std::size_t>(index) && sprite.dataSize > kTrailerSize &&
+        RowDataSize(sprite.rows) != sprite.dataSize) {
+      throw ErrorInfo(errors::kInvalidSpriteFile, "",
+                      "Invalid sprite file: sprite " + std::to_string(k) + " has a data size of " +
+                          std::to_string(sprite.dataSize) + " bytes, but its rows take " +
+                          std::to_string(RowDataSize(sprite.rows)) +
+                          ", so the file cannot be written back with the rest unchanged.");
+    }
+  }
   // Every table entry is an int32: the records, the new one among them,
   // must still fit (summed in 64 bits, as the sizes come from a file).
   std::int64_t total = RecordSize(record.dataSize);

@@ -27,8 +27,10 @@ SpriteRecord ConvertUnitPicture(const std::string& picturePath, const std::strin
 // (OffsetTable) and the header words tableStart and dataStart from the
 // records, as the conversion writes them; indexStart is kept. Every other
 // record stays as it was. Raises ErrorInfo 515 (empty source, for the caller
-// to name the file) when spriteFile has no record at index; spriteFile is
-// then unchanged.
+// to name the file), leaving spriteFile unchanged, when it has no record at
+// index, when another record's dataSize is not what its rows take (the bytes
+// between are not in the model, so it could not be written back as it was),
+// or when the records would outgrow the table's int32 entries.
 void ReplaceSprite(SpriteFile& spriteFile, int index, SpriteRecord record);
 
 } // namespace tamblor

@@ -180,9 +180,34 @@ TEST(ReplaceSpriteTest, RecordsBeyondTheTablesRangeAreRefused) {
   EXPECT_EQ(error->Number(), errors::kInvalidSpriteFile);
   EXPECT_EQ(spriteFile, original);
 
-  grown.dataSize -= 1; // exactly the largest closing entry
-  ReplaceSprite(spriteFile, 0, grown);
-  EXPECT_EQ(spriteFile.offsets.back(), std::numeric_limits<std::int32_t>::max());
+  grown.dataSize -= 1; // exactly the largest closing entry, but sprite 1's
+                       // dataSize counts bytes that its rows do not have
+  const std::optional<ErrorInfo> slack =
+      test::CaughtError([&] { ReplaceSprite(spriteFile, 0, grown); });
+  ASSERT_TRUE(slack);
+  EXPECT_EQ(slack->Number(), errors::kInvalidSpriteFile);
+  EXPECT_EQ(spriteFile, original);
+}
+
+// A record whose dataSize counts bytes beyond its rows, which the reader
+// skips, cannot be written back: the table would point past it wrongly.
+TEST(ReplaceSpriteTest, ARecordWithBytesBeyondItsRowsIsRefused) {
+  SpriteFile spriteFile = test::WorkedExampleFile();
+  spriteFile.sprites[3] = test::WorkedExampleRecord();
+  spriteFile.sprites[3].dataSize += 6;
+  test::CompleteTable(spriteFile);
+  const SpriteFile original = spriteFile;
+  const std::optional<ErrorInfo> error =
+      test::CaughtError([&] { ReplaceSprite(spriteFile, 0, test::EmptyRecord()); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Number(), errors::kInvalidSpriteFile);
+  EXPECT_NE(error->Description().find("sprite 3 has a data size of"), std::string::npos)
+      << error->Description();
+  EXPECT_EQ(spriteFile, original);
+
+  // The record itself may be replaced: its bytes go.
+  ReplaceSprite(spriteFile, 3, test::EmptyRecord());
+  EXPECT_EQ(ParseSpriteFile(SerializeSpriteFile(spriteFile), "replaced"), spriteFile);
 }
 
 class ConvertUnitPictureTest : public ::testing::Test {
