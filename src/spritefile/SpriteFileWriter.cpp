@@ -70,6 +70,9 @@ private:
             static_cast<std::uint8_t>(bits >> 16U), static_cast<std::uint8_t>(bits >> 24U)};
   }
   void Put(const void* data, std::size_t count) {
+    if (count == 0) {
+      return; // a row without words has no storage to copy from
+    }
     if (count > block_.size() - used_) {
       Flush();
       if (count > block_.size()) {
