@@ -16,6 +16,13 @@ BackupStep BackupStepFor(const FileState& output, const FileState& backup) {
 
 GenerationOutcome WriteWithBackup(const std::string& outputPath, std::span<const std::byte> bytes,
                                   GenerationDialogs& dialogs) {
+  return WriteWithBackup(
+      outputPath, [bytes](StagedFile& file) { file.Write(bytes); }, dialogs);
+}
+
+GenerationOutcome WriteWithBackup(const std::string& outputPath,
+                                  const std::function<void(StagedFile&)>& write,
+                                  GenerationDialogs& dialogs) {
   const std::string backupPath = outputPath + kBackupSuffix;
   BackupStep step = BackupStepFor(QueryFile(outputPath), QueryFile(backupPath));
   if (step == BackupStep::Ask) {
@@ -33,7 +40,8 @@ GenerationOutcome WriteWithBackup(const std::string& outputPath, std::span<const
   }
   // The new file exists under its temporary name only from here to the
   // commit, never while a question waits.
-  StagedFile output(outputPath, bytes);
+  StagedFile output(outputPath);
+  write(output);
   if (step == BackupStep::MoveAside) {
     output.CommitWithBackup(backupPath);
   } else {

@@ -7,6 +7,7 @@
 #include "common/FileSystem.h"
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -33,6 +34,13 @@ BackupStep BackupStepFor(const FileState& output, const FileState& backup);
 // caller has its own). Raises the file layer's errors; on any failure before
 // the commit, both files are as they were.
 GenerationOutcome WriteWithBackup(const std::string& outputPath, std::span<const std::byte> bytes,
+                                  GenerationDialogs& dialogs);
+
+// As above, with the new file's content written by write into the empty
+// StagedFile it is given; write is called only once the question, if any,
+// has been answered, and a failure it raises leaves both files as they were.
+GenerationOutcome WriteWithBackup(const std::string& outputPath,
+                                  const std::function<void(StagedFile&)>& write,
                                   GenerationDialogs& dialogs);
 
 } // namespace tamblor

@@ -47,13 +47,27 @@ GenerationOutcome ConvertAndWrite(const std::string& unitsPath, const Generation
                                   GenerationDialogs& dialogs) {
   CheckBmpName(unitsPath);
   const std::string maskPath = ProbeMask(unitsPath);
-  const std::vector<std::byte> bytes =
-      SerializeSpriteFile(GenerateSpriteFile(unitsPath, maskPath, options));
+  // A picture that is no units sheet is reported before anything is asked.
+  (void)UnitsPictures(unitsPath, maskPath);
   const std::string outputPath = OutputPathFor(unitsPath);
 
   // From the look at the folder to the last rename, no other run works here.
   const FolderLock lock(outputPath);
-  const GenerationOutcome outcome = WriteWithBackup(outputPath, bytes, dialogs);
+  const GenerationOutcome outcome = WriteWithBackup(
+      outputPath,
+      [&](StagedFile& file) {
+        // Opened again, after any question: the pictures as they are now,
+        // checked again. Each sprite is encoded into the one record and
+        // written out while the next is encoded, so the disk is busy with
+        // the first blocks by the time the last are made.
+        UnitsPictures pictures(unitsPath, maskPath);
+        SpriteRecord sprite;
+        StreamSpriteFile(file, kSpriteCount, [&](int index) -> const SpriteRecord& {
+          pictures.EncodeSprite(options, index, sprite);
+          return sprite;
+        });
+      },
+      dialogs);
   if (outcome == GenerationOutcome::Succeeded) {
     dialogs.ShowMessage(MessageIcon::Information, kSuccessText);
   }

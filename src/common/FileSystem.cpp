@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <utility>
 
 namespace tamblor {
@@ -34,6 +35,8 @@ public:
   OpenFile& operator=(const OpenFile&) = delete;
 
   [[nodiscard]] Handle Get() const { return handle_; }
+  // Hands the handle over: the caller closes it.
+  Handle Take() { return std::exchange(handle_, kNoHandle); }
 
   // Closes now so that a failing close is reported, not lost.
   void Close() {
@@ -61,6 +64,17 @@ void WriteAll(Handle handle, std::span<const std::byte> bytes) {
       native::RaiseLastError();
     }
     bytes = bytes.subspan(written);
+  }
+}
+
+void WriteAllAt(Handle handle, std::uint64_t offset, std::span<const std::byte> bytes) {
+  while (!bytes.empty()) {
+    std::size_t written = 0;
+    if (!native::WriteSomeAt(handle, offset, bytes, written)) {
+      native::RaiseLastError();
+    }
+    bytes = bytes.subspan(written);
+    offset += written;
   }
 }
 
@@ -336,6 +350,20 @@ void InputFile::Read(std::span<std::byte> buffer) {
   }
 }
 
+void InputFile::ReadAt(std::uint64_t offset, std::span<std::byte> buffer) {
+  while (!buffer.empty()) {
+    std::size_t count = 0;
+    if (!native::ReadSomeAt(handle_, offset, buffer, count)) {
+      native::RaiseLastError();
+    }
+    if (count == 0) {
+      native::Raise(native::kChangedWhileReading); // shorter than when it was opened
+    }
+    buffer = buffer.subspan(count);
+    offset += count;
+  }
+}
+
 void InputFile::Skip(std::uint64_t count) {
   if (count > 0 && !native::SkipAhead(handle_, count)) {
     native::RaiseLastError();
@@ -353,24 +381,57 @@ void InputFile::ExpectEnd() {
   }
 }
 
-StagedFile::StagedFile(std::string path, std::span<const std::byte> bytes)
-    : path_(std::move(path)), temporary_(std::make_unique<TemporaryName>()) {
+StagedFile::StagedFile(std::string path)
+    : path_(std::move(path)), temporary_(std::make_unique<TemporaryName>()), handle_(kNoHandle) {
   const FileState target = QueryFile(path_);
   if (target.kind != FileKind::Missing && target.kind != FileKind::Ordinary) {
     RaiseNotOrdinaryFile(target.kind);
   }
   OpenFile file = CreateBeside(path_, *temporary_);
-  WriteAll(file.Get(), bytes);
   if (target.kind == FileKind::Ordinary) {
     SetPermissions(file.Get(), target.permissions);
   }
+  handle_ = file.Take();
+}
+
+StagedFile::StagedFile(std::string path, std::span<const std::byte> bytes)
+    : StagedFile(std::move(path)) {
+  Write(bytes);
+}
+
+StagedFile::~StagedFile() {
+  if (handle_ != kNoHandle) {
+    native::Release(handle_);
+  }
+  // An uncommitted temporary file then goes with temporary_.
+}
+
+void StagedFile::Write(std::span<const std::byte> bytes) {
+  WriteAllAt(handle_, length_, bytes);
+  length_ += bytes.size();
+  constexpr std::uint64_t kPage = 4096; // a page written in part would be written twice
+  const std::uint64_t whole = length_ / kPage * kPage;
+  if (whole > flushStarted_) {
+    native::StartFlush(handle_, flushStarted_, whole - flushStarted_);
+    flushStarted_ = whole;
+  }
+}
+
+void StagedFile::WriteAt(std::uint64_t offset, std::span<const std::byte> bytes) {
+  if (offset > length_ || bytes.size() > length_ - offset) {
+    throw std::logic_error("Staged write beyond the bytes written");
+  }
+  WriteAllAt(handle_, offset, bytes);
+}
+
+void StagedFile::FinishWriting() {
+  OpenFile file(std::exchange(handle_, kNoHandle));
   Flush(file.Get());
   file.Close();
 }
 
-StagedFile::~StagedFile() = default; // an uncommitted temporary file goes with temporary_
-
 void StagedFile::Commit() {
+  FinishWriting();
   native::FolderSync folder(native::FolderOf(path_));
   Rename(temporary_->Path(), path_);
   temporary_->Keep();
@@ -378,6 +439,7 @@ void StagedFile::Commit() {
 }
 
 void StagedFile::CommitNew() {
+  FinishWriting();
   native::FolderSync folder(native::FolderOf(path_));
   if (!native::RenameIfFree(temporary_->Path(), path_)) {
     native::RaiseLastError();
@@ -387,6 +449,7 @@ void StagedFile::CommitNew() {
 }
 
 void StagedFile::CommitWithBackup(const std::string& backupPath) {
+  FinishWriting();
   native::FolderSync folder(native::FolderOf(path_));
   const FileState current = QueryFile(path_);
   const FileState backup = QueryFile(backupPath);

@@ -109,6 +109,9 @@ public:
   // Reads exactly buffer.size() bytes. Raises on a read error and on an early
   // end of the file (device I/O error 57: it got shorter while being read).
   void Read(std::span<std::byte> buffer);
+  // Reads exactly buffer.size() bytes from position offset, as Read does,
+  // without moving the position Read goes on from.
+  void ReadAt(std::uint64_t offset, std::span<std::byte> buffer);
   void Skip(std::uint64_t count);
   // Raises 57 unless the file ends here: it got longer while being read.
   void ExpectEnd();
@@ -140,19 +143,38 @@ inline constexpr const char* kFolderBusyText =
     "Another run of Tamblor is writing into this folder. Try again once it has finished.";
 
 // A new version of the file at path: created exclusively under a fresh
-// temporary name beside path, written, given the permission bits of the file
-// it replaces, and flushed to the disk. It takes path's place only on Commit,
-// CommitNew or CommitWithBackup; until then path is untouched. Destroyed
-// uncommitted, it removes its temporary file, as does a termination signal
-// (see RemoveTemporaryFilesNow). Raises the platform's error (program title as
-// source), and RaiseNotOrdinaryFile when path is something other than an
-// ordinary file, so a device, a pipe or a folder is never replaced.
+// temporary name beside path, given the permission bits of the file it
+// replaces, written, and flushed to the disk when it is committed. It takes
+// path's place only on Commit, CommitNew or CommitWithBackup; until then path
+// is untouched. Destroyed uncommitted, it removes its temporary file, as does
+// a termination signal (see RemoveTemporaryFilesNow). Raises the platform's
+// error (program title as source), and RaiseNotOrdinaryFile when path is
+// something other than an ordinary file, so a device, a pipe or a folder is
+// never replaced.
 class StagedFile {
 public:
+  // The new file, empty.
+  explicit StagedFile(std::string path);
+  // The new file holding bytes: StagedFile(path), then Write(bytes).
   StagedFile(std::string path, std::span<const std::byte> bytes);
   ~StagedFile();
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
+
+  // Appends bytes. Where the system can, the whole pages written so far start
+  // on their way to the disk at once, so that the flush of a commit has
+  // little left to wait for when the file was written in parts.
+  void Write(std::span<const std::byte> bytes);
+
+  // Writes bytes over the ones at offset. They must lie within what Write
+  // has written (std::logic_error otherwise: a fault of the caller).
+  void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes);
+
+  // Bytes written so far.
+  [[nodiscard]] std::uint64_t Length() const { return length_; }
+
+  // Each commit first flushes the new file to the disk and closes it; a
+  // failure there leaves path as it was.
 
   // Renames the new version over path and flushes the folder.
   void Commit();
@@ -173,8 +195,14 @@ public:
   void CommitWithBackup(const std::string& backupPath);
 
 private:
+  void FinishWriting();
+
   std::string path_;
   std::unique_ptr<TemporaryName> temporary_; // the new file, until it is renamed
+  NativeHandle handle_;                      // open until the commit; closed before
+                                             // temporary_ removes the file
+  std::uint64_t length_ = 0;
+  std::uint64_t flushStarted_ = 0; // bytes already on their way to the disk
 };
 
 // Replaces the file at path with bytes, all or nothing: StagedFile, then Commit.

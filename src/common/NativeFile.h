@@ -63,9 +63,20 @@ bool Query(Handle handle, FileState& state);
 
 // At most buffer.size() bytes; count is 0 at the end of the file.
 bool ReadSome(Handle handle, std::span<std::byte> buffer, std::size_t& count);
+// As ReadSome, from position offset of the file.
+bool ReadSomeAt(Handle handle, std::uint64_t offset, std::span<std::byte> buffer,
+                std::size_t& count);
 bool WriteSome(Handle handle, std::span<const std::byte> bytes, std::size_t& count);
+// As WriteSome, at position offset of the file.
+bool WriteSomeAt(Handle handle, std::uint64_t offset, std::span<const std::byte> bytes,
+                 std::size_t& count);
 bool SkipAhead(Handle handle, std::uint64_t count);
 bool Flush(Handle handle);
+// Starts writing length bytes from offset to the disk and returns without
+// waiting, so that a later Flush has less left to wait for. Only a hint:
+// where the platform has no such call it does nothing, and a failure shows
+// in Flush.
+void StartFlush(Handle handle, std::uint64_t offset, std::uint64_t length) noexcept;
 // Gives the file the permission bits of FileState::permissions, where the
 // platform has them.
 bool SetPermissions(Handle handle, std::uint32_t permissions);

@@ -144,9 +144,27 @@ bool ReadSome(Handle handle, std::span<std::byte> buffer, std::size_t& count) {
   return got >= 0;
 }
 
+bool ReadSomeAt(Handle handle, std::uint64_t offset, std::span<std::byte> buffer,
+                std::size_t& count) {
+  const ssize_t got = Checked(FileCall::Read, [&] {
+    return ::pread(handle, buffer.data(), buffer.size(), static_cast<off_t>(offset));
+  });
+  count = got < 0 ? 0 : static_cast<std::size_t>(got);
+  return got >= 0;
+}
+
 bool WriteSome(Handle handle, std::span<const std::byte> bytes, std::size_t& count) {
   const ssize_t written =
       Checked(FileCall::Write, [&] { return ::write(handle, bytes.data(), bytes.size()); });
+  count = written < 0 ? 0 : static_cast<std::size_t>(written);
+  return written >= 0;
+}
+
+bool WriteSomeAt(Handle handle, std::uint64_t offset, std::span<const std::byte> bytes,
+                 std::size_t& count) {
+  const ssize_t written = Checked(FileCall::Write, [&] {
+    return ::pwrite(handle, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+  });
   count = written < 0 ? 0 : static_cast<std::size_t>(written);
   return written >= 0;
 }
@@ -157,6 +175,14 @@ bool SkipAhead(Handle handle, std::uint64_t count) {
 
 bool Flush(Handle handle) {
   return Checked(FileCall::Flush, [&] { return ::fsync(handle); }) == 0;
+}
+
+void StartFlush([[maybe_unused]] Handle handle, [[maybe_unused]] std::uint64_t offset,
+                [[maybe_unused]] std::uint64_t length) noexcept {
+#ifdef __linux__
+  ::sync_file_range(handle, static_cast<off64_t>(offset), static_cast<off64_t>(length),
+                    SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 bool SetPermissions(Handle handle, std::uint32_t permissions) {

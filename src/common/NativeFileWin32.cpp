@@ -244,6 +244,47 @@ bool ReadSome(Handle handle, std::span<std::byte> buffer, std::size_t& count) {
   return true;
 }
 
+namespace {
+
+// Runs transfer(position) with position set to offset. A read or write at a
+// position moves a synchronous handle's file pointer on Windows: it is put
+// back, so that the next plain read or write goes on where it would have.
+template <typename Transfer>
+bool AtPosition(Handle handle, std::uint64_t offset, Transfer&& transfer) {
+  LARGE_INTEGER current{};
+  if (::SetFilePointerEx(handle, LARGE_INTEGER{}, &current, FILE_CURRENT) == FALSE) {
+    return false;
+  }
+  OVERLAPPED position{};
+  position.Offset = static_cast<DWORD>(offset);
+  position.OffsetHigh = static_cast<DWORD>(offset >> 32U);
+  const bool done = transfer(&position);
+  const DWORD error = ::GetLastError();
+  ::SetFilePointerEx(handle, current, nullptr, FILE_BEGIN);
+  ::SetLastError(error);
+  return done;
+}
+
+} // namespace
+
+bool ReadSomeAt(Handle handle, std::uint64_t offset, std::span<std::byte> buffer,
+                std::size_t& count) {
+  count = 0;
+  if (Injected(FileCall::Read)) {
+    return false;
+  }
+  return AtPosition(handle, offset, [&](OVERLAPPED* position) {
+    DWORD got = 0;
+    if (::ReadFile(handle, buffer.data(),
+                   static_cast<DWORD>(std::min(buffer.size(), kLargestTransfer)), &got,
+                   position) == FALSE) {
+      return ::GetLastError() == ERROR_HANDLE_EOF; // at or past the end: nothing read
+    }
+    count = got;
+    return true;
+  });
+}
+
 bool WriteSome(Handle handle, std::span<const std::byte> bytes, std::size_t& count) {
   count = 0;
   DWORD written = 0;
@@ -255,6 +296,24 @@ bool WriteSome(Handle handle, std::span<const std::byte> bytes, std::size_t& cou
   }
   count = written;
   return true;
+}
+
+bool WriteSomeAt(Handle handle, std::uint64_t offset, std::span<const std::byte> bytes,
+                 std::size_t& count) {
+  count = 0;
+  if (Injected(FileCall::Write)) {
+    return false;
+  }
+  return AtPosition(handle, offset, [&](OVERLAPPED* position) {
+    DWORD written = 0;
+    if (::WriteFile(handle, bytes.data(),
+                    static_cast<DWORD>(std::min(bytes.size(), kLargestTransfer)), &written,
+                    position) == FALSE) {
+      return false;
+    }
+    count = written;
+    return true;
+  });
 }
 
 bool SkipAhead(Handle handle, std::uint64_t count) {
@@ -269,6 +328,10 @@ bool SkipAhead(Handle handle, std::uint64_t count) {
 
 bool Flush(Handle handle) {
   return !Injected(FileCall::Flush) && ::FlushFileBuffers(handle) != FALSE;
+}
+
+void StartFlush(Handle /*handle*/, std::uint64_t /*offset*/, std::uint64_t /*length*/) noexcept {
+  // Windows has no call that starts writing back without waiting for it.
 }
 
 bool SetPermissions(Handle /*handle*/, std::uint32_t /*permissions*/) {

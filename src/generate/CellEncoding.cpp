@@ -5,10 +5,18 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace tamblor {
 
 SpriteRecord EncodeCell(const CellView& image, const CellView* mask) {
+  SpriteRecord sprite;
+  EncodeCell(image, mask, sprite);
+  return sprite;
+}
+
+void EncodeCell(const CellView& image, const CellView* mask, SpriteRecord& sprite) {
   // Every line packed and its kept span found first (line g = 0 is the cell's
   // bottom one), so that only the rows the record keeps are made.
   std::array<std::array<PixelWord, kCellSize>, kCellSize> words;
@@ -25,7 +33,8 @@ SpriteRecord EncodeCell(const CellView& image, const CellView* mask) {
     return kept[lineOfRow(i)].first == kept[lineOfRow(i)].end;
   };
 
-  SpriteRecord sprite;
+  std::vector<SpriteRow> rows = std::move(sprite.rows);
+  sprite = SpriteRecord{};
   sprite.width = kCellSize;
   sprite.height = kCellSize;
   sprite.left = kCellSize;
@@ -42,19 +51,22 @@ SpriteRecord EncodeCell(const CellView& image, const CellView* mask) {
   sprite.bottom = bottom;
   if (top == bottom) {
     sprite.dataSize = kTrailerSize;
-    return sprite;
+    rows.clear();
+    sprite.rows = std::move(rows);
+    return;
   }
-  sprite.rows.reserve(static_cast<std::size_t>(bottom - top));
+  // Rows beyond the ones this cell needs go; the others keep their storage.
+  rows.resize(static_cast<std::size_t>(bottom - top));
   for (std::int32_t i = top; i < bottom; ++i) {
     const std::int32_t g = lineOfRow(i);
     if (!isEmpty(i)) {
       sprite.left = std::min(sprite.left, static_cast<std::int32_t>(kept[g].first));
       sprite.right = std::max(sprite.right, static_cast<std::int32_t>(kept[g].end));
     }
-    sprite.rows.push_back(KeptRow(words[g], kept[g]));
+    SetKeptRow(rows[static_cast<std::size_t>(i - top)], words[g], kept[g]);
   }
+  sprite.rows = std::move(rows);
   sprite.dataSize = RowDataSize(sprite.rows);
-  return sprite;
 }
 
 void ApplyHiddenHealthBar(SpriteRecord& sprite, std::int16_t iconHeight) {

@@ -16,6 +16,11 @@ namespace tamblor {
 // rows), rows from top to bottom − 1, and dataSize from RowDataSize.
 SpriteRecord EncodeCell(const CellView& image, const CellView* mask);
 
+// As EncodeCell, into sprite: every field is overwritten, and the storage of
+// its rows is reused, so that encoding cell after cell into one record
+// allocates only when a cell needs more than the cells before it.
+void EncodeCell(const CellView& image, const CellView* mask, SpriteRecord& sprite);
+
 // A hidden health bar: the 64 picture lines become the bottom lines of a
 // sprite iconHeight lines tall (top and bottom move down with them).
 void ApplyHiddenHealthBar(SpriteRecord& sprite, std::int16_t iconHeight);

@@ -1,36 +1,41 @@
 #include "generate/GenerateSpriteFile.h"
 
 #include "generate/CellEncoding.h"
-#include "import/Bitmap.h"
 #include "import/SpriteSizes.h"
-
-#include <optional>
 
 namespace tamblor {
 
+UnitsPictures::UnitsPictures(const std::string& unitsPath, const std::string& maskPath)
+    : sheet_(unitsPath) {
+  if (!maskPath.empty()) {
+    mask_.emplace(maskPath);
+  }
+}
+
+void UnitsPictures::EncodeSprite(const GenerationOptions& options, int index,
+                                 SpriteRecord& sprite) {
+  const int cellRow = CellRowOf(index);
+  const int cellColumn = CellColumnOf(index);
+  const CellView image = sheet_.Cell(cellRow, cellColumn);
+  if (mask_) {
+    const CellView mask = mask_->Cell(cellRow, cellColumn);
+    EncodeCell(image, &mask, sprite);
+  } else {
+    EncodeCell(image, nullptr, sprite);
+  }
+  if (options.hideHealthBar[static_cast<std::size_t>(index)]) {
+    ApplyHiddenHealthBar(sprite, options.iconHeight);
+  }
+}
+
 SpriteFile GenerateSpriteFile(const std::string& unitsPath, const std::string& maskPath,
                               const GenerationOptions& options) {
-  const BitmapImage sheet = ReadUnitsBitmap(unitsPath);
-  std::optional<BitmapImage> mask;
-  if (!maskPath.empty()) {
-    mask = ReadUnitsBitmap(maskPath);
-  }
-
+  UnitsPictures pictures(unitsPath, maskPath);
   SpriteFile spriteFile;
-  spriteFile.sprites.reserve(kSpriteCount);
-  for (int cellRow = 0; cellRow < kCellsPerSide; ++cellRow) {
-    for (int cellColumn = 0; cellColumn < kCellsPerSide; ++cellColumn) {
-      const CellView image = SheetCell(sheet.grid, cellRow, cellColumn);
-      const std::optional<CellView> maskCell =
-          mask ? std::optional(SheetCell(mask->grid, cellRow, cellColumn)) : std::nullopt;
-      SpriteRecord sprite = EncodeCell(image, maskCell ? &*maskCell : nullptr);
-      if (options.hideHealthBar[spriteFile.sprites.size()]) {
-        ApplyHiddenHealthBar(sprite, options.iconHeight);
-      }
-      spriteFile.sprites.push_back(std::move(sprite));
-    }
+  spriteFile.sprites.resize(kSpriteCount);
+  for (int index = 0; index < kSpriteCount; ++index) {
+    pictures.EncodeSprite(options, index, spriteFile.sprites[static_cast<std::size_t>(index)]);
   }
-
   spriteFile.offsets = OffsetTable(spriteFile);
   spriteFile.indexStart = 0;
   spriteFile.tableStart = kTableStart;

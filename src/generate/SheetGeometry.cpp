@@ -14,15 +14,45 @@ namespace {
 
 } // namespace
 
-BitmapImage ReadUnitsBitmap(const std::string& path) {
+namespace {
+
+// path, once its file is long enough for a units bitmap: checked before the
+// file is read.
+const std::string& WithUnitsLength(const std::string& path) {
   if (FileLength(path) < kSheetMinFileLength) {
     RaiseNotUnitsBitmap(path);
   }
-  BitmapImage image = ReadBitmap(path);
-  if (image.header.biWidth < kSheetMinSide || image.header.biHeight < kSheetMinSide) {
+  return path;
+}
+
+void CheckUnitsSize(const BitmapHeader& header, const std::string& path) {
+  if (header.biWidth < kSheetMinSide || header.biHeight < kSheetMinSide) {
     RaiseNotUnitsBitmap(path);
   }
+}
+
+} // namespace
+
+BitmapImage ReadUnitsBitmap(const std::string& path) {
+  BitmapRows file(WithUnitsLength(path));
+  CheckUnitsSize(file.Header(), path);
+  BitmapImage image{file.Header(), file.MakeRows(file.Header().biHeight)};
+  file.Read(0, image.grid);
   return image;
+}
+
+CellRowReader::CellRowReader(const std::string& path) : file_(WithUnitsLength(path)) {
+  CheckUnitsSize(file_.Header(), path);
+  lines_ = file_.MakeRows(kCellSize);
+}
+
+CellView CellRowReader::Cell(int cellRow, int cellColumn) {
+  if (cellRow != row_) {
+    row_ = -1; // until the lines are all read
+    file_.Read(CellBase(file_.Header().biHeight, cellRow), lines_);
+    row_ = cellRow;
+  }
+  return {lines_, 0, CellLeft(cellColumn)};
 }
 
 } // namespace tamblor

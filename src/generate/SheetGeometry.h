@@ -59,4 +59,23 @@ private:
 // queried.
 BitmapImage ReadUnitsBitmap(const std::string& path);
 
+// A sheet or mask open for reading one row of cells at a time: it holds the
+// file and the 64 lines of one cell row, not the whole picture.
+class CellRowReader {
+public:
+  // Opens the file at path with the checks of ReadUnitsBitmap, and raises as
+  // it does; reads no pixels yet.
+  explicit CellRowReader(const std::string& path);
+
+  // Cell (cellRow, cellColumn), counted from the picture's top-left. Reads
+  // the lines of cellRow when the cell asked for before was in another row
+  // (raising BitmapRows::Read's errors); the view is valid until then.
+  [[nodiscard]] CellView Cell(int cellRow, int cellColumn);
+
+private:
+  BitmapRows file_;
+  PixelGrid lines_; // the 64 lines of cell row row_, bottom one first
+  int row_ = -1;
+};
+
 } // namespace tamblor

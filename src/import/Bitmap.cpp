@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
 namespace tamblor {
 
@@ -122,25 +123,52 @@ BitmapImage ParseBitmap(std::span<const std::byte> file, const std::string& sour
   });
 }
 
-BitmapImage ReadBitmap(const std::string& path) {
-  return WithSource(path, [&] {
-    InputFile file(path);
-    const std::uint64_t fileLength = file.Length();
-    if (fileLength < kBitmapHeaderSize) {
-      RaiseInvalidBitmap();
-    }
-    std::array<std::byte, kBitmapHeaderSize> headerBytes{};
-    file.Read(headerBytes);
-    BitmapImage image;
-    image.header = DecodeHeader(headerBytes);
-    const PixelLayout layout = CheckHeader(image.header, fileLength);
-    file.Skip(layout.rowsStart - kBitmapHeaderSize);
+namespace {
 
-    // The rows with their pad bytes, straight into the grid.
-    image.grid = MakeGrid(image.header, layout);
-    file.Read(image.grid.Bytes());
-    return image;
-  });
+BitmapHeader ReadHeader(InputFile& file) {
+  if (file.Length() < kBitmapHeaderSize) {
+    RaiseInvalidBitmap();
+  }
+  std::array<std::byte, kBitmapHeaderSize> headerBytes{};
+  file.Read(headerBytes);
+  return DecodeHeader(headerBytes);
+}
+
+} // namespace
+
+// Every ErrorInfo, the opening's too, re-raised with path as source.
+BitmapRows::BitmapRows(const std::string& path) try : path_(path), file_(path) {
+  header_ = ReadHeader(file_);
+  const PixelLayout layout = CheckHeader(header_, file_.Length());
+  rowsStart_ = layout.rowsStart;
+  rowBytes_ = static_cast<std::int32_t>(layout.pixelBytes + layout.padBytes);
+} catch (const ErrorInfo& error) {
+  throw error.WithSource(path);
+}
+
+PixelGrid BitmapRows::MakeRows(std::int32_t count) const {
+  return {count, header_.biWidth, rowBytes_};
+}
+
+void BitmapRows::Read(std::int32_t first, PixelGrid& rows) {
+  if (first < 0 || rows.Height() > header_.biHeight - first || rows.Width() != header_.biWidth ||
+      rows.Bytes().size() != static_cast<std::size_t>(rows.Height()) * rowBytes_) {
+    throw std::logic_error("Bitmap rows outside the picture or of another layout");
+  }
+  try {
+    file_.ReadAt(rowsStart_ +
+                     static_cast<std::uint64_t>(first) * static_cast<std::uint64_t>(rowBytes_),
+                 rows.Bytes());
+  } catch (const ErrorInfo& error) {
+    throw error.WithSource(path_);
+  }
+}
+
+BitmapImage ReadBitmap(const std::string& path) {
+  BitmapRows file(path);
+  BitmapImage image{file.Header(), file.MakeRows(file.Header().biHeight)};
+  file.Read(0, image.grid); // the rows with their pad bytes, straight into the grid
+  return image;
 }
 
 } // namespace tamblor

@@ -2,6 +2,7 @@
 
 // Reading uncompressed 24-bit bitmap files into a header and a pixel grid.
 
+#include "common/FileSystem.h"
 #include "common/PageBlock.h"
 
 #include <cstddef>
@@ -112,6 +113,35 @@ std::int32_t RowPadding(std::int32_t width);
 // The pixel rows start at bfOffBits when that is beyond the 54-byte header,
 // straight after the header otherwise. The file is closed on every way out.
 BitmapImage ReadBitmap(const std::string& path);
+
+// A bitmap file open for reading its rows a few at a time. The header is
+// read and checked on opening, as ReadBitmap checks it; after that only the
+// open file is held, and each Read fetches the rows it is asked for.
+class BitmapRows {
+public:
+  // Opens the file at path and checks its header. Raises as ReadBitmap does.
+  explicit BitmapRows(const std::string& path);
+
+  [[nodiscard]] const BitmapHeader& Header() const { return header_; }
+
+  // A grid of count rows as wide as the picture, laid out as the file holds
+  // them (pad bytes included), for Read to fill.
+  [[nodiscard]] PixelGrid MakeRows(std::int32_t count) const;
+
+  // Fills rows (from MakeRows) with stored rows first to
+  // first + rows.Height() − 1, in one read. Raises ErrorInfo with path as
+  // source: the platform's error, 57 when the file got shorter since it was
+  // opened; std::logic_error for rows outside the picture or a grid of
+  // another layout (a fault of the caller).
+  void Read(std::int32_t first, PixelGrid& rows);
+
+private:
+  std::string path_;
+  InputFile file_;
+  BitmapHeader header_;
+  std::uint64_t rowsStart_ = 0; // file position of stored row 0
+  std::int32_t rowBytes_ = 0;   // with the pad bytes
+};
 
 // The same checks and result for a whole file held in memory; source names
 // the file in any ErrorInfo raised.

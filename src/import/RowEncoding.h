@@ -51,15 +51,20 @@ struct KeptSpan {
 };
 [[nodiscard]] KeptSpan FindKept(std::span<const PixelWord> words);
 
-// The row of words with kept (from FindKept) as its span: offset 2 × first,
-// length 2 × (end − first), the kept words copied into a vector of exactly
-// that size.
-inline SpriteRow KeptRow(std::span<const PixelWord> words, KeptSpan kept) {
+// Makes row the row of words with kept (from FindKept) as its span: offset
+// 2 × first, length 2 × (end − first), the kept words copied in. Reuses the
+// storage row already has when it is large enough.
+inline void SetKeptRow(SpriteRow& row, std::span<const PixelWord> words, KeptSpan kept) {
   const auto keptWords = words.subspan(kept.first, kept.end - kept.first);
-  SpriteRow row;
   row.offset = static_cast<std::int32_t>(2 * kept.first);
   row.length = static_cast<std::int32_t>(2 * keptWords.size());
   row.pixels.assign(keptWords.begin(), keptWords.end());
+}
+
+// SetKeptRow into a new row: its vector holds exactly the kept words.
+inline SpriteRow KeptRow(std::span<const PixelWord> words, KeptSpan kept) {
+  SpriteRow row;
+  SetKeptRow(row, words, kept);
   return row;
 }
 

@@ -1,5 +1,7 @@
 #include "import/SpriteSizes.h"
 
+#include "spritefile/SpriteFileWriter.h"
+
 namespace tamblor {
 
 std::int32_t RowDataSize(std::span<const SpriteRow> rows) {
@@ -21,14 +23,7 @@ std::vector<std::int32_t> ComputeOffsets(const SpriteFile& spriteFile) {
 }
 
 std::vector<std::int32_t> OffsetTable(const SpriteFile& spriteFile) {
-  const std::vector<std::int32_t> positions = ComputeOffsets(spriteFile);
-  std::vector<std::int32_t> table;
-  table.reserve(kEntriesPerRecord * spriteFile.sprites.size() + 1);
-  for (std::size_t k = 0; k + 1 < positions.size(); ++k) {
-    table.insert(table.end(), kEntriesPerRecord, positions[k]);
-  }
-  table.push_back(positions.back());
-  return table;
+  return OffsetTableFromPositions(ComputeOffsets(spriteFile));
 }
 
 } // namespace tamblor

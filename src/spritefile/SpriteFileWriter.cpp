@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <stdexcept>
 
@@ -12,14 +13,12 @@ namespace tamblor {
 
 namespace {
 
-// Little-endian stores into a buffer sized in advance. A store past its end,
-// or a buffer left short, is a fault of the size computation: it raises
-// (std::logic_error) in every build instead of writing out of bounds.
-// Small stores gather in a block that joins the buffer when full, so that
-// neither the buffer is zeroed first nor each store pays for a vector insert.
+// Little-endian stores, gathered in a block that goes to out (Append) each
+// time it fills, so that each small store costs a copy into the block only.
+template <typename Out, std::size_t BlockSize>
 class ByteWriter {
 public:
-  explicit ByteWriter(std::size_t size) : size_(size) { bytes_.reserve(size); }
+  explicit ByteWriter(Out& out) : out_(out) {}
 
   void Put8(std::uint8_t value) { Put(&value, 1); }
   void Put16LE(std::uint16_t value) {
@@ -55,12 +54,10 @@ public:
       }
     }
   }
-  std::vector<std::byte> Take() {
-    Flush();
-    if (bytes_.size() != size_) {
-      throw std::logic_error("Sprite file smaller than its computed size");
-    }
-    return std::move(bytes_);
+  // Hands what the block holds to out.
+  void Flush() {
+    out_.Append({block_.data(), used_});
+    used_ = 0;
   }
 
 private:
@@ -76,31 +73,83 @@ private:
     if (count > block_.size() - used_) {
       Flush();
       if (count > block_.size()) {
-        Append(data, count);
+        out_.Append({static_cast<const std::byte*>(data), count});
         return;
       }
     }
     std::memcpy(block_.data() + used_, data, count);
     used_ += count;
   }
-  void Flush() {
-    Append(block_.data(), used_);
-    used_ = 0;
-  }
-  void Append(const void* data, std::size_t count) {
-    if (count > size_ - bytes_.size()) {
+
+  Out& out_;
+  std::array<std::byte, BlockSize> block_;
+  std::size_t used_ = 0;
+};
+
+// A buffer sized in advance. A store past its end, or a buffer left short, is
+// a fault of the size computation: it raises (std::logic_error) in every
+// build instead of writing out of bounds.
+class SizedBuffer {
+public:
+  explicit SizedBuffer(std::size_t size) : size_(size) { bytes_.reserve(size); }
+  void Append(std::span<const std::byte> part) {
+    if (part.size() > size_ - bytes_.size()) {
       throw std::logic_error("Sprite file larger than its computed size");
     }
-    const auto* first = static_cast<const std::byte*>(data);
-    bytes_.insert(bytes_.end(), first, first + count);
+    bytes_.insert(bytes_.end(), part.begin(), part.end());
+  }
+  std::vector<std::byte> Take() {
+    if (bytes_.size() != size_) {
+      throw std::logic_error("Sprite file smaller than its computed size");
+    }
+    return std::move(bytes_);
   }
 
-  // A few KiB: joining a full block costs little per byte.
-  std::array<std::byte, 4000> block_;
-  std::size_t used_ = 0;
+private:
   std::vector<std::byte> bytes_;
   std::size_t size_;
 };
+
+// The staged file, appended to.
+class FileOutput {
+public:
+  explicit FileOutput(StagedFile& file) : file_(file) {}
+  void Append(std::span<const std::byte> part) { file_.Write(part); }
+
+private:
+  StagedFile& file_;
+};
+
+template <typename Writer>
+void PutHeaderAndTable(Writer& out, std::int32_t indexStart, std::int32_t tableStart,
+                       std::int32_t dataStart, std::span<const std::int32_t> offsets) {
+  out.Put32LE(indexStart);
+  out.Put32LE(tableStart);
+  out.Put32LE(dataStart);
+  for (const std::int32_t offset : offsets) {
+    out.Put32LE(offset);
+  }
+}
+
+template <typename Writer>
+void PutRecord(Writer& out, const SpriteRecord& sprite) {
+  out.PutBytes(sprite.reserved); // record bytes 0–15
+  out.Put32LE(sprite.width);     // 16
+  out.Put32LE(sprite.height);    // 20
+  out.Put32LE(sprite.left);      // 24
+  out.Put32LE(sprite.top);       // 28
+  out.Put32LE(sprite.right);     // 32
+  out.Put32LE(sprite.bottom);    // 36
+  out.Put8(sprite.tag);          // 40, no alignment gap after it
+  out.Put32LE(sprite.dataSize);  // 41
+  if (sprite.dataSize > kTrailerSize) {
+    for (const SpriteRow& row : sprite.rows) {
+      out.Put32LE(row.offset, row.length);
+      out.PutWordsLE(row.pixels);
+    }
+  }
+  out.PutBytes(sprite.trailer);
+}
 
 // Exactly the number of bytes SerializeSpriteFile writes.
 std::size_t SerializedSize(const SpriteFile& spriteFile) {
@@ -119,32 +168,59 @@ std::size_t SerializedSize(const SpriteFile& spriteFile) {
 } // namespace
 
 std::vector<std::byte> SerializeSpriteFile(const SpriteFile& spriteFile) {
-  ByteWriter out(SerializedSize(spriteFile));
-  out.Put32LE(spriteFile.indexStart);
-  out.Put32LE(spriteFile.tableStart);
-  out.Put32LE(spriteFile.dataStart);
-  for (const std::int32_t offset : spriteFile.offsets) {
-    out.Put32LE(offset);
-  }
+  SizedBuffer buffer(SerializedSize(spriteFile));
+  ByteWriter<SizedBuffer, 4000> out(buffer); // a few KiB: joining a block costs little per byte
+  PutHeaderAndTable(out, spriteFile.indexStart, spriteFile.tableStart, spriteFile.dataStart,
+                    spriteFile.offsets);
   for (const SpriteRecord& sprite : spriteFile.sprites) {
-    out.PutBytes(sprite.reserved); // record bytes 0–15
-    out.Put32LE(sprite.width);     // 16
-    out.Put32LE(sprite.height);    // 20
-    out.Put32LE(sprite.left);      // 24
-    out.Put32LE(sprite.top);       // 28
-    out.Put32LE(sprite.right);     // 32
-    out.Put32LE(sprite.bottom);    // 36
-    out.Put8(sprite.tag);          // 40, no alignment gap after it
-    out.Put32LE(sprite.dataSize);  // 41
-    if (sprite.dataSize > kTrailerSize) {
-      for (const SpriteRow& row : sprite.rows) {
-        out.Put32LE(row.offset, row.length);
-        out.PutWordsLE(row.pixels);
-      }
-    }
-    out.PutBytes(sprite.trailer);
+    PutRecord(out, sprite);
   }
-  return out.Take();
+  out.Flush();
+  return buffer.Take();
+}
+
+std::vector<std::int32_t> OffsetTableFromPositions(std::span<const std::int32_t> positions) {
+  std::vector<std::int32_t> table;
+  if (positions.empty()) {
+    return table;
+  }
+  table.reserve(kEntriesPerRecord * (positions.size() - 1) + 1);
+  for (const std::int32_t position : positions.first(positions.size() - 1)) {
+    table.insert(table.end(), kEntriesPerRecord, position);
+  }
+  table.push_back(positions.back());
+  return table;
+}
+
+void StreamSpriteFile(StagedFile& file, int spriteCount,
+                      const std::function<const SpriteRecord&(int)>& spriteAt) {
+  if (file.Length() != 0 || spriteCount < 0) {
+    throw std::logic_error("Sprite file streamed into a file that is not empty");
+  }
+  const std::size_t tableEntries =
+      std::size_t{kEntriesPerRecord} * static_cast<std::size_t>(spriteCount) + 1;
+  const auto dataStart =
+      static_cast<std::int32_t>(kHeaderWordsSize + kTableEntrySize * tableEntries);
+  // The front is written last, once the records' positions are known.
+  const std::vector<std::byte> front(static_cast<std::size_t>(dataStart));
+  file.Write(front);
+
+  FileOutput output(file);
+  auto out = std::make_unique<ByteWriter<FileOutput, kStreamBlockSize>>(output);
+  std::vector<std::int32_t> positions{0};
+  positions.reserve(static_cast<std::size_t>(spriteCount) + 1);
+  for (int index = 0; index < spriteCount; ++index) {
+    const SpriteRecord& sprite = spriteAt(index);
+    PutRecord(*out, sprite);
+    positions.push_back(positions.back() + static_cast<std::int32_t>(RecordSize(sprite.dataSize)));
+  }
+  out->Flush();
+
+  SizedBuffer frontBytes(front.size());
+  ByteWriter<SizedBuffer, 4000> frontOut(frontBytes);
+  PutHeaderAndTable(frontOut, 0, kTableStart, dataStart, OffsetTableFromPositions(positions));
+  frontOut.Flush();
+  file.WriteAt(0, frontBytes.Take());
 }
 
 void WriteSpriteFile(const std::string& path, const SpriteFile& spriteFile) {

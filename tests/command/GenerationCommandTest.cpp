@@ -176,6 +176,37 @@ TEST_F(GenerationCommandTest, FailedConversionTouchesNoFile) {
   EXPECT_EQ(test::ReadBytes(Backup()), Bytes("older"));
 }
 
+// The pictures are read once the question is answered: a sheet saved again
+// while it is open is converted as it is then, and one that is no longer a
+// units sheet is refused with nothing changed.
+TEST_F(GenerationCommandTest, SheetSavedWhileTheQuestionIsOpenIsConvertedAsItIsThen) {
+  test::WriteBytes(Output(), Bytes("current"));
+  test::WriteBytes(Backup(), Bytes("older"));
+  dialogs_.answers = {BackupAnswer::Yes};
+  dialogs_.onQuestion = [&] {
+    sheet_.Cell(80, 20, 30) = test::kPureRed;
+    test::WriteBitmap(unitsPath_, sheet_.Pixels());
+  };
+  EXPECT_EQ(Run(), GenerationOutcome::Succeeded);
+  EXPECT_EQ(test::ReadBytes(Output()), Expected());
+  EXPECT_EQ(test::ReadBytes(Backup()), Bytes("current"));
+}
+
+TEST_F(GenerationCommandTest, SheetSpoiledWhileTheQuestionIsOpenTouchesNoFile) {
+  test::WriteBytes(Output(), Bytes("current"));
+  test::WriteBytes(Backup(), Bytes("older"));
+  dialogs_.answers = {BackupAnswer::Yes};
+  dialogs_.onQuestion = [&] { test::WriteBitmap(unitsPath_, test::Picture(585, 600)); };
+  EXPECT_EQ(Run(), GenerationOutcome::Failed);
+  EXPECT_EQ(dialogs_.events.back(), "warning: " + unitsPath_ +
+                                        " caused an error (#517):\nFile is not a valid (24-bit) "
+                                        "Test of Time units bitmap.");
+  EXPECT_EQ(test::ReadBytes(Output()), Bytes("current"));
+  EXPECT_EQ(test::ReadBytes(Backup()), Bytes("older"));
+  EXPECT_EQ(folder_.Listing(),
+            (std::vector<std::string>{"Static.spr", "Static.spr.bak", "units.bmp"}));
+}
+
 TEST_F(GenerationCommandTest, OutputThatIsAFolderIsLeftAloneAndReported) {
   fs::create_directory(Output());
   EXPECT_EQ(Run(), GenerationOutcome::Failed);

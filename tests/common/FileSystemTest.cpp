@@ -11,7 +11,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace tamblor {
 namespace {
@@ -76,6 +79,30 @@ TEST(InputFileTest, AFileThatChangesWhileBeingReadFails) {
   const auto error = CaughtError([&] { shorter.Read(buffer); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->Number(), platform_errors::kDeviceIoError);
+}
+
+TEST(InputFileTest, ReadsAtAPositionWithoutMovingOn) {
+  test::TempFolder folder;
+  const std::string path = folder.File("file");
+  std::vector<std::byte> numbers(100);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    numbers[i] = static_cast<std::byte>(i);
+  }
+  test::WriteBytes(path, numbers);
+  InputFile file(path);
+  std::vector<std::byte> buffer(10);
+  file.ReadAt(50, buffer);
+  EXPECT_EQ(buffer, std::vector<std::byte>(numbers.begin() + 50, numbers.begin() + 60));
+  file.Read(buffer);
+  EXPECT_EQ(buffer, std::vector<std::byte>(numbers.begin(), numbers.begin() + 10));
+
+  // Past the end, as for a file that got shorter: 57, never a short buffer.
+  for (const std::uint64_t offset : {95U, 100U, 500U}) {
+    SCOPED_TRACE(offset);
+    const auto error = CaughtError([&] { file.ReadAt(offset, buffer); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Number(), platform_errors::kDeviceIoError);
+  }
 }
 
 // Another thread stands for another run: on Windows the lock is a mutex,
@@ -155,9 +182,56 @@ TEST(StagedFileTest, TemporaryFileGoesWithTheObjectOrOnATerminationSignal) {
     EXPECT_EQ(folder.Listing().size(), 1U);
   }
   EXPECT_EQ(folder.Listing(), std::vector<std::string>{});
-  const StagedFile staged(path, Bytes(3, 2));
-  RemoveTemporaryFilesNow();
+  {
+    const StagedFile staged(path, Bytes(3, 2));
+    RemoveTemporaryFilesNow();
+#ifndef _WIN32
+    EXPECT_EQ(folder.Listing(), std::vector<std::string>{});
+#endif
+  }
+  // Windows may keep the name of a removed file until it is closed, as the
+  // stopping process does.
   EXPECT_EQ(folder.Listing(), std::vector<std::string>{});
+}
+
+TEST(StagedFileTest, IsWrittenInPartsAndOverAtAPosition) {
+  test::TempFolder folder;
+  const std::string path = folder.File("Static.spr");
+  StagedFile staged(path);
+  staged.Write(Bytes(5000, 1)); // more than a page, so part of it starts for the disk
+  staged.Write(Bytes(3000, 2));
+  staged.WriteAt(4990, Bytes(20, 3));
+  EXPECT_EQ(staged.Length(), 8000U);
+  // Only over what is written: a fault of the caller, which changes nothing.
+  EXPECT_THROW(staged.WriteAt(7990, Bytes(20, 4)), std::logic_error);
+  EXPECT_THROW(staged.WriteAt(8001, {}), std::logic_error);
+  staged.Commit();
+
+  std::vector<std::byte> expected = Bytes(4990, 1);
+  for (const std::vector<std::byte>& part : {Bytes(20, 3), Bytes(8000 - 5010, 2)}) {
+    expected.insert(expected.end(), part.begin(), part.end());
+  }
+  EXPECT_EQ(test::ReadBytes(path), expected);
+  EXPECT_EQ(folder.Listing(), std::vector<std::string>{"Static.spr"});
+}
+
+// The flush comes with the commit: when it fails, the file there stays and
+// the new one goes.
+TEST(StagedFileTest, AFailedFlushCommitsNothing) {
+  test::TempFolder folder;
+  const std::string path = folder.File("Static.spr");
+  test::WriteBytes(path, Bytes(10, 1));
+  {
+    StagedFile staged(path, Bytes(3, 2));
+    SetFileFaultHook(
+        [](FileCall call) { return call == FileCall::Flush ? test::os_error::kDeviceError : 0; });
+    const auto error = CaughtError([&] { staged.CommitWithBackup(path + ".bak"); });
+    SetFileFaultHook({});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Number(), platform_errors::kDeviceIoError);
+  }
+  EXPECT_EQ(test::ReadBytes(path), Bytes(10, 1));
+  EXPECT_EQ(folder.Listing(), std::vector<std::string>{"Static.spr"});
 }
 
 TEST(StagedFileTest, CommitWithBackupWhenTheBackupIsTheSameFile) {

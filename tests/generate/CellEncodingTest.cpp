@@ -115,6 +115,9 @@ TEST(CellEncodingTest, MatchesThePlainRuleOnRandomCells) {
   // Packed rows, rows with pad bytes, and a cell that ends at the grid's
   // last byte (left + 64 = width, last line the last row).
   const Layout layouts[] = {{64, 192, 0}, {67, 204, 3}, {70, 212, 6}};
+  // One record for every cell as well, whatever it held before: rows of
+  // earlier cells must neither stay nor leak into the next.
+  SpriteRecord reused;
   for (const Layout& layout : layouts) {
     for (int round = 0; round < 60; ++round) {
       const RandomCell cell = MakeCell(random, layout.width, layout.rowBytes);
@@ -124,6 +127,11 @@ TEST(CellEncodingTest, MatchesThePlainRuleOnRandomCells) {
           << "width " << layout.width << ", round " << round;
       EXPECT_EQ(EncodeCell(image, nullptr), PlainCell(image, nullptr))
           << "width " << layout.width << ", round " << round << ", no mask";
+      EncodeCell(image, &mask, reused);
+      EXPECT_EQ(reused, PlainCell(image, &mask))
+          << "width " << layout.width << ", round " << round << ", reused record";
+      reused.height = 768; // as a hidden health bar leaves it
+      reused.trailer[0] = 1;
     }
   }
 }

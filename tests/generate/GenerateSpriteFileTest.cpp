@@ -1,7 +1,11 @@
 #include "generate/GenerateSpriteFile.h"
 #include "common/ErrorInfo.h"
+#include "generate/CellEncoding.h"
 #include "import/RowEncoding.h"
 #include "support/BitmapWriter.h"
+#include "support/Faults.h"
+#include "support/PlatformErrors.h"
+#include "support/RandomSheet.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +317,55 @@ TEST_F(GenerateSpriteFileTest, MissingFilesAreFileNotFoundFromTheProgram) {
   test::WriteBitmap(unitsPath_, UnitsSheet().Pixels());
   ExpectError([&] { GenerateSpriteFile(unitsPath_, folder_.File("gone_mask.bmp"), {}); }, 53,
               kProgramTitle);
+}
+
+// Sprites in any order, into one record: each row of cells is read when
+// needed, and each sprite is the one a fresh encoding of the whole picture's
+// cell gives.
+TEST(UnitsPicturesTest, EncodesSpritesInAnyOrderAsTheWholePictureGives) {
+  test::TempFolder folder;
+  const test::RandomSheet random = test::MakeRandomSheet(77, true);
+  const std::string unitsPath = folder.File("units.bmp");
+  const std::string maskPath = folder.File("units_mask.bmp");
+  test::WriteBitmap(unitsPath, random.sheet.Pixels());
+  test::WriteBitmap(maskPath, *random.mask);
+  const BitmapImage sheet = ReadUnitsBitmap(unitsPath);
+  const BitmapImage mask = ReadUnitsBitmap(maskPath);
+
+  UnitsPictures pictures(unitsPath, maskPath);
+  SpriteRecord reused;
+  for (const int index : {80, 0, 1, 9, 8, 40, 72, 44, 43, 79}) {
+    SCOPED_TRACE(index);
+    const CellView maskCell = SheetCell(mask.grid, CellRowOf(index), CellColumnOf(index));
+    SpriteRecord expected =
+        EncodeCell(SheetCell(sheet.grid, CellRowOf(index), CellColumnOf(index)), &maskCell);
+    if (random.options.hideHealthBar[static_cast<std::size_t>(index)]) {
+      ApplyHiddenHealthBar(expected, random.options.iconHeight);
+    }
+    pictures.EncodeSprite(random.options, index, reused);
+    EXPECT_EQ(reused, expected);
+  }
+}
+
+// The files are checked when opened, before any pixel is read; a file that
+// gets shorter afterwards fails when its cells are read.
+TEST(UnitsPicturesTest, ChecksOnOpeningAndFailsOnAFileThatShrinks) {
+  test::TempFolder folder;
+  const std::string unitsPath = folder.File("units.bmp");
+  test::WriteBitmap(unitsPath, Picture(586, 585));
+  const auto tooSmall = test::CaughtError([&] { UnitsPictures pictures(unitsPath, ""); });
+  ASSERT_TRUE(tooSmall);
+  EXPECT_EQ(tooSmall->Number(), errors::kNotUnitsBitmap);
+
+  test::WriteBitmap(unitsPath, UnitsSheet().Pixels());
+  UnitsPictures pictures(unitsPath, "");
+  SpriteRecord sprite;
+  pictures.EncodeSprite({}, 80, sprite); // the first rows of the file
+  std::filesystem::resize_file(unitsPath, 54 + 1760 * 300);
+  const auto shrunk = test::CaughtError([&] { pictures.EncodeSprite({}, 0, sprite); });
+  ASSERT_TRUE(shrunk);
+  EXPECT_EQ(shrunk->Number(), platform_errors::kDeviceIoError);
+  EXPECT_EQ(shrunk->Source(), unitsPath);
 }
 
 } // namespace

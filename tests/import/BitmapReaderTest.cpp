@@ -22,6 +22,7 @@
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -580,6 +581,67 @@ TEST(ReadBitmapTest, UnusedHeaderFieldsAreKeptAsReadAndChangeNothing) {
   EXPECT_EQ(header.biYPelsPerMeter, -1);
   EXPECT_EQ(header.biClrUsed, 7);
   EXPECT_EQ(header.biClrImportant, 9);
+}
+
+// ---------------------------------------------------------------------------
+// BitmapRows
+
+// Rows asked for a few at a time, from a larger info header with pad bytes:
+// each is the row ReadBitmap gives.
+TEST(BitmapRowsTest, ReadsTheRowsItIsAskedFor) {
+  test::TempFolder folder;
+  const std::string path = folder.File("picture.bmp");
+  const Picture picture = PatternPicture(5, 7);
+  test::WriteBitmap(path, picture, {.infoHeaderSize = 124});
+  const BitmapImage whole = ReadBitmap(path);
+
+  BitmapRows file(path);
+  EXPECT_EQ(file.Header().biWidth, 5);
+  EXPECT_EQ(file.Header().biHeight, 7);
+  PixelGrid rows = file.MakeRows(3);
+  for (const std::int32_t first : {4, 0, 2}) {
+    SCOPED_TRACE(first);
+    file.Read(first, rows);
+    for (std::int32_t row = 0; row < 3; ++row) {
+      for (std::int32_t x = 0; x < 5; ++x) {
+        EXPECT_EQ(rows.At(row, x), whole.grid.At(first + row, x));
+      }
+    }
+  }
+}
+
+TEST(BitmapRowsTest, RefusesRowsOutsideThePictureAndFailsWhenTheFileShrinks) {
+  test::TempFolder folder;
+  const std::string path = folder.File("picture.bmp");
+  test::WriteBitmap(path, PatternPicture(5, 7));
+  BitmapRows file(path);
+  PixelGrid rows = file.MakeRows(3);
+  EXPECT_THROW(file.Read(-1, rows), std::logic_error);
+  EXPECT_THROW(file.Read(5, rows), std::logic_error);
+  PixelGrid narrower(3, 4);
+  EXPECT_THROW(file.Read(0, narrower), std::logic_error);
+
+  std::filesystem::resize_file(path, 54 + 16 * 3);
+  file.Read(0, rows); // what is still there
+  const auto error = CaughtError([&] { file.Read(1, rows); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Number(), platform_errors::kDeviceIoError);
+  EXPECT_EQ(error->Source(), path);
+}
+
+// Opening checks the header as ReadBitmap does, with the path as source.
+TEST(BitmapRowsTest, OpeningRefusesWhatReadBitmapRefuses) {
+  test::TempFolder folder;
+  const std::string path = folder.File("picture.bmp");
+  test::WriteBitmap(path, PatternPicture(5, 7), {.bitCount = 8});
+  const auto wrongDepth = CaughtError([&] { BitmapRows file(path); });
+  ASSERT_TRUE(wrongDepth);
+  EXPECT_EQ(wrongDepth->Number(), errors::kNotTrueColor);
+  EXPECT_EQ(wrongDepth->Source(), path);
+  const auto missing = CaughtError([&] { BitmapRows file(folder.File("absent.bmp")); });
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->Number(), platform_errors::kFileNotFound);
+  EXPECT_EQ(missing->Source(), folder.File("absent.bmp"));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,104 @@ TEST(SerializeSpriteFileTest, WritesTheListsAsLongAsTheyAre) {
   file.offsets = {1, -1, 0x01020304};
   EXPECT_EQ(SerializeSpriteFile(file), Hex("07 00 00 00 08 00 00 00 09 00 00 00"
                                            " 01 00 00 00 FF FF FF FF 04 03 02 01"));
+}
+
+// ---------------------------------------------------------------------------
+// StreamSpriteFile
+
+// Every line of the sprite full of words, index mixed in: 8,714 bytes of
+// rows, so that 81 of them span many of the stream's blocks.
+SpriteRecord FullRecord(int index) {
+  SpriteRecord record = test::EmptyRecord();
+  record.left = 0;
+  record.top = 0;
+  record.right = 64;
+  record.bottom = 64;
+  for (int line = 0; line < 64; ++line) {
+    std::vector<PixelWord> words(64);
+    for (std::size_t x = 0; x < words.size(); ++x) {
+      words[x] = static_cast<PixelWord>(index * 4099 + line * 67 + static_cast<int>(x));
+    }
+    record.rows.push_back(RowOf(0, std::move(words)));
+  }
+  record.dataSize = RowDataSize(record.rows);
+  return record;
+}
+
+std::vector<SpriteRecord> FullRecords() {
+  std::vector<SpriteRecord> records;
+  records.reserve(81);
+  for (int i = 0; i < 81; ++i) {
+    records.push_back(FullRecord(i));
+  }
+  return records;
+}
+
+// Streams file's records into a staged file at path, each copied into the
+// one record that the stream is handed.
+void StreamRecords(const std::string& path, const SpriteFile& file) {
+  StagedFile staged(path);
+  SpriteRecord reused;
+  StreamSpriteFile(staged, static_cast<int>(file.sprites.size()),
+                   [&](int index) -> const SpriteRecord& {
+                     reused = file.sprites[static_cast<std::size_t>(index)];
+                     return reused;
+                   });
+  staged.Commit();
+}
+
+TEST(StreamSpriteFileTest, WritesWhatSerializeSpriteFileWould) {
+  std::vector<SpriteRecord> mixed(81, test::EmptyRecord());
+  for (std::size_t i = 0; i < mixed.size(); i += 3) {
+    mixed[i] = FullRecord(static_cast<int>(i));
+  }
+  mixed[1] = test::WorkedExampleRecord();
+  mixed[2].rows = {RowOf(4, {0x1234})}; // rows that dataSize 10 leaves out
+  const struct {
+    const char* name;
+    std::vector<SpriteRecord> records;
+  } cases[] = {{"all empty", std::vector<SpriteRecord>(81, test::EmptyRecord())},
+               {"mixed", mixed},
+               {"all full", FullRecords()},
+               {"no records", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder folder;
+    SpriteFile file;
+    file.sprites = c.records;
+    test::CompleteTable(file);
+    StreamRecords(folder.File("Static.spr"), file);
+    EXPECT_EQ(test::ReadBytes(folder.File("Static.spr")), SerializeSpriteFile(file));
+  }
+}
+
+TEST(StreamSpriteFileTest, OnlyIntoAnEmptyFile) {
+  test::TempFolder folder;
+  StagedFile staged(folder.File("Static.spr"));
+  staged.Write(std::vector<std::byte>(1));
+  const SpriteRecord record = test::EmptyRecord();
+  EXPECT_THROW(StreamSpriteFile(staged, 1, [&](int) -> const SpriteRecord& { return record; }),
+               std::logic_error);
+}
+
+// A write that fails once blocks are out: the earlier file stays, and the
+// new one goes with its StagedFile.
+TEST(StreamSpriteFileTest, FailingMidwayLeavesTheFolderAsItWas) {
+  test::TempFolder folder;
+  const std::string path = folder.File("Static.spr");
+  const std::vector<std::byte> previous(10000, std::byte{0x5A});
+  test::WriteBytes(path, previous);
+
+  std::optional<ErrorInfo> error;
+  {
+    const FileSizeLimit limit(300000);
+    error = CaughtError([&] { StreamRecords(path, CompleteFile(FullRecords())); });
+  }
+
+  ASSERT_TRUE(error.has_value()) << "the write did not fail";
+  EXPECT_EQ(error->Number(), platform_errors::kDiskFull);
+  EXPECT_EQ(test::ReadBytes(path), previous);
+  EXPECT_EQ(folder.Listing(), std::vector<std::string>{"Static.spr"});
 }
 
 // ---------------------------------------------------------------------------
