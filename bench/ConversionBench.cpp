@@ -1,6 +1,7 @@
 // Speed of the conversion against its input/output floor: reading the sheet
 // file whole and durably writing as many bytes as its Static.spr has.
 
+#include "command/GenerationCommand.h"
 #include "common/FileSystem.h"
 #include "generate/GenerateSpriteFile.h"
 #include "import/Bitmap.h"
@@ -160,11 +161,16 @@ void BM_WriteSpriteFile(benchmark::State& state) {
   }
 }
 
-// The whole conversion: read, convert and write Static.spr safely.
+// The whole conversion as convert makes it: the sheet read a row of cells at
+// a time, each sprite written out as it is encoded, Static.spr flushed and
+// renamed into place.
 void BM_Conversion(benchmark::State& state) {
   const std::string path = Sheets::Get().Path(static_cast<std::int32_t>(state.range(0)));
-  CountPerPixel(state, state.range(0) * state.range(0),
-                [&] { WriteSpriteFile(Sheets::Get().Output(), GenerateSpriteFile(path, "", {})); });
+  CountPerPixel(state, state.range(0) * state.range(0), [&] {
+    StagedFile file(Sheets::Get().Output());
+    WriteConvertedSheet(file, path, "", {});
+    file.Commit();
+  });
 }
 
 // What any conversion must at least do: read the sheet file whole and write

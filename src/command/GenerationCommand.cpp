@@ -53,21 +53,10 @@ GenerationOutcome ConvertAndWrite(const std::string& unitsPath, const Generation
 
   // From the look at the folder to the last rename, no other run works here.
   const FolderLock lock(outputPath);
+  // Read after any question: the pictures as they are then, checked again.
   const GenerationOutcome outcome = WriteWithBackup(
       outputPath,
-      [&](StagedFile& file) {
-        // Opened again, after any question: the pictures as they are now,
-        // checked again. Each sprite is encoded into the one record and
-        // written out while the next is encoded, so the disk is busy with
-        // the first blocks by the time the last are made.
-        UnitsPictures pictures(unitsPath, maskPath);
-        SpriteRecord sprite;
-        StreamSpriteFile(file, kSpriteCount, [&](int index) -> const SpriteRecord& {
-          pictures.EncodeSprite(options, index, sprite);
-          return sprite;
-        });
-      },
-      dialogs);
+      [&](StagedFile& file) { WriteConvertedSheet(file, unitsPath, maskPath, options); }, dialogs);
   if (outcome == GenerationOutcome::Succeeded) {
     dialogs.ShowMessage(MessageIcon::Information, kSuccessText);
   }
@@ -75,6 +64,19 @@ GenerationOutcome ConvertAndWrite(const std::string& unitsPath, const Generation
 }
 
 } // namespace
+
+void WriteConvertedSheet(StagedFile& file, const std::string& unitsPath,
+                         const std::string& maskPath, const GenerationOptions& options) {
+  UnitsPictures pictures(unitsPath, maskPath);
+  // Each sprite is encoded into the one record and written out while the
+  // next is encoded, so the disk is busy with the first blocks by the time
+  // the last are made.
+  SpriteRecord sprite;
+  StreamSpriteFile(file, kSpriteCount, [&](int index) -> const SpriteRecord& {
+    pictures.EncodeSprite(options, index, sprite);
+    return sprite;
+  });
+}
 
 std::string OutputPathFor(const std::string& unitsPath) {
   return unitsPath.substr(0, FolderPartLength(unitsPath)) + kOutputFileName;

@@ -12,6 +12,8 @@
 
 namespace tamblor {
 
+class StagedFile;
+
 enum class BackupAnswer { Yes, No, Cancel };
 enum class MessageIcon { Information, Warning };
 
@@ -58,10 +60,18 @@ std::string BackupQuestionText(const std::string& backupPath);
 GenerationOutcome RunShowingErrors(GenerationDialogs& dialogs,
                                    const std::function<GenerationOutcome()>& body);
 
+// Writes into file, which must be empty, the sprite file of the sheet at
+// unitsPath with the mask at maskPath (empty: none), as GenerateSpriteFile
+// makes it: the pictures are read a row of cells at a time and each sprite is
+// written out as soon as it is encoded. Raises as UnitsPictures and the
+// file's writes do.
+void WriteConvertedSheet(StagedFile& file, const std::string& unitsPath,
+                         const std::string& maskPath, const GenerationOptions& options);
+
 // Runs the whole command on unitsPath (taken exactly as given) and shows its
 // messages through dialogs. Nothing escapes: a failure is shown in the error
-// box and reported as Failed. Files in the sheet's folder change only after
-// the conversion has succeeded.
+// box and reported as Failed. "Static.spr" and its backup change only once
+// the new file is complete and on the disk.
 GenerationOutcome RunGeneration(const std::string& unitsPath, const GenerationOptions& options,
                                 GenerationDialogs& dialogs);
 

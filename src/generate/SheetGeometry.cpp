@@ -43,11 +43,13 @@ BitmapImage ReadUnitsBitmap(const std::string& path) {
 
 CellRowReader::CellRowReader(const std::string& path) : file_(WithUnitsLength(path)) {
   CheckUnitsSize(file_.Header(), path);
-  lines_ = file_.MakeRows(kCellSize);
 }
 
 CellView CellRowReader::Cell(int cellRow, int cellColumn) {
   if (cellRow != row_) {
+    if (lines_.Height() == 0) {
+      lines_ = file_.MakeRows(kCellSize); // on first use: a reader only opened holds no pixels
+    }
     row_ = -1; // until the lines are all read
     file_.Read(CellBase(file_.Header().biHeight, cellRow), lines_);
     row_ = cellRow;
