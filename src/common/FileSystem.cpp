@@ -188,7 +188,7 @@ namespace {
 std::string RandomNameBeside(const std::string& path) {
   static constexpr char kLetters[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::mt19937_64 random{std::random_device{}()};
+  thread_local std::mt19937_64 random{native::RandomSeed()};
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
   std::string name = path + ".tmp-";
   for (int i = 0; i < 6; ++i) {

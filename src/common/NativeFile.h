@@ -94,6 +94,9 @@ bool Remove(const std::string& path);
 // Removes path while the process is being stopped: safe in a signal handler.
 void RemoveWhileStopping(const char* path) noexcept;
 
+// A seed for the names of temporary files, from the system's random source.
+std::uint64_t RandomSeed();
+
 // The folder that holds path, as a path that opens it: "." for a file of
 // the current folder, else the folder part with its separator ("C:\\" stays
 // the root of C:, where "C:" would be C:'s current folder).

@@ -6,7 +6,11 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <random>
 #include <sys/file.h>
+#ifdef __linux__
+#include <sys/random.h>
+#endif
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -175,6 +179,20 @@ bool SkipAhead(Handle handle, std::uint64_t count) {
 
 bool Flush(Handle handle) {
   return Checked(FileCall::Flush, [&] { return ::fsync(handle); }) == 0;
+}
+
+std::uint64_t RandomSeed() {
+  std::uint64_t seed = 0;
+#ifdef __linux__
+  // Straight from the kernel: std::random_device first asks the processor
+  // what it offers, which a virtual machine answers slowly.
+  if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof seed)) {
+    return seed;
+  }
+#endif
+  std::random_device device;
+  seed = device();
+  return (seed << 32U) ^ device();
 }
 
 void StartFlush([[maybe_unused]] Handle handle, [[maybe_unused]] std::uint64_t offset,

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <random>
 
 namespace tamblor {
 
@@ -328,6 +329,12 @@ bool SkipAhead(Handle handle, std::uint64_t count) {
 
 bool Flush(Handle handle) {
   return !Injected(FileCall::Flush) && ::FlushFileBuffers(handle) != FALSE;
+}
+
+std::uint64_t RandomSeed() {
+  std::random_device device; // rand_s
+  const std::uint64_t seed = device();
+  return (seed << 32U) ^ device();
 }
 
 void StartFlush(Handle /*handle*/, std::uint64_t /*offset*/, std::uint64_t /*length*/) noexcept {

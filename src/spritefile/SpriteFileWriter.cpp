@@ -44,6 +44,7 @@ public:
   void PutBytes(const std::array<std::uint8_t, N>& values) {
     Put(values.data(), N);
   }
+  void PutBytes(std::span<const std::byte> bytes) { Put(bytes.data(), bytes.size()); }
   // Each word low byte first: on a little-endian machine, as memory holds them.
   void PutWordsLE(std::span<const PixelWord> words) {
     if constexpr (std::endian::native == std::endian::little) {
@@ -66,18 +67,22 @@ private:
     return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8U),
             static_cast<std::uint8_t>(bits >> 16U), static_cast<std::uint8_t>(bits >> 24U)};
   }
+  // Every block but the last goes out full, what does not fit split across
+  // two: out gets parts of equal size.
   void Put(const void* data, std::size_t count) {
     if (count == 0) {
       return; // a row without words has no storage to copy from
     }
-    if (count > block_.size() - used_) {
+    const auto* bytes = static_cast<const std::byte*>(data);
+    while (count > BlockSize - used_) {
+      const std::size_t part = BlockSize - used_;
+      std::memcpy(block_.data() + used_, bytes, part);
+      used_ = BlockSize;
       Flush();
-      if (count > block_.size()) {
-        out_.Append({static_cast<const std::byte*>(data), count});
-        return;
-      }
+      bytes += part;
+      count -= part;
     }
-    std::memcpy(block_.data() + used_, data, count);
+    std::memcpy(block_.data() + used_, bytes, count);
     used_ += count;
   }
 
@@ -202,11 +207,13 @@ void StreamSpriteFile(StagedFile& file, int spriteCount,
   const auto dataStart =
       static_cast<std::int32_t>(kHeaderWordsSize + kTableEntrySize * tableEntries);
   // The front is written last, once the records' positions are known.
-  const std::vector<std::byte> front(static_cast<std::size_t>(dataStart));
-  file.Write(front);
-
   FileOutput output(file);
   auto out = std::make_unique<ByteWriter<FileOutput, kStreamBlockSize>>(output);
+  // The front is written last, once the records' positions are known; until
+  // then zeros keep its place, in the first block, so that every block
+  // lands on whole pages of the file.
+  const std::vector<std::byte> front(static_cast<std::size_t>(dataStart));
+  out->PutBytes(front);
   std::vector<std::int32_t> positions{0};
   positions.reserve(static_cast<std::size_t>(spriteCount) + 1);
   for (int index = 0; index < spriteCount; ++index) {
