@@ -364,12 +364,6 @@ void InputFile::ReadAt(std::uint64_t offset, std::span<std::byte> buffer) {
   }
 }
 
-void InputFile::Skip(std::uint64_t count) {
-  if (count > 0 && !native::SkipAhead(handle_, count)) {
-    native::RaiseLastError();
-  }
-}
-
 void InputFile::ExpectEnd() {
   std::byte extra{};
   std::size_t count = 0;

@@ -112,7 +112,6 @@ public:
   // Reads exactly buffer.size() bytes from position offset, as Read does,
   // without moving the position Read goes on from.
   void ReadAt(std::uint64_t offset, std::span<std::byte> buffer);
-  void Skip(std::uint64_t count);
   // Raises 57 unless the file ends here: it got longer while being read.
   void ExpectEnd();
 
@@ -199,8 +198,8 @@ private:
 
   std::string path_;
   std::unique_ptr<TemporaryName> temporary_; // the new file, until it is renamed
-  NativeHandle handle_;                      // open until the commit; closed before
-                                             // temporary_ removes the file
+  // Open until the commit; closed before temporary_ removes the file.
+  NativeHandle handle_;
   std::uint64_t length_ = 0;
   std::uint64_t flushStarted_ = 0; // bytes already on their way to the disk
 };

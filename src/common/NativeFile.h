@@ -70,7 +70,6 @@ bool WriteSome(Handle handle, std::span<const std::byte> bytes, std::size_t& cou
 // As WriteSome, at position offset of the file.
 bool WriteSomeAt(Handle handle, std::uint64_t offset, std::span<const std::byte> bytes,
                  std::size_t& count);
-bool SkipAhead(Handle handle, std::uint64_t count);
 bool Flush(Handle handle);
 // Starts writing length bytes from offset to the disk and returns without
 // waiting, so that a later Flush has less left to wait for. Only a hint:

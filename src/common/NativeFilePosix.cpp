@@ -173,10 +173,6 @@ bool WriteSomeAt(Handle handle, std::uint64_t offset, std::span<const std::byte>
   return written >= 0;
 }
 
-bool SkipAhead(Handle handle, std::uint64_t count) {
-  return ::lseek(handle, static_cast<off_t>(count), SEEK_CUR) >= 0;
-}
-
 bool Flush(Handle handle) {
   return Checked(FileCall::Flush, [&] { return ::fsync(handle); }) == 0;
 }

@@ -317,16 +317,6 @@ bool WriteSomeAt(Handle handle, std::uint64_t offset, std::span<const std::byte>
   });
 }
 
-bool SkipAhead(Handle handle, std::uint64_t count) {
-  if (count > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max())) {
-    ::SetLastError(ERROR_NEGATIVE_SEEK);
-    return false;
-  }
-  LARGE_INTEGER distance{};
-  distance.QuadPart = static_cast<LONGLONG>(count);
-  return ::SetFilePointerEx(handle, distance, nullptr, FILE_CURRENT) != FALSE;
-}
-
 bool Flush(Handle handle) {
   return !Injected(FileCall::Flush) && ::FlushFileBuffers(handle) != FALSE;
 }

@@ -12,10 +12,6 @@ namespace {
                   "File is not a valid (24-bit) Test of Time units bitmap.");
 }
 
-} // namespace
-
-namespace {
-
 // path, once its file is long enough for a units bitmap: checked before the
 // file is read.
 const std::string& WithUnitsLength(const std::string& path) {

@@ -85,6 +85,15 @@ PixelLayout CheckHeader(const BitmapHeader& header, std::uint64_t fileLength) {
   return layout;
 }
 
+BitmapHeader ReadHeader(InputFile& file) {
+  if (file.Length() < kBitmapHeaderSize) {
+    RaiseInvalidBitmap();
+  }
+  std::array<std::byte, kBitmapHeaderSize> headerBytes{};
+  file.Read(headerBytes);
+  return DecodeHeader(headerBytes);
+}
+
 // A grid laid out as the file's rows are: stored row after stored row, each
 // with its pad bytes.
 PixelGrid MakeGrid(const BitmapHeader& header, const PixelLayout& layout) {
@@ -122,19 +131,6 @@ BitmapImage ParseBitmap(std::span<const std::byte> file, const std::string& sour
     return image;
   });
 }
-
-namespace {
-
-BitmapHeader ReadHeader(InputFile& file) {
-  if (file.Length() < kBitmapHeaderSize) {
-    RaiseInvalidBitmap();
-  }
-  std::array<std::byte, kBitmapHeaderSize> headerBytes{};
-  file.Read(headerBytes);
-  return DecodeHeader(headerBytes);
-}
-
-} // namespace
 
 // Every ErrorInfo, the opening's too, re-raised with path as source.
 BitmapRows::BitmapRows(const std::string& path) try : path_(path), file_(path) {
