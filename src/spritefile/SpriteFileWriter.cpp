@@ -13,6 +13,9 @@ namespace tamblor {
 
 namespace {
 
+// Bytes that StreamSpriteFile hands to the file at a time.
+constexpr std::size_t kStreamBlockSize = std::size_t{128} << 10U;
+
 // Little-endian stores, gathered in a block that goes to out (Append) each
 // time it fills, so that each small store costs a copy into the block only.
 template <typename Out, std::size_t BlockSize>

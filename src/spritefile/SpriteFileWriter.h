@@ -29,9 +29,6 @@ void WriteSpriteFile(const std::string& path, const SpriteFile& spriteFile);
 // then the closing entry. Empty for no positions.
 std::vector<std::int32_t> OffsetTableFromPositions(std::span<const std::int32_t> positions);
 
-// Bytes that StreamSpriteFile hands to the file at a time.
-inline constexpr std::size_t kStreamBlockSize = std::size_t{128} << 10U;
-
 // Writes into file, which must be empty, the sprite file of spriteCount
 // records that spriteAt(0), spriteAt(1), … return in turn, as
 // SerializeSpriteFile would for them with indexStart 0, the table after the
