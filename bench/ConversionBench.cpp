@@ -2,7 +2,7 @@
 // file whole and durably writing as many bytes as its Static.spr has.
 
 #include "command/GenerationCommand.h"
-#include "common/FileSystem.h"
+#include "common/FileCommit.h"
 #include "generate/GenerateSpriteFile.h"
 #include "import/Bitmap.h"
 #include "spritefile/SpriteFileWriter.h"
@@ -167,9 +167,9 @@ void BM_WriteSpriteFile(benchmark::State& state) {
 void BM_Conversion(benchmark::State& state) {
   const std::string path = Sheets::Get().Path(static_cast<std::int32_t>(state.range(0)));
   CountPerPixel(state, state.range(0) * state.range(0), [&] {
-    StagedFile file(Sheets::Get().Output());
-    WriteConvertedSheet(file, path, "", {});
-    file.Commit();
+    FileCommit commit;
+    WriteConvertedSheet(commit.Add(Sheets::Get().Output(), WhenTaken::Replace), path, "", {});
+    commit.Commit();
   });
 }
 

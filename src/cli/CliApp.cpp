@@ -16,7 +16,10 @@
 
 namespace tamblor {
 
-int RunCli(const std::vector<std::string>& args, CliStreams streams) {
+namespace {
+
+// Parses args and runs the command named. Returns its exit code.
+int RunCommandLine(const std::vector<std::string>& args, const CliStreams& streams) {
   CLI::App app("Tamblor: turns a units sheet into the game's Static.spr", "tamblor-cli");
   app.set_version_flag("--version", std::string("tamblor-cli ") + TAMBLOR_VERSION);
   app.require_subcommand(1);
@@ -68,7 +71,7 @@ int RunCli(const std::vector<std::string>& args, CliStreams streams) {
                 << "Usage: tamblor-cli convert [--height N] [--hide LIST] [--backup MODE] "
                    "UNITS_PATH\n"
                 << "       tamblor-cli inspect FILE [--json]\n"
-                << "       tamblor-cli preview FILE OUT.png [--scale N] [--show-mask]\n"
+                << "       tamblor-cli preview FILE OUT.png [--scale N] [--show-mask] [--force]\n"
                 << "       tamblor-cli check UNITS_PATH\n"
                 << "       tamblor-cli replace SPRITE_FILE INDEX PICTURE_PATH [--hide] "
                    "[--height N] [--backup MODE]\n"
@@ -83,6 +86,22 @@ int RunCli(const std::vector<std::string>& args, CliStreams streams) {
     }
   }
   return kExitUsage;
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, const CliStreams& streams) {
+  const int exitCode = RunCommandLine(args, streams);
+  // Output that never arrived (a full disk, a closed pipe) is a failure, as
+  // for every tool whose output is read by another.
+  streams.out.flush();
+  if (streams.out) {
+    return exitCode;
+  }
+  const std::string reason = streams.outFailureReason ? streams.outFailureReason() : "";
+  streams.err << "tamblor-cli: cannot write to standard output" << (reason.empty() ? "" : ": ")
+              << reason << '\n';
+  return kExitFailure;
 }
 
 } // namespace tamblor

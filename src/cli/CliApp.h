@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -17,9 +18,14 @@ struct CliStreams {
   std::ostream& out;
   std::ostream& err;
   bool inputIsTerminal = false; // whether the backup question can be asked
+  // Why writing to out failed, in the system's words, when out can say
+  // (standard output can); may be empty.
+  std::function<std::string()> outFailureReason;
 };
 
-// Runs tamblor-cli with args (args[0] is the program name). Returns the exit code.
-int RunCli(const std::vector<std::string>& args, CliStreams streams);
+// Runs tamblor-cli with args (args[0] is the program name). Returns the exit
+// code; 1 when out, flushed at the end, went bad on the way (whatever the
+// command did besides), with a message naming standard output on err.
+int RunCli(const std::vector<std::string>& args, const CliStreams& streams);
 
 } // namespace tamblor

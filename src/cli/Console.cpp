@@ -5,6 +5,7 @@
 // windows.h first
 #include <shellapi.h>
 #else
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -26,6 +27,8 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   ::LocalFree(static_cast<void*>(wide));
   return args;
 }
+
+void ReportClosedPipesAsWriteErrors() {}
 
 bool StandardInputIsTerminal() {
   DWORD mode = 0;
@@ -51,6 +54,10 @@ Utf8Console::~Utf8Console() {
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   return {argv, argv + argc};
+}
+
+void ReportClosedPipesAsWriteErrors() {
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool StandardInputIsTerminal() {

@@ -11,6 +11,13 @@ namespace tamblor {
 // line, so that no name is lost to the ANSI code page; elsewhere argv as is.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
+// Makes a write to a closed pipe fail like any other write, with the
+// system's reason, rather than end the process by SIGPIPE wherever it
+// happens to be: the command then ends through its own error path, which
+// removes its temporary files, with exit code 1 (POSIX; Windows has no such
+// signal). Call once at start-up.
+void ReportClosedPipesAsWriteErrors();
+
 // Whether standard input is a terminal that a person types into.
 bool StandardInputIsTerminal();
 

@@ -1,29 +1,37 @@
 #include "cli/ConvertCommand.h"
 
+#include "cli/DecimalNumber.h"
+#include "cli/DecimalOption.h"
 #include "cli/HideList.h"
 #include "cli/TerminalDialogs.h"
 #include "command/GenerationCommand.h"
 
 #include <CLI/CLI.hpp>
 
+#include <vector>
+
 namespace tamblor {
 
 CLI::App* AddConvert(CLI::App& app, ConvertChoices& choices) {
   CLI::App* convert =
       app.add_subcommand("convert", "Convert a units sheet into Static.spr in the sheet's folder");
-  std::vector<int> heights(kIconHeights.begin(), kIconHeights.end());
+  const std::vector<int> heights(kIconHeights.begin(), kIconHeights.end());
+  AddDecimalOption(*convert, "--height", choices.height,
+                   "Unit icon height of units whose health bar is hidden (default 768)", heights);
   convert
-      ->add_option("--height", choices.height,
-                   "Unit icon height of units whose health bar is hidden (default 768)")
-      ->check(CLI::IsMember(heights));
-  convert
-      ->add_option("--hide", choices.hide,
-                   "Sprites 0 to 80 whose health bar is hidden, e.g. 0,9,40-44")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            return ParseHideList(text) ? std::string() : "expected indices 0 to 80, e.g. 0,9,40-44";
+      ->add_option_function<std::string>(
+          "--hide",
+          [&choices](const std::string& text) {
+            const auto flags = ParseHideList(text);
+            if (!flags) {
+              throw CLI::ValidationError("--hide", "expected sprite numbers 0 to 80 in decimal "
+                                                   "digits, with ranges, e.g. 0,9,40-44, got " +
+                                                       ShownArgument(text));
+            }
+            choices.hide = *flags;
           },
-          "LIST"));
+          "Sprites 0 to 80 whose health bar is hidden, e.g. 0,9,40-44")
+      ->type_name("LIST");
   AddBackupOption(*convert, choices.backup, kOutputFileName);
   convert->add_option("UNITS_PATH", choices.unitsPath, "The units sheet, a 24-bit .bmp")
       ->required();
@@ -33,7 +41,7 @@ CLI::App* AddConvert(CLI::App& app, ConvertChoices& choices) {
 int RunConvert(const ConvertChoices& choices, const CliStreams& streams) {
   GenerationOptions options;
   options.iconHeight = static_cast<std::int16_t>(choices.height);
-  options.hideHealthBar = *ParseHideList(choices.hide);
+  options.hideHealthBar = choices.hide;
   TerminalDialogs dialogs(ChooseBackupMode(choices.backup, streams.inputIsTerminal), streams.in,
                           streams.out, streams.err);
   return ExitCodeFor(RunGeneration(choices.unitsPath, options, dialogs));

@@ -5,6 +5,7 @@
 #include "cli/CliApp.h"
 #include "generate/GenerateSpriteFile.h"
 
+#include <array>
 #include <string>
 
 namespace CLI {
@@ -15,7 +16,7 @@ namespace tamblor {
 
 struct ConvertChoices {
   int height = kDefaultIconHeight;
-  std::string hide;
+  std::array<bool, kSpriteCount> hide{}; // the units whose health bar is hidden
   std::string backup;
   std::string unitsPath;
 };

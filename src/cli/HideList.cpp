@@ -1,19 +1,13 @@
 #include "cli/HideList.h"
 
-#include <charconv>
+#include "cli/DecimalNumber.h"
 
 namespace tamblor {
 
 namespace {
 
 std::optional<int> ParseIndex(std::string_view text) {
-  int value = 0;
-  const auto* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end || value < 0 || value >= kSpriteCount) {
-    return std::nullopt;
-  }
-  return value;
+  return ParseDecimal(text, kSpriteCount - 1);
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #include "cli/PreviewCommand.h"
 
 #include "cli/CommandFailure.h"
+#include "cli/DecimalOption.h"
 #include "cli/PngWriter.h"
 #include "common/ErrorInfo.h"
-#include "common/FileSystem.h"
+#include "common/FileCommit.h"
 #include "spritefile/SpriteFileReader.h"
 #include "spritefile/SpritePreview.h"
 
@@ -19,11 +20,13 @@ CLI::App* AddPreview(CLI::App& app, PreviewChoices& choices) {
       "586 x 586 pixels in all (times the scale), each pixel where the game places it. A light "
       "checkerboard shows where nothing is drawn (no pixel, or the transparent word 0x7C1F); an "
       "orange corner marks a sprite taller than 64 lines (health bar hidden), shown by its bottom "
-      "64 lines. Exit 0, or 1 with the error on standard error.");
-  preview->add_option("--scale", choices.scale, "Draw every pixel N x N times, 1 to 8 (default 1)")
-      ->check(CLI::Range(1, kMaxPreviewScale));
+      "64 lines. A file already at OUT.png is replaced only with --force, and never the sprite "
+      "file itself. Exit 0, or 1 with the error on standard error.");
+  AddDecimalOption(*preview, "--scale", choices.scale,
+                   "Draw every pixel N x N times, 1 to 8 (default 1)", 1, kMaxPreviewScale);
   preview->add_flag("--show-mask", choices.showMask,
                     "Tint pixels with the mask flag: half their colour, half pure green");
+  preview->add_flag("--force", choices.force, "Replace a file already at OUT.png");
   preview->add_option("FILE", choices.path, "The sprite file, e.g. Static.spr")->required();
   preview->add_option("OUT.png", choices.outputPath, "The PNG file to write")->required();
   return preview;
@@ -34,20 +37,26 @@ namespace {
 constexpr const char* kOutputIsInputText =
     "Is the sprite file being drawn; choose another name for the picture";
 
-// Writes the picture through the staged write, which never replaces a
-// device, a pipe or a folder and keeps the permission bits of a picture it
-// replaces; refuses the sprite file itself. Failures name the output.
+constexpr const char* kOutputExistsText =
+    "Already exists; preview replaces a file only when given --force.";
+
+// Writes the picture through one commit, under a lock of its folder;
+// refuses the sprite file itself. Failures name the output.
 void WritePicture(const std::string& outputPath, const std::string& inputPath,
-                  std::span<const std::byte> png) {
-  try {
-    const FileState target = QueryFile(outputPath);
-    if (target.kind != FileKind::Missing && target.identity == QueryFile(inputPath).identity) {
+                  std::span<const std::byte> png, bool force) {
+  NamingFailures(outputPath, [&] {
+    const FolderLock lock(outputPath);
+    const FileState target = QueryName(outputPath);
+    if (target.kind == FileKind::Ordinary && target.identity == QueryFile(inputPath).identity) {
       throw ErrorInfo(platform_errors::kPathFileAccessError, outputPath, kOutputIsInputText);
     }
-    WriteFileAtomically(outputPath, png);
-  } catch (const ErrorInfo& error) {
-    throw error.WithSource(outputPath);
-  }
+    if (!force && target.kind != FileKind::Missing) {
+      throw ErrorInfo(platform_errors::kFileExists, outputPath, kOutputExistsText);
+    }
+    FileCommit commit(FailureSource::OutputPath);
+    commit.Add(outputPath, force ? WhenTaken::Replace : WhenTaken::Refuse).Write(png);
+    commit.Commit();
+  });
 }
 
 } // namespace
@@ -56,7 +65,7 @@ int RunPreview(const PreviewChoices& choices, const CliStreams& streams) {
   return ShowingFailure(streams.err, [&] {
     const RgbImage image = RenderPreview(ReadSpriteFile(choices.path),
                                          {.scale = choices.scale, .showMask = choices.showMask});
-    WritePicture(choices.outputPath, choices.path, EncodePng(image));
+    WritePicture(choices.outputPath, choices.path, EncodePng(image), choices.force);
     streams.out << "Preview of " << choices.path << " written to " << choices.outputPath << " ("
                 << image.width << " x " << image.height << " pixels).\n";
     return kExitSuccess;

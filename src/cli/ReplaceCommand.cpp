@@ -1,5 +1,6 @@
 #include "cli/ReplaceCommand.h"
 
+#include "cli/DecimalOption.h"
 #include "cli/TerminalDialogs.h"
 #include "command/ReplaceCommand.h"
 
@@ -21,22 +22,19 @@ CLI::App* AddReplace(CLI::App& app, ReplaceChoices& choices) {
   replace
       ->add_option("SPRITE_FILE", choices.spritePath, "The sprite file to change, e.g. Static.spr")
       ->required();
-  replace
-      ->add_option("INDEX", choices.index,
-                   "The sprite to replace, 0 to 80: 9 x row + column of its cell on a units sheet")
-      ->required()
-      ->check(CLI::Range(0, kSpriteCount - 1));
+  AddDecimalOption(*replace, "INDEX", choices.index,
+                   "The sprite to replace, 0 to 80: 9 x row + column of its cell on a units sheet",
+                   0, kSpriteCount - 1)
+      ->required();
   replace
       ->add_option("PICTURE_PATH", choices.picturePath,
                    "The unit's picture, a 24-bit .bmp of 64 x 64 pixels whose top-left pixel is "
                    "its transparent colour")
       ->required();
   replace->add_flag("--hide", choices.hide, "Hide this unit's health bar");
-  std::vector<int> heights(kIconHeights.begin(), kIconHeights.end());
-  replace
-      ->add_option("--height", choices.height,
-                   "Unit icon height when the health bar is hidden (default 768)")
-      ->check(CLI::IsMember(heights));
+  const std::vector<int> heights(kIconHeights.begin(), kIconHeights.end());
+  AddDecimalOption(*replace, "--height", choices.height,
+                   "Unit icon height when the health bar is hidden (default 768)", heights);
   AddBackupOption(*replace, choices.backup, "SPRITE_FILE");
   return replace;
 }

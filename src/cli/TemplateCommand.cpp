@@ -1,10 +1,10 @@
 #include "cli/TemplateCommand.h"
 
 #include "cli/CommandFailure.h"
-#include "cli/UnpackCommand.h"
+#include "cli/RebuildCommand.h"
 #include "command/GenerationCommand.h"
 #include "common/ErrorInfo.h"
-#include "common/FileSystem.h"
+#include "common/FileCommit.h"
 #include "generate/UnpackSpriteFile.h"
 #include "import/BitmapWriter.h"
 
@@ -37,24 +37,26 @@ int RunTemplate(const TemplateChoices& choices, const CliStreams& streams) {
     const std::string& path = choices.unitsPath;
     CheckBmpName(path);
     const std::vector<std::byte> bytes = SerializeBitmap(BlankSheet());
+    const std::string maskPath = MaskPathFor(path);
+    bool maskThere = false;
     try {
-      const FolderLock lock(path);
-      if (QueryFile(path).kind != FileKind::Missing) {
-        throw ErrorInfo(platform_errors::kFileExists, path, kTemplateExistsText);
-      }
-      StagedFile staged(path, bytes);
-      staged.CommitNew();
+      NamingFailures(path, [&] {
+        const FolderLock lock(path);
+        maskThere = QueryName(maskPath).kind != FileKind::Missing;
+        FileCommit commit(FailureSource::OutputPath);
+        commit.Add(path, WhenTaken::Refuse).Write(bytes);
+        commit.Commit();
+      });
     } catch (const ErrorInfo& error) {
       if (error.Number() == platform_errors::kFileExists) {
         throw ErrorInfo(platform_errors::kFileExists, path, kTemplateExistsText);
       }
-      throw error.WithSource(path);
+      throw;
     }
     streams.out << "Wrote the blank units sheet " << path
                 << " (586 x 586 pixels): 81 cells of 64 x 64 pixels between grey lines, every "
                    "cell magenta (255, 0, 255), the key colour, which stays transparent.\n";
-    const std::string maskPath = MaskPathFor(path);
-    if (QueryFile(maskPath).kind != FileKind::Missing) {
+    if (maskThere) {
       streams.out << "Note: convert will also read " << maskPath << " as the sheet's mask.\n";
     }
     streams.out << "Draw each unit into its cell, then: " << ConvertCommandFor(path, {}) << '\n';

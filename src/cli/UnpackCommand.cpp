@@ -1,17 +1,16 @@
 #include "cli/UnpackCommand.h"
 
 #include "cli/CommandFailure.h"
+#include "cli/RebuildCommand.h"
 #include "command/GenerationCommand.h"
 #include "common/ErrorInfo.h"
-#include "common/FileSystem.h"
+#include "common/FileCommit.h"
 #include "generate/UnpackSpriteFile.h"
 #include "import/BitmapWriter.h"
 #include "spritefile/SpriteFileReader.h"
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -42,51 +41,6 @@ CLI::App* AddUnpack(CLI::App& app, UnpackChoices& choices) {
   return unpack;
 }
 
-std::string ShellQuoted(std::string_view text) {
-  std::string quoted = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-std::string HideListText(const std::array<bool, kSpriteCount>& hidden) {
-  std::string text;
-  for (int first = 0; first < kSpriteCount; ++first) {
-    if (!hidden[static_cast<std::size_t>(first)]) {
-      continue;
-    }
-    int last = first;
-    while (last + 1 < kSpriteCount && hidden[static_cast<std::size_t>(last) + 1]) {
-      ++last;
-    }
-    text += (text.empty() ? "" : ",") + std::to_string(first);
-    if (last > first) {
-      text += "-" + std::to_string(last);
-    }
-    first = last;
-  }
-  return text;
-}
-
-std::string ConvertCommandFor(const std::string& unitsPath, const GenerationOptions& options) {
-  std::string command = "tamblor-cli convert";
-  const std::string hidden = HideListText(options.hideHealthBar);
-  if (!hidden.empty() && options.iconHeight != kDefaultIconHeight) {
-    command += " --height " + std::to_string(options.iconHeight);
-  }
-  if (!hidden.empty()) {
-    command += " --hide " + hidden;
-  }
-  // A path that starts with '-' is no option after "--".
-  command += unitsPath.starts_with('-') ? " -- " : " ";
-  return command + ShellQuoted(unitsPath);
-}
-
 namespace {
 
 constexpr const char* kExistsText =
@@ -97,35 +51,27 @@ constexpr const char* kUnneededMaskText =
 constexpr const char* kIsInputText =
     "Is the sprite file being unpacked; choose another name for the sheet";
 
-// Where a bitmap goes and what it holds, staged under its temporary name.
-struct Output {
-  std::string path;
-  std::vector<std::byte> bytes;
-  std::unique_ptr<StagedFile> staged;
-};
-
-// Runs body, naming path as the source of any failure.
-template <typename Body>
-void ForPath(const std::string& path, Body&& body) {
-  try {
-    body();
-  } catch (const ErrorInfo& error) {
-    throw error.WithSource(path);
-  }
-}
-
 // Without force, the text of each refusal, so that all are shown at once.
+// A link, even one that leads nowhere, has the name.
 std::vector<ErrorInfo> Refusals(const std::string& unitsPath, const std::string& maskPath,
                                 bool maskNeeded) {
   std::vector<ErrorInfo> refusals;
-  if (QueryFile(unitsPath).kind != FileKind::Missing) {
+  if (QueryName(unitsPath).kind != FileKind::Missing) {
     refusals.emplace_back(platform_errors::kFileExists, unitsPath, kExistsText);
   }
-  if (QueryFile(maskPath).kind != FileKind::Missing) {
+  if (QueryName(maskPath).kind != FileKind::Missing) {
     refusals.emplace_back(platform_errors::kFileExists, maskPath,
                           maskNeeded ? kExistsText : kUnneededMaskText);
   }
   return refusals;
+}
+
+// Refuses an output that is the sprite file being read, under any name.
+void RefuseInput(const std::string& outputPath, const FileIdentity& input) {
+  const FileState target = QueryName(outputPath);
+  if (target.kind == FileKind::Ordinary && target.identity == input) {
+    throw ErrorInfo(platform_errors::kPathFileAccessError, outputPath, kIsInputText);
+  }
 }
 
 } // namespace
@@ -144,63 +90,57 @@ int RunUnpack(const UnpackChoices& choices, const CliStreams& streams) {
     }
     const UnpackedSheet& unpacked = *result.unpacked;
     const bool maskNeeded = unpacked.mask.has_value();
-    Output sheet{choices.unitsPath, SerializeBitmap(unpacked.sheet), nullptr};
-    Output mask{MaskPathFor(choices.unitsPath), {}, nullptr};
+    const std::string& sheetPath = choices.unitsPath;
+    const std::string maskPath = MaskPathFor(sheetPath);
 
-    // The mask lies in the sheet's folder: one lock holds both. A folder
-    // that is not there is named as the sheet's.
-    std::optional<FolderLock> lock;
-    ForPath(choices.unitsPath, [&] { lock.emplace(choices.unitsPath); });
-    if (!choices.force) {
-      const std::vector<ErrorInfo> refusals = Refusals(sheet.path, mask.path, maskNeeded);
-      for (const ErrorInfo& refusal : refusals) {
-        streams.err << refusal.MessageText() << '\n';
-      }
-      if (!refusals.empty()) {
-        return kExitFailure;
-      }
-    }
-    const FileIdentity input = QueryFile(choices.spritePath).identity;
-    const bool replaceMask = !maskNeeded && QueryFile(mask.path).kind != FileKind::Missing;
-    std::vector<Output*> outputs = {&sheet};
-    if (maskNeeded || replaceMask) {
-      mask.bytes = maskNeeded ? SerializeBitmap(*unpacked.mask) : SerializeBitmap(BlankMask());
-      outputs.push_back(&mask);
-    }
-    for (Output* output : outputs) {
-      ForPath(output->path, [&] {
-        const FileState target = QueryFile(output->path);
-        if (target.kind != FileKind::Missing && target.identity == input) {
-          throw ErrorInfo(platform_errors::kPathFileAccessError, output->path, kIsInputText);
+    // The mask lies in the sheet's folder: one lock holds both. Failures
+    // from here on name the file concerned, the folder's the sheet.
+    const std::optional<bool> replaceMask = NamingFailures(sheetPath, [&] {
+      const FolderLock lock(sheetPath);
+      if (!choices.force) {
+        const std::vector<ErrorInfo> refusals = Refusals(sheetPath, maskPath, maskNeeded);
+        for (const ErrorInfo& refusal : refusals) {
+          streams.err << refusal.MessageText() << '\n';
         }
-        output->staged = std::make_unique<StagedFile>(output->path, output->bytes);
-      });
-    }
-    // Both are staged: only the renames are left.
-    for (Output* output : outputs) {
-      ForPath(output->path, [&] {
-        if (choices.force) {
-          output->staged->Commit();
-        } else {
-          output->staged->CommitNew(); // a file that appeared meanwhile stays
+        if (!refusals.empty()) {
+          return std::optional<bool>();
         }
-      });
-      if (output == &sheet) {
-        streams.out << "Wrote the units sheet " << sheet.path
-                    << " (586 x 586 pixels; magenta (255, 0, 255), the key colour, is "
-                       "transparent).\n";
       }
+      const FileIdentity input = QueryFile(choices.spritePath).identity;
+      RefuseInput(sheetPath, input);
+      const bool maskThere = NamingFailures(maskPath, [&] {
+        RefuseInput(maskPath, input);
+        return QueryName(maskPath).kind != FileKind::Missing;
+      });
+      // Both files are written, flushed, then named together: the folder
+      // never holds the new sheet beside the old mask.
+      const WhenTaken whenTaken = choices.force ? WhenTaken::Replace : WhenTaken::Refuse;
+      FileCommit commit(FailureSource::OutputPath);
+      commit.Add(sheetPath, whenTaken).Write(SerializeBitmap(unpacked.sheet));
+      if (maskNeeded) {
+        commit.Add(maskPath, whenTaken).Write(SerializeBitmap(*unpacked.mask));
+      } else if (maskThere) {
+        commit.Add(maskPath, whenTaken).Write(SerializeBitmap(BlankMask()));
+      }
+      commit.Commit();
+      return std::optional<bool>(!maskNeeded && maskThere);
+    });
+    if (!replaceMask) {
+      return kExitFailure; // refused: said above
     }
+    streams.out << "Wrote the units sheet " << sheetPath
+                << " (586 x 586 pixels; magenta (255, 0, 255), the key colour, is "
+                   "transparent).\n";
     if (maskNeeded) {
-      streams.out << "Wrote the mask " << mask.path << " (white: pixels with the mask flag).\n";
-    } else if (replaceMask) {
-      streams.out << "Wrote a mask that marks nothing over " << mask.path
+      streams.out << "Wrote the mask " << maskPath << " (white: pixels with the mask flag).\n";
+    } else if (*replaceMask) {
+      streams.out << "Wrote a mask that marks nothing over " << maskPath
                   << ": no pixel has the mask flag, and convert reads any file there.\n";
     } else {
       streams.out << "No mask: no pixel has the mask flag.\n";
     }
     streams.out << "To rebuild the sprite file (convert writes Static.spr beside the sheet):\n"
-                << ConvertCommandFor(sheet.path, unpacked.options) << '\n';
+                << ConvertCommandFor(sheetPath, unpacked.options) << '\n';
     return kExitSuccess;
   });
 }

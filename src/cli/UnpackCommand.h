@@ -38,16 +38,4 @@ CLI::App* AddUnpack(CLI::App& app, UnpackChoices& choices);
 // sheet is being written.
 int RunUnpack(const UnpackChoices& choices, const CliStreams& streams);
 
-// text in single quotes for a POSIX shell, each ' written as '\''.
-std::string ShellQuoted(std::string_view text);
-
-// The hidden sprites as --hide takes them: ascending, runs as ranges
-// ("0,9,40-44"); empty when none is hidden.
-std::string HideListText(const std::array<bool, kSpriteCount>& hidden);
-
-// The tamblor-cli convert command that converts unitsPath with options:
-// --height only when some health bar is hidden and the height is not 768,
-// --hide only when some is hidden, the path quoted for a POSIX shell.
-std::string ConvertCommandFor(const std::string& unitsPath, const GenerationOptions& options);
-
 } // namespace tamblor

@@ -2,29 +2,26 @@
 
 namespace tamblor {
 
-BackupStep BackupStepFor(const FileState& output, const FileState& backup) {
+BackupStep BackupStepFor(const std::string& outputPath, const std::string& backupPath) {
+  const FileState output = QueryName(outputPath);
   if (output.kind == FileKind::Missing) {
     return BackupStep::None; // a backup there is left alone, whatever it is
   }
-  for (const FileState* state : {&output, &backup}) {
-    if (state->kind == FileKind::Folder || state->kind == FileKind::Other) {
-      RaiseNotOrdinaryFile(state->kind);
-    }
+  if (output.kind != FileKind::Ordinary) {
+    RaiseNotOrdinaryFile(output.kind, outputPath);
+  }
+  const FileState backup = QueryName(backupPath);
+  if (backup.kind != FileKind::Missing && backup.kind != FileKind::Ordinary) {
+    RaiseNotOrdinaryFile(backup.kind, backupPath);
   }
   return backup.kind == FileKind::Missing ? BackupStep::MoveAside : BackupStep::Ask;
 }
 
-GenerationOutcome WriteWithBackup(const std::string& outputPath, std::span<const std::byte> bytes,
-                                  GenerationDialogs& dialogs) {
-  return WriteWithBackup(
-      outputPath, [bytes](StagedFile& file) { file.Write(bytes); }, dialogs);
-}
-
 GenerationOutcome WriteWithBackup(const std::string& outputPath,
                                   const std::function<void(StagedFile&)>& write,
-                                  GenerationDialogs& dialogs) {
+                                  GenerationDialogs& dialogs, FailureSource source) {
   const std::string backupPath = outputPath + kBackupSuffix;
-  BackupStep step = BackupStepFor(QueryFile(outputPath), QueryFile(backupPath));
+  BackupStep step = BackupStepFor(outputPath, backupPath);
   if (step == BackupStep::Ask) {
     switch (dialogs.AskBackup(BackupQuestionText(backupPath))) {
     case BackupAnswer::Yes:
@@ -40,13 +37,11 @@ GenerationOutcome WriteWithBackup(const std::string& outputPath,
   }
   // The new file exists under its temporary name only from here to the
   // commit, never while a question waits.
-  StagedFile output(outputPath);
-  write(output);
-  if (step == BackupStep::MoveAside) {
-    output.CommitWithBackup(backupPath);
-  } else {
-    output.Commit();
-  }
+  FileCommit commit(source);
+  write(commit.Add(outputPath,
+                   step == BackupStep::MoveAside ? WhenTaken::KeepBackup : WhenTaken::Replace,
+                   backupPath));
+  commit.Commit();
   return GenerationOutcome::Succeeded;
 }
 

@@ -19,17 +19,22 @@ GenerationOutcome ConvertAndReplace(const std::string& spritePath, int index,
   SpriteRecord record =
       ConvertUnitPicture(picturePath, ProbeMask(picturePath), hideHealthBar, iconHeight);
 
-  // From the read of the sprite file to the last rename, no other run works
-  // in its folder, so no change made in between is lost.
-  const FolderLock lock(spritePath);
-  SpriteFile spriteFile = ReadSpriteFile(spritePath);
-  try {
-    ReplaceSprite(spriteFile, index, std::move(record));
-  } catch (const ErrorInfo& error) {
-    throw error.WithSource(spritePath);
-  }
-  const GenerationOutcome outcome =
-      WriteWithBackup(spritePath, SerializeSpriteFile(spriteFile), dialogs);
+  // Every failure from here on names the sprite file.
+  const GenerationOutcome outcome = NamingFailures(spritePath, [&] {
+    // From the read of the sprite file to the last rename, no other run
+    // works in its folder, so no change made in between is lost.
+    const FolderLock lock(spritePath);
+    SpriteFile spriteFile = ReadSpriteFile(spritePath);
+    try {
+      ReplaceSprite(spriteFile, index, std::move(record));
+    } catch (const ErrorInfo& error) {
+      throw error.WithSource(spritePath);
+    }
+    const std::vector<std::byte> bytes = SerializeSpriteFile(spriteFile);
+    return WriteWithBackup(
+        spritePath, [&](StagedFile& file) { file.Write(bytes); }, dialogs,
+        FailureSource::OutputPath);
+  });
   if (outcome == GenerationOutcome::Succeeded) {
     dialogs.ShowMessage(MessageIcon::Information, ReplaceSuccessText(spritePath, index));
   }

@@ -48,4 +48,19 @@ private:
   std::string source_;
 };
 
+// Runs body and returns what it returns; a failure it raises from the
+// program title is raised again with path as source. For the work whose
+// every failure names its file.
+template <typename Body>
+decltype(auto) NamingFailures(const std::string& path, Body&& body) {
+  try {
+    return body();
+  } catch (const ErrorInfo& error) {
+    if (error.Source() == kProgramTitle) {
+      throw error.WithSource(path);
+    }
+    throw;
+  }
+}
+
 } // namespace tamblor

@@ -4,14 +4,10 @@
 #include "common/FileSystem.h"
 #include "common/ErrorInfo.h"
 #include "common/NativeFile.h"
+#include "common/TemporaryFiles.h"
 
 #include <algorithm>
-#include <array>
-#include <atomic>
-#include <cstring>
 #include <memory>
-#include <optional>
-#include <random>
 #include <stdexcept>
 #include <utility>
 
@@ -57,16 +53,6 @@ FileState StateOfOpen(Handle handle) {
   return state;
 }
 
-void WriteAll(Handle handle, std::span<const std::byte> bytes) {
-  while (!bytes.empty()) {
-    std::size_t written = 0;
-    if (!native::WriteSome(handle, bytes, written)) {
-      native::RaiseLastError();
-    }
-    bytes = bytes.subspan(written);
-  }
-}
-
 void WriteAllAt(Handle handle, std::uint64_t offset, std::span<const std::byte> bytes) {
   while (!bytes.empty()) {
     std::size_t written = 0;
@@ -75,188 +61,6 @@ void WriteAllAt(Handle handle, std::uint64_t offset, std::span<const std::byte> 
     }
     bytes = bytes.subspan(written);
     offset += written;
-  }
-}
-
-void Flush(Handle handle) {
-  if (!native::Flush(handle)) {
-    native::RaiseLastError();
-  }
-}
-
-void SetPermissions(Handle handle, std::uint32_t permissions) {
-  if (!native::SetPermissions(handle, permissions)) {
-    native::RaiseLastError();
-  }
-}
-
-void Rename(const std::string& from, const std::string& to) {
-  if (!native::Rename(from, to)) {
-    native::RaiseLastError();
-  }
-}
-
-// The temporary files that exist right now, for RemoveTemporaryFilesNow.
-// Plain arrays and atomics only: a signal handler reads them.
-class TemporaryFileTable {
-public:
-  static constexpr std::size_t kSlots = 4;
-  static constexpr std::size_t kLongestPath = 4096;
-
-  // Returns the slot that holds path, or kSlots when the table is full.
-  std::size_t Add(const std::string& path) {
-    if (path.size() >= kLongestPath) {
-      return kSlots;
-    }
-    for (std::size_t slot = 0; slot < kSlots; ++slot) {
-      bool expected = false;
-      if (claimed_[slot].compare_exchange_strong(expected, true)) {
-        std::memcpy(paths_[slot].data(), path.c_str(), path.size() + 1);
-        live_[slot].store(true);
-        return slot;
-      }
-    }
-    return kSlots;
-  }
-
-  void Remove(std::size_t slot) {
-    if (slot < kSlots) {
-      live_[slot].store(false);
-      claimed_[slot].store(false);
-    }
-  }
-
-  void RemoveAllFiles() noexcept {
-    for (std::size_t slot = 0; slot < kSlots; ++slot) {
-      if (live_[slot].load()) {
-        native::RemoveWhileStopping(paths_[slot].data());
-      }
-    }
-  }
-
-private:
-  std::array<std::atomic<bool>, kSlots> claimed_{};
-  std::array<std::atomic<bool>, kSlots> live_{};
-  std::array<std::array<char, kLongestPath>, kSlots> paths_{};
-};
-
-TemporaryFileTable& TemporaryFiles() {
-  static TemporaryFileTable table;
-  return table;
-}
-
-} // namespace
-
-// A file that exists under a temporary name for a short while, listed for
-// the signal handlers, and removed when the object goes unless Keep was
-// called (it was renamed away).
-class TemporaryName {
-public:
-  TemporaryName() = default;
-  ~TemporaryName() { Discard(); }
-  TemporaryName(const TemporaryName&) = delete;
-  TemporaryName& operator=(const TemporaryName&) = delete;
-
-  // Takes the name of a file just created.
-  void Hold(std::string path) {
-    path_ = std::move(path);
-    slot_ = TemporaryFiles().Add(path_);
-  }
-  [[nodiscard]] const std::string& Path() const { return path_; }
-
-  // The file was renamed: its temporary name is gone.
-  void Keep() {
-    TemporaryFiles().Remove(std::exchange(slot_, TemporaryFileTable::kSlots));
-    path_.clear();
-  }
-
-  void Discard() {
-    if (!path_.empty()) {
-      native::Remove(path_); // best effort on a way out that already failed
-      Keep();
-    }
-  }
-
-private:
-  std::string path_;
-  std::size_t slot_ = TemporaryFileTable::kSlots;
-};
-
-namespace {
-
-// A name beside path that nothing has, like "Static.spr.tmp-k3J9aQ".
-std::string RandomNameBeside(const std::string& path) {
-  static constexpr char kLetters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::mt19937_64 random{native::RandomSeed()};
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-  std::string name = path + ".tmp-";
-  for (int i = 0; i < 6; ++i) {
-    name += kLetters[pick(random)];
-  }
-  return name;
-}
-
-// Calls make(name) with fresh names beside path until it does not fail
-// because the name exists: a name that is taken (by a stale file of an
-// earlier crash, or another run) is passed over. Returns the name it
-// succeeded with, or nothing when it failed otherwise (LastError tells why).
-template <typename Make>
-std::optional<std::string> UnderFreshName(const std::string& path, Make&& make) {
-  constexpr int kAttempts = 32;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    std::string candidate = RandomNameBeside(path);
-    if (make(candidate)) {
-      return candidate;
-    }
-    if (!native::IsAlreadyExists(native::LastError())) {
-      return std::nullopt;
-    }
-  }
-  return std::nullopt; // the last error still says that the name exists
-}
-
-// Creates a new file beside path, exclusively, and names it in name.
-OpenFile CreateBeside(const std::string& path, TemporaryName& name) {
-  Handle handle = kNoHandle;
-  std::optional<std::string> created = UnderFreshName(path, [&](const std::string& candidate) {
-    handle = native::CreateExclusive(candidate);
-    return handle != kNoHandle;
-  });
-  if (!created) {
-    native::RaiseLastError();
-  }
-  name.Hold(std::move(*created));
-  return OpenFile(handle);
-}
-
-// A flushed copy of the file at from, for file systems without hard links.
-void CopyBeside(const std::string& from, TemporaryName& copy) {
-  InputFile source(from);
-  OpenFile target = CreateBeside(from, copy);
-  std::vector<std::byte> chunk(std::min<std::uint64_t>(source.Length(), 1U << 20U));
-  for (std::uint64_t left = source.Length(); left > 0;) {
-    const std::span<std::byte> part(chunk.data(), std::min<std::uint64_t>(left, chunk.size()));
-    source.Read(part);
-    WriteAll(target.Get(), part);
-    left -= part.size();
-  }
-  SetPermissions(target.Get(), source.Permissions());
-  Flush(target.Get());
-  target.Close();
-}
-
-// A second name for the file at from, beside it: a hard link where the file
-// system has them, else a flushed copy.
-void LinkBeside(const std::string& from, TemporaryName& link) {
-  std::optional<std::string> linked = UnderFreshName(
-      from, [&](const std::string& candidate) { return native::Link(from, candidate); });
-  if (linked) {
-    link.Hold(std::move(*linked));
-  } else if (native::MeansNoHardLinks(native::LastError())) {
-    CopyBeside(from, link);
-  } else {
-    native::RaiseLastError();
   }
 }
 
@@ -288,23 +92,40 @@ std::size_t FolderPartLength(std::string_view path) {
   return last == std::string_view::npos ? 0 : last + 1;
 }
 
-void RaiseNotOrdinaryFile(FileKind kind) {
+void RaiseNotOrdinaryFile(FileKind kind, const std::string& path) {
   if (kind == FileKind::Folder) {
-    native::Raise(native::kIsFolder);
+    throw native::ErrorFor(native::kIsFolder).WithSource(path);
   }
-  throw ErrorInfo(platform_errors::kPathFileAccessError, kProgramTitle, kNotOrdinaryFileText);
+  throw ErrorInfo(platform_errors::kPathFileAccessError, path,
+                  kind == FileKind::Link ? kLinkText : kNotOrdinaryFileText);
 }
 
-FileState QueryFile(const std::string& path) {
+namespace {
+
+template <typename Query>
+FileState Queried(const std::string& path, Query&& query) {
   FileState state;
-  if (!native::Query(path, state)) {
+  if (!query(path, state)) {
     const native::ErrorCode error = native::LastError();
     if (error == native::kFileNotFound) {
       return {};
     }
-    native::Raise(error);
+    native::RaiseFor(error, path);
   }
   return state;
+}
+
+} // namespace
+
+FileState QueryFile(const std::string& path) {
+  return Queried(
+      path, [](const std::string& name, FileState& state) { return native::Query(name, state); });
+}
+
+FileState QueryName(const std::string& path) {
+  return Queried(path, [](const std::string& name, FileState& state) {
+    return native::QueryName(name, state);
+  });
 }
 
 std::uint64_t FileLength(const std::string& path) {
@@ -313,19 +134,19 @@ std::uint64_t FileLength(const std::string& path) {
     native::Raise(native::kFileNotFound);
   }
   if (state.kind != FileKind::Ordinary) {
-    RaiseNotOrdinaryFile(state.kind);
+    RaiseNotOrdinaryFile(state.kind, path);
   }
   return state.length;
 }
 
 InputFile::InputFile(const std::string& path) : handle_(native::OpenToRead(path)) {
   if (handle_ == kNoHandle) {
-    native::RaiseLastError();
+    native::RaiseFor(native::LastError(), path);
   }
   try {
     state_ = StateOfOpen(handle_);
     if (state_.kind != FileKind::Ordinary) {
-      RaiseNotOrdinaryFile(state_.kind);
+      RaiseNotOrdinaryFile(state_.kind, path);
     }
   } catch (...) {
     native::Release(handle_);
@@ -377,13 +198,14 @@ void InputFile::ExpectEnd() {
 
 StagedFile::StagedFile(std::string path)
     : path_(std::move(path)), temporary_(std::make_unique<TemporaryName>()), handle_(kNoHandle) {
-  const FileState target = QueryFile(path_);
+  const FileState target = QueryName(path_);
   if (target.kind != FileKind::Missing && target.kind != FileKind::Ordinary) {
-    RaiseNotOrdinaryFile(target.kind);
+    RaiseNotOrdinaryFile(target.kind, path_);
   }
-  OpenFile file = CreateBeside(path_, *temporary_);
-  if (target.kind == FileKind::Ordinary) {
-    SetPermissions(file.Get(), target.permissions);
+  OpenFile file(CreateBeside(path_, *temporary_));
+  if (target.kind == FileKind::Ordinary &&
+      !native::SetPermissions(file.Get(), target.permissions)) {
+    native::RaiseLastError();
   }
   handle_ = file.Take();
 }
@@ -420,62 +242,10 @@ void StagedFile::WriteAt(std::uint64_t offset, std::span<const std::byte> bytes)
 
 void StagedFile::FinishWriting() {
   OpenFile file(std::exchange(handle_, kNoHandle));
-  Flush(file.Get());
-  file.Close();
-}
-
-void StagedFile::Commit() {
-  FinishWriting();
-  native::FolderSync folder(native::FolderOf(path_));
-  Rename(temporary_->Path(), path_);
-  temporary_->Keep();
-  folder.Flush();
-}
-
-void StagedFile::CommitNew() {
-  FinishWriting();
-  native::FolderSync folder(native::FolderOf(path_));
-  if (!native::RenameIfFree(temporary_->Path(), path_)) {
+  if (!native::Flush(file.Get())) {
     native::RaiseLastError();
   }
-  temporary_->Keep();
-  folder.Flush();
-}
-
-void StagedFile::CommitWithBackup(const std::string& backupPath) {
-  FinishWriting();
-  native::FolderSync folder(native::FolderOf(path_));
-  const FileState current = QueryFile(path_);
-  const FileState backup = QueryFile(backupPath);
-  const bool backupHoldsCurrent =
-      backup.kind == FileKind::Ordinary && backup.identity == current.identity;
-  if (current.kind != FileKind::Missing && !backupHoldsCurrent) {
-    if (backup.kind != FileKind::Missing && backup.kind != FileKind::Ordinary) {
-      RaiseNotOrdinaryFile(backup.kind);
-    }
-    TemporaryName link;
-    LinkBeside(path_, link);
-    Rename(link.Path(), backupPath);
-    link.Keep();
-  }
-  try {
-    Rename(temporary_->Path(), path_);
-  } catch (...) {
-    if (backup.kind == FileKind::Missing && current.kind != FileKind::Missing) {
-      native::Remove(backupPath); // a second name of path's file: nothing is lost
-    }
-    throw;
-  }
-  temporary_->Keep();
-  folder.Flush();
-}
-
-void WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes) {
-  StagedFile(path, bytes).Commit();
-}
-
-void RemoveTemporaryFilesNow() noexcept {
-  TemporaryFiles().RemoveAllFiles();
+  file.Close();
 }
 
 } // namespace tamblor

@@ -7,8 +7,9 @@
 // with a path. Paths are UTF-8 everywhere.
 //
 // Reads accept only ordinary files, opened without blocking, and read exactly
-// the length they were told. Every write goes through StagedFile: a new file
-// under a temporary name beside the target, flushed, then renamed over it.
+// the length they were told. Every write goes through StagedFile, a new file
+// under a temporary name beside the target, and one FileCommit
+// (FileCommit.h) gives all the new files of a run their names at once.
 
 #include <chrono>
 #include <cstddef>
@@ -62,7 +63,8 @@ using NativeHandle = void*; // HANDLE
 using NativeHandle = int; // file descriptor
 #endif
 
-enum class FileKind { Missing, Ordinary, Folder, Other };
+// Link: a symbolic link, as QueryName sees it (QueryFile follows links).
+enum class FileKind { Missing, Ordinary, Folder, Link, Other };
 
 // Which file a path leads to: equal identities are the same file.
 struct FileIdentity {
@@ -82,20 +84,33 @@ struct FileState {
 // any other failure of the query raises, so it is never taken for "absent".
 FileState QueryFile(const std::string& path);
 
-// Raises the error for a path that exists but is not an ordinary file, 75:
-// the system's text for a folder where a file belongs ("Is a directory" on
-// Linux), kNotOrdinaryFileText for anything else.
-[[noreturn]] void RaiseNotOrdinaryFile(FileKind kind);
+// What has the name path itself: a symbolic link is FileKind::Link, whether
+// or not it leads anywhere. Missing and failures as QueryFile.
+FileState QueryName(const std::string& path);
 
-// Length in bytes of the ordinary file at path. Raises 53 when nothing is
-// there, and RaiseNotOrdinaryFile for anything else.
+// The description of a symbolic link where a file is to be written, raised
+// with number 75: the tool never writes through a link nor replaces one.
+inline constexpr const char* kLinkText =
+    "Is a symbolic link; Tamblor never writes through a link or replaces one. Name the file "
+    "itself, or remove the link";
+
+// Raises the error for a path that exists but is not an ordinary file, 75,
+// with path as source: the system's text for a folder where a file belongs
+// ("Is a directory" on Linux), kLinkText for a symbolic link,
+// kNotOrdinaryFileText for anything else.
+[[noreturn]] void RaiseNotOrdinaryFile(FileKind kind, const std::string& path);
+
+// Length in bytes of the ordinary file at path. Raises 53 (program title as
+// source) when nothing is there, and RaiseNotOrdinaryFile for anything else.
 std::uint64_t FileLength(const std::string& path);
 
 // An ordinary file open for reading, opened without blocking (so a pipe or a
 // device is refused, never waited on) and closed on every way out.
 class InputFile {
 public:
-  // Opens path; raises the platform's error, or RaiseNotOrdinaryFile.
+  // Opens path, following links; raises the platform's error (program
+  // title as source, or path for a file held by another program), or
+  // RaiseNotOrdinaryFile.
   explicit InputFile(const std::string& path);
   ~InputFile();
   InputFile(const InputFile&) = delete;
@@ -143,13 +158,13 @@ inline constexpr const char* kFolderBusyText =
 
 // A new version of the file at path: created exclusively under a fresh
 // temporary name beside path, given the permission bits of the file it
-// replaces, written, and flushed to the disk when it is committed. It takes
-// path's place only on Commit, CommitNew or CommitWithBackup; until then path
-// is untouched. Destroyed uncommitted, it removes its temporary file, as does
-// a termination signal (see RemoveTemporaryFilesNow). Raises the platform's
-// error (program title as source), and RaiseNotOrdinaryFile when path is
-// something other than an ordinary file, so a device, a pipe or a folder is
-// never replaced.
+// replaces, and written. It takes path's name only through a FileCommit
+// (FileCommit.h), which flushes it first; until then path is untouched.
+// Destroyed uncommitted, it removes its temporary file, as does a
+// termination signal (see RemoveTemporaryFilesNow). Raises the platform's
+// error (program title as source), and, with path as source,
+// RaiseNotOrdinaryFile when path is something other than an ordinary file
+// (a folder, a device, a pipe, a symbolic link), which is never replaced.
 class StagedFile {
 public:
   // The new file, empty.
@@ -171,29 +186,12 @@ public:
 
   // Bytes written so far.
   [[nodiscard]] std::uint64_t Length() const { return length_; }
-
-  // Each commit first flushes the new file to the disk and closes it; a
-  // failure there leaves path as it was.
-
-  // Renames the new version over path and flushes the folder.
-  void Commit();
-
-  // Gives the new file the name path only if nothing has it, and flushes the
-  // folder. When something is there (a file, a folder, a link, even one that
-  // appeared after the object was made) it raises the file-exists error (58,
-  // the platform's text) and leaves it as it was; the temporary file then
-  // goes with the object, as for one never committed. Where the file system
-  // has no hard links, a look then a rename stands in on POSIX systems.
-  void CommitNew();
-
-  // Makes backupPath hold the file now at path, then commits. path exists at
-  // every instant: the backup is a hard link of it (or, where the file system
-  // has none, a flushed copy) renamed over backupPath. If the final rename
-  // fails, path is as it was, and backupPath too unless it already held
-  // another file (that one is then replaced by path's).
-  void CommitWithBackup(const std::string& backupPath);
+  // The path whose new version this is.
+  [[nodiscard]] const std::string& TargetPath() const { return path_; }
 
 private:
+  friend class FileCommit;
+  // Flushes the new file to the disk and closes it.
   void FinishWriting();
 
   std::string path_;
@@ -203,9 +201,6 @@ private:
   std::uint64_t length_ = 0;
   std::uint64_t flushStarted_ = 0; // bytes already on their way to the disk
 };
-
-// Replaces the file at path with bytes, all or nothing: StagedFile, then Commit.
-void WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes);
 
 // Removes every temporary file that a StagedFile holds right now. Safe to call
 // from a signal handler; for the handlers of TerminationSignals.h.

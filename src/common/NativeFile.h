@@ -8,6 +8,7 @@
 // call that fails returns false (or kNoHandle) and leaves its error code
 // for LastError(): errno on POSIX, GetLastError() on Windows.
 
+#include "common/ErrorInfo.h"
 #include "common/FileSystem.h"
 
 #include <cstddef>
@@ -28,11 +29,15 @@ inline constexpr Handle kNoHandle = -1;
 
 // The codes the layer raises for its own findings.
 extern const ErrorCode kFileNotFound;        // nothing at the path
+extern const ErrorCode kAlreadyExists;       // something has the name
 extern const ErrorCode kIsFolder;            // a folder where a file belongs
 extern const ErrorCode kChangedWhileReading; // shorter or longer than its length
 
 ErrorCode LastError();
 bool IsAlreadyExists(ErrorCode code);
+// Another program holds the file open in a way that forbids the call (a
+// sharing or lock violation on Windows; never on POSIX systems).
+bool IsHeldByAnother(ErrorCode code);
 // The file system has no hard links (or refuses them here): copy instead.
 bool MeansNoHardLinks(ErrorCode code);
 
@@ -44,6 +49,14 @@ ErrorInfo ErrorFor(ErrorCode code);
 }
 [[noreturn]] inline void RaiseLastError() {
   Raise(LastError());
+}
+// As Raise, with path as source when another program holds the file: a
+// refusal of the tool's own, which names its file.
+[[noreturn]] inline void RaiseFor(ErrorCode code, const std::string& path) {
+  if (IsHeldByAnother(code)) {
+    throw ErrorFor(code).WithSource(path);
+  }
+  Raise(code);
 }
 
 // Any kind of file (folders too), for reading, without ever waiting on a
@@ -59,6 +72,9 @@ void Release(Handle handle) noexcept;
 
 // What is at path, following links, or what handle is open on.
 bool Query(const std::string& path, FileState& state);
+// What has the name path itself: a symbolic link (or on Windows any other
+// reparse point) is FileKind::Link, never what it leads to.
+bool QueryName(const std::string& path, FileState& state);
 bool Query(Handle handle, FileState& state);
 
 // At most buffer.size() bytes; count is 0 at the end of the file.
@@ -82,6 +98,14 @@ bool SetPermissions(Handle handle, std::uint32_t permissions);
 
 // A second name to for the file at from.
 bool Link(const std::string& from, const std::string& to);
+#ifdef _WIN32
+// Windows cannot rename or remove a second name of a file that another
+// program holds open, so a second name made there would be stuck beside it:
+// the file layer makes a copy instead.
+inline constexpr bool kSecondNamesAreCopies = true;
+#else
+inline constexpr bool kSecondNamesAreCopies = false;
+#endif
 // Renames from to to, replacing what to names; lasting once it returns
 // where the platform can promise that without a folder flush.
 bool Rename(const std::string& from, const std::string& to);

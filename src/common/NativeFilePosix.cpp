@@ -36,11 +36,12 @@ constexpr ErrnoNumber kErrnoNumbers[] = {
     {EIO, platform_errors::kDeviceIoError},       {EEXIST, platform_errors::kFileExists},
 };
 
-// Makes call behind the test seam of FileFaults.h: an injected fault fails
-// it with that errno without making it. Retries when a signal interrupts.
+// Makes call behind the test seam of FileFaults.h: an injected fault (the
+// seam's answer, 0 for none) fails it with that errno without making it.
+// Retries when a signal interrupts.
 template <typename Call>
-auto Checked(FileCall kind, Call&& call) -> decltype(call()) {
-  if (const int fault = InjectedFault(kind); fault != 0) {
+auto Checked(int fault, Call&& call) -> decltype(call()) {
+  if (fault != 0) {
     errno = fault;
     return -1;
   }
@@ -51,14 +52,27 @@ auto Checked(FileCall kind, Call&& call) -> decltype(call()) {
   return result;
 }
 
+std::uintptr_t Key(Handle handle) {
+  return static_cast<std::uintptr_t>(handle);
+}
+
 int Open(const std::string& path, int flags, mode_t mode = 0) {
-  return Checked(FileCall::Open,
-                 [&] { return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode); });
+  const FileCall kind = (flags & O_CREAT) != 0 ? FileCall::Create : FileCall::Open;
+  const int handle = Checked(InjectedFault(kind, path), [&] {
+    return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
+  });
+  if (handle >= 0) {
+    NoteOpened(Key(handle), path);
+  }
+  return handle;
 }
 
 FileKind KindOf(mode_t mode) {
   if (S_ISREG(mode)) {
     return FileKind::Ordinary;
+  }
+  if (S_ISLNK(mode)) {
+    return FileKind::Link;
   }
   return S_ISDIR(mode) ? FileKind::Folder : FileKind::Other;
 }
@@ -76,6 +90,7 @@ FileState StateOf(const struct stat& info) {
 } // namespace
 
 const ErrorCode kFileNotFound = ENOENT;
+const ErrorCode kAlreadyExists = EEXIST;
 const ErrorCode kIsFolder = EISDIR;
 const ErrorCode kChangedWhileReading = EIO;
 
@@ -85,6 +100,10 @@ ErrorCode LastError() {
 
 bool IsAlreadyExists(ErrorCode code) {
   return code == EEXIST;
+}
+
+bool IsHeldByAnother(ErrorCode /*code*/) {
+  return false; // POSIX systems let others rename and remove a file that is open
 }
 
 bool MeansNoHardLinks(ErrorCode code) {
@@ -111,7 +130,7 @@ Handle CreateExclusive(const std::string& path) {
 }
 
 bool Close(Handle handle) {
-  if (const int fault = InjectedFault(FileCall::Close); fault != 0) {
+  if (const int fault = InjectedFaultOn(FileCall::Close, Key(handle)); fault != 0) {
     ::close(handle);
     errno = fault;
     return false;
@@ -125,7 +144,18 @@ void Release(Handle handle) noexcept {
 
 bool Query(const std::string& path, FileState& state) {
   struct stat info {};
-  if (Checked(FileCall::Stat, [&] { return ::stat(path.c_str(), &info); }) != 0) {
+  if (Checked(InjectedFault(FileCall::Stat, path), [&] { return ::stat(path.c_str(), &info); }) !=
+      0) {
+    return false;
+  }
+  state = StateOf(info);
+  return true;
+}
+
+bool QueryName(const std::string& path, FileState& state) {
+  struct stat info {};
+  if (Checked(InjectedFault(FileCall::Stat, path), [&] { return ::lstat(path.c_str(), &info); }) !=
+      0) {
     return false;
   }
   state = StateOf(info);
@@ -134,7 +164,8 @@ bool Query(const std::string& path, FileState& state) {
 
 bool Query(Handle handle, FileState& state) {
   struct stat info {};
-  if (Checked(FileCall::Stat, [&] { return ::fstat(handle, &info); }) != 0) {
+  if (Checked(InjectedFaultOn(FileCall::Stat, Key(handle)),
+              [&] { return ::fstat(handle, &info); }) != 0) {
     return false;
   }
   state = StateOf(info);
@@ -142,15 +173,15 @@ bool Query(Handle handle, FileState& state) {
 }
 
 bool ReadSome(Handle handle, std::span<std::byte> buffer, std::size_t& count) {
-  const ssize_t got =
-      Checked(FileCall::Read, [&] { return ::read(handle, buffer.data(), buffer.size()); });
+  const ssize_t got = Checked(InjectedFaultOn(FileCall::Read, Key(handle)),
+                              [&] { return ::read(handle, buffer.data(), buffer.size()); });
   count = got < 0 ? 0 : static_cast<std::size_t>(got);
   return got >= 0;
 }
 
 bool ReadSomeAt(Handle handle, std::uint64_t offset, std::span<std::byte> buffer,
                 std::size_t& count) {
-  const ssize_t got = Checked(FileCall::Read, [&] {
+  const ssize_t got = Checked(InjectedFaultOn(FileCall::Read, Key(handle)), [&] {
     return ::pread(handle, buffer.data(), buffer.size(), static_cast<off_t>(offset));
   });
   count = got < 0 ? 0 : static_cast<std::size_t>(got);
@@ -158,15 +189,15 @@ bool ReadSomeAt(Handle handle, std::uint64_t offset, std::span<std::byte> buffer
 }
 
 bool WriteSome(Handle handle, std::span<const std::byte> bytes, std::size_t& count) {
-  const ssize_t written =
-      Checked(FileCall::Write, [&] { return ::write(handle, bytes.data(), bytes.size()); });
+  const ssize_t written = Checked(InjectedFaultOn(FileCall::Write, Key(handle)),
+                                  [&] { return ::write(handle, bytes.data(), bytes.size()); });
   count = written < 0 ? 0 : static_cast<std::size_t>(written);
   return written >= 0;
 }
 
 bool WriteSomeAt(Handle handle, std::uint64_t offset, std::span<const std::byte> bytes,
                  std::size_t& count) {
-  const ssize_t written = Checked(FileCall::Write, [&] {
+  const ssize_t written = Checked(InjectedFaultOn(FileCall::Write, Key(handle)), [&] {
     return ::pwrite(handle, bytes.data(), bytes.size(), static_cast<off_t>(offset));
   });
   count = written < 0 ? 0 : static_cast<std::size_t>(written);
@@ -174,7 +205,8 @@ bool WriteSomeAt(Handle handle, std::uint64_t offset, std::span<const std::byte>
 }
 
 bool Flush(Handle handle) {
-  return Checked(FileCall::Flush, [&] { return ::fsync(handle); }) == 0;
+  return Checked(InjectedFaultOn(FileCall::Flush, Key(handle)), [&] { return ::fsync(handle); }) ==
+         0;
 }
 
 std::uint64_t RandomSeed() {
@@ -200,15 +232,19 @@ void StartFlush([[maybe_unused]] Handle handle, [[maybe_unused]] std::uint64_t o
 }
 
 bool SetPermissions(Handle handle, std::uint32_t permissions) {
-  return Checked(FileCall::Chmod, [&] { return ::fchmod(handle, permissions); }) == 0;
+  return Checked(InjectedFaultOn(FileCall::Chmod, Key(handle)),
+                 [&] { return ::fchmod(handle, permissions); }) == 0;
 }
 
 bool Link(const std::string& from, const std::string& to) {
-  return Checked(FileCall::Link, [&] { return ::link(from.c_str(), to.c_str()); }) == 0;
+  // link() gives a second name to a symbolic link itself, never to its target.
+  return Checked(InjectedFault(FileCall::Link, from, to),
+                 [&] { return ::link(from.c_str(), to.c_str()); }) == 0;
 }
 
 bool Rename(const std::string& from, const std::string& to) {
-  return Checked(FileCall::Rename, [&] { return ::rename(from.c_str(), to.c_str()); }) == 0;
+  return Checked(InjectedFault(FileCall::Rename, from, to),
+                 [&] { return ::rename(from.c_str(), to.c_str()); }) == 0;
 }
 
 bool Remove(const std::string& path) {
@@ -229,7 +265,7 @@ bool RenameIfFree(const std::string& from, const std::string& to) {
   // appears between the two is replaced; the folder lock keeps other runs
   // of this tool out of that moment.
   struct stat info {}; // lstat: a link, even one that leads nowhere, takes the name
-  if (Checked(FileCall::Stat, [&] { return ::lstat(to.c_str(), &info); }) == 0) {
+  if (Checked(InjectedFault(FileCall::Stat, to), [&] { return ::lstat(to.c_str(), &info); }) == 0) {
     errno = EEXIST;
     return false;
   }
@@ -264,8 +300,8 @@ FolderLock::FolderLock(const std::string& path, std::chrono::milliseconds wait)
     native::RaiseLastError();
   }
   const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (native::Checked(FileCall::Lock, [&] { return ::flock(handle_, LOCK_EX | LOCK_NB); }) !=
-         0) {
+  while (native::Checked(InjectedFault(FileCall::Lock, path),
+                         [&] { return ::flock(handle_, LOCK_EX | LOCK_NB); }) != 0) {
     const int error = errno;
     if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS) {
       return; // no locks on this file system: go on as before there were any

@@ -9,9 +9,12 @@
 #include "common/Win32Api.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <random>
+#include <string_view>
 
 namespace tamblor {
 
@@ -90,44 +93,221 @@ std::string MessageOf(DWORD code) {
   return text;
 }
 
-// The fault that the test seam of FileFaults.h chooses for call: set as
-// the last error, and true when the call must fail without being made.
-bool Injected(FileCall call) {
-  if (const int fault = InjectedFault(call); fault != 0) {
+// Fails a call with the test seam's answer (0: none) as its last error,
+// without making it: true when the call must fail.
+bool Refused(int fault) {
+  if (fault != 0) {
     ::SetLastError(static_cast<DWORD>(fault));
     return true;
   }
   return false;
 }
 
-HANDLE OpenPath(const std::string& path, DWORD access, DWORD share, DWORD disposition,
-                DWORD flags) {
+std::uintptr_t Key(Handle handle) {
+  return reinterpret_cast<std::uintptr_t>(handle);
+}
+
+// A name that Windows takes for a device in every folder: CON, PRN, AUX,
+// NUL, COM1-COM9 and LPT1-LPT9 (also with a superscript 1-3), in any letter
+// case, alone or before an extension or trailing spaces ("nul.bmp",
+// "CON .txt"); CONIN$ and CONOUT$; and a path into the device namespace
+// itself ("\\.\COM1"). Such a name is never opened: opening a serial port
+// or a printer can block or act on the device. A long path ("\\?\...")
+// takes every name literally, as a file of its folder.
+bool NamesADevice(std::string_view path) {
+  if (path.starts_with(R"(\\?\)")) {
+    return false;
+  }
+  std::string_view name = path.substr(FolderPartLength(path));
+  if ((path.starts_with(R"(\\.\)") || path.starts_with("//./")) && name.size() + 4 == path.size()) {
+    return true;
+  }
+  const auto upper = [](std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+      c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return result;
+  };
+  const auto trimmed = [](std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '.')) {
+      text.remove_suffix(1);
+    }
+    return text;
+  };
+  const std::string whole = upper(trimmed(name));
+  if (whole == "CONIN$" || whole == "CONOUT$") {
+    return true;
+  }
+  const std::string base = upper(trimmed(name.substr(0, name.find('.'))));
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") {
+    return true;
+  }
+  if (!base.starts_with("COM") && !base.starts_with("LPT")) {
+    return false;
+  }
+  const std::string_view number = std::string_view(base).substr(3);
+  constexpr std::array<std::string_view, 3> kSuperscripts = {"\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
+  return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') ||
+         std::find(kSuperscripts.begin(), kSuperscripts.end(), number) != kSuperscripts.end();
+}
+
+// Another program (a virus scanner, a search indexer, a backup, the game)
+// may hold a file open for a moment in a way that forbids opening, renaming
+// or removing it: Windows answers with a sharing or lock violation, or with
+// access denied (a rename over a file open without FILE_SHARE_DELETE, a
+// file being removed). Such calls are made again after growing pauses for
+// about two seconds in all; then the last error stands.
+constexpr std::chrono::milliseconds kHeldFileWait{2000};
+constexpr DWORD kFirstPauseMs = 10;
+
+bool HeldOrDenied(DWORD code) {
+  return IsHeldByAnother(static_cast<ErrorCode>(code)) || code == ERROR_ACCESS_DENIED;
+}
+
+// A name that is new cannot be open elsewhere: access denied there is the
+// folder's answer, and lasts.
+bool Held(DWORD code) {
+  return IsHeldByAnother(static_cast<ErrorCode>(code));
+}
+
+// Makes attempt (which asks the fault seam itself, so every attempt can be
+// failed) until it succeeds, fails with an error that waiting does not
+// cure, or the wait is over.
+template <typename Attempt>
+bool Patiently(Attempt&& attempt, bool (*worthWaiting)(DWORD) = HeldOrDenied) {
+  const auto deadline = std::chrono::steady_clock::now() + kHeldFileWait;
+  DWORD pause = kFirstPauseMs;
+  while (!attempt()) {
+    const DWORD error = ::GetLastError();
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!worthWaiting(error) || left.count() <= 0) {
+      ::SetLastError(error);
+      return false;
+    }
+    ::Sleep(std::min(pause, static_cast<DWORD>(left.count())));
+    pause *= 2;
+  }
+  return true;
+}
+
+// Opens path, waiting while another program holds it (see Patiently). A
+// device's name opens the null device instead, which Query calls what the
+// name is, Other, without the named device ever being opened.
+HANDLE OpenPath(FileCall kind, const std::string& path, DWORD access, DWORD share,
+                DWORD disposition, DWORD flags, bool (*worthWaiting)(DWORD) = HeldOrDenied) {
   std::wstring wide;
   if (!Widen(path, wide)) {
     return INVALID_HANDLE_VALUE;
   }
-  return ::CreateFileW(wide.c_str(), access, share, nullptr, disposition, flags, nullptr);
+  if (NamesADevice(path)) {
+    wide = LR"(\\.\NUL)";
+  }
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  Patiently(
+      [&] {
+        if (Refused(InjectedFault(kind, path))) {
+          return false;
+        }
+        handle = ::CreateFileW(wide.c_str(), access, share, nullptr, disposition, flags, nullptr);
+        return handle != INVALID_HANDLE_VALUE;
+      },
+      worthWaiting);
+  if (handle != INVALID_HANDLE_VALUE) {
+    NoteOpened(Key(handle), path);
+  }
+  return handle;
 }
 
-// Opens any kind of file only to look at it; folders need backup semantics.
-HANDLE OpenToLookAt(const std::string& path) {
-  return OpenPath(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-}
-
-// The path calls that take two names.
+// The path calls that take two names, made patiently.
 template <typename Call>
 bool WithTwoPaths(FileCall kind, const std::string& from, const std::string& to, Call&& call) {
   std::wstring wideFrom;
   std::wstring wideTo;
-  if (Injected(kind) || !Widen(from, wideFrom) || !Widen(to, wideTo)) {
+  if (!Widen(from, wideFrom) || !Widen(to, wideTo)) {
     return false;
   }
-  return call(wideFrom.c_str(), wideTo.c_str()) != FALSE;
+  return Patiently([&] {
+    return !Refused(InjectedFault(kind, from, to)) &&
+           call(wideFrom.c_str(), wideTo.c_str()) != FALSE;
+  });
+}
+
+// What handle is open on. A symbolic link or a junction opened itself
+// (FILE_FLAG_OPEN_REPARSE_POINT) is a Link; other reparse points, such as
+// the placeholders of a cloud folder's files, stand for the file itself.
+bool Describe(HANDLE handle, FileState& state) {
+  state = {};
+  ::SetLastError(ERROR_SUCCESS);
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    if (::GetLastError() != ERROR_SUCCESS) {
+      return false;
+    }
+    state.kind = FileKind::Other; // a console, a pipe, a printer port
+    return true;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileInformationByHandle(handle, &info) == FALSE) {
+    return false;
+  }
+  const bool folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  state.kind = folder ? FileKind::Folder : FileKind::Ordinary;
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    // A tag that cannot be read counts as a link: never written through.
+    if (::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) == FALSE ||
+        IsReparseTagNameSurrogate(tag.ReparseTag)) {
+      state.kind = FileKind::Link;
+    }
+  }
+  if (state.kind == FileKind::Ordinary) {
+    state.length = (std::uint64_t{info.nFileSizeHigh} << 32U) | info.nFileSizeLow;
+  }
+  state.identity = {info.dwVolumeSerialNumber,
+                    (std::uint64_t{info.nFileIndexHigh} << 32U) | info.nFileIndexLow};
+  return true;
+}
+
+// What is at path, looked at through a handle opened with flags, which
+// reads nothing (folders need backup semantics). A device's name is not
+// opened at all.
+bool LookAt(const std::string& path, DWORD flags, FileState& state) {
+  std::wstring wide;
+  if (!Widen(path, wide)) {
+    return false;
+  }
+  const bool device = NamesADevice(path);
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (!Patiently([&] {
+        if (Refused(InjectedFault(FileCall::Stat, path))) {
+          return false;
+        }
+        if (device) {
+          return true;
+        }
+        handle = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                               OPEN_EXISTING, flags, nullptr);
+        return handle != INVALID_HANDLE_VALUE;
+      })) {
+    return false;
+  }
+  if (device) {
+    state = {};
+    state.kind = FileKind::Other;
+    return true;
+  }
+  const bool answered = Describe(handle, state);
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(handle);
+  ::SetLastError(error);
+  return answered;
 }
 
 } // namespace
 
 const ErrorCode kFileNotFound = ERROR_FILE_NOT_FOUND;
+const ErrorCode kAlreadyExists = ERROR_FILE_EXISTS;
 const ErrorCode kIsFolder = kErrorDirectoryNotSupported;
 const ErrorCode kChangedWhileReading = ERROR_READ_FAULT;
 
@@ -137,6 +317,10 @@ ErrorCode LastError() {
 
 bool IsAlreadyExists(ErrorCode code) {
   return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
+}
+
+bool IsHeldByAnother(ErrorCode code) {
+  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
 }
 
 bool MeansNoHardLinks(ErrorCode code) {
@@ -160,24 +344,22 @@ ErrorInfo ErrorFor(ErrorCode code) {
 Handle OpenToRead(const std::string& path) {
   // Others may go on reading, writing and renaming: a change while this
   // reads is caught by the length check, not by a lock.
-  if (Injected(FileCall::Open)) {
-    return kNoHandle;
-  }
-  return OpenPath(path, GENERIC_READ, kShareAll, OPEN_EXISTING,
+  return OpenPath(FileCall::Open, path, GENERIC_READ, kShareAll, OPEN_EXISTING,
                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN);
 }
 
 Handle CreateExclusive(const std::string& path) {
-  // FILE_SHARE_DELETE: a stopping process can remove it while it is open.
-  if (Injected(FileCall::Open)) {
+  if (NamesADevice(path)) {
+    ::SetLastError(ERROR_INVALID_NAME); // no file can have it
     return kNoHandle;
   }
-  return OpenPath(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW,
-                  FILE_ATTRIBUTE_NORMAL);
+  // FILE_SHARE_DELETE: a stopping process can remove it while it is open.
+  return OpenPath(FileCall::Create, path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, Held);
 }
 
 bool Close(Handle handle) {
-  if (Injected(FileCall::Close)) {
+  if (Refused(InjectedFaultOn(FileCall::Close, Key(handle)))) {
     const DWORD fault = ::GetLastError();
     ::CloseHandle(handle);
     ::SetLastError(fault);
@@ -191,51 +373,21 @@ void Release(Handle handle) noexcept {
 }
 
 bool Query(const std::string& path, FileState& state) {
-  if (Injected(FileCall::Stat)) {
-    return false;
-  }
-  HANDLE handle = OpenToLookAt(path);
-  if (handle == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  const bool answered = Query(handle, state);
-  const DWORD error = ::GetLastError();
-  ::CloseHandle(handle);
-  ::SetLastError(error);
-  return answered;
+  return LookAt(path, FILE_FLAG_BACKUP_SEMANTICS, state);
+}
+
+bool QueryName(const std::string& path, FileState& state) {
+  return LookAt(path, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, state);
 }
 
 bool Query(Handle handle, FileState& state) {
-  if (Injected(FileCall::Stat)) {
-    return false;
-  }
-  state = {};
-  ::SetLastError(ERROR_SUCCESS);
-  if (::GetFileType(handle) != FILE_TYPE_DISK) {
-    if (::GetLastError() != ERROR_SUCCESS) {
-      return false;
-    }
-    state.kind = FileKind::Other; // a console, a pipe, a printer port
-    return true;
-  }
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (::GetFileInformationByHandle(handle, &info) == FALSE) {
-    return false;
-  }
-  const bool folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  state.kind = folder ? FileKind::Folder : FileKind::Ordinary;
-  if (!folder) {
-    state.length = (std::uint64_t{info.nFileSizeHigh} << 32U) | info.nFileSizeLow;
-  }
-  state.identity = {info.dwVolumeSerialNumber,
-                    (std::uint64_t{info.nFileIndexHigh} << 32U) | info.nFileIndexLow};
-  return true;
+  return !Refused(InjectedFaultOn(FileCall::Stat, Key(handle))) && Describe(handle, state);
 }
 
 bool ReadSome(Handle handle, std::span<std::byte> buffer, std::size_t& count) {
   count = 0;
   DWORD got = 0;
-  if (Injected(FileCall::Read) ||
+  if (Refused(InjectedFaultOn(FileCall::Read, Key(handle))) ||
       ::ReadFile(handle, buffer.data(),
                  static_cast<DWORD>(std::min(buffer.size(), kLargestTransfer)), &got,
                  nullptr) == FALSE) {
@@ -271,7 +423,7 @@ bool AtPosition(Handle handle, std::uint64_t offset, Transfer&& transfer) {
 bool ReadSomeAt(Handle handle, std::uint64_t offset, std::span<std::byte> buffer,
                 std::size_t& count) {
   count = 0;
-  if (Injected(FileCall::Read)) {
+  if (Refused(InjectedFaultOn(FileCall::Read, Key(handle)))) {
     return false;
   }
   return AtPosition(handle, offset, [&](OVERLAPPED* position) {
@@ -289,7 +441,7 @@ bool ReadSomeAt(Handle handle, std::uint64_t offset, std::span<std::byte> buffer
 bool WriteSome(Handle handle, std::span<const std::byte> bytes, std::size_t& count) {
   count = 0;
   DWORD written = 0;
-  if (Injected(FileCall::Write) ||
+  if (Refused(InjectedFaultOn(FileCall::Write, Key(handle))) ||
       ::WriteFile(handle, bytes.data(),
                   static_cast<DWORD>(std::min(bytes.size(), kLargestTransfer)), &written,
                   nullptr) == FALSE) {
@@ -302,7 +454,7 @@ bool WriteSome(Handle handle, std::span<const std::byte> bytes, std::size_t& cou
 bool WriteSomeAt(Handle handle, std::uint64_t offset, std::span<const std::byte> bytes,
                  std::size_t& count) {
   count = 0;
-  if (Injected(FileCall::Write)) {
+  if (Refused(InjectedFaultOn(FileCall::Write, Key(handle)))) {
     return false;
   }
   return AtPosition(handle, offset, [&](OVERLAPPED* position) {
@@ -318,7 +470,8 @@ bool WriteSomeAt(Handle handle, std::uint64_t offset, std::span<const std::byte>
 }
 
 bool Flush(Handle handle) {
-  return !Injected(FileCall::Flush) && ::FlushFileBuffers(handle) != FALSE;
+  return !Refused(InjectedFaultOn(FileCall::Flush, Key(handle))) &&
+         ::FlushFileBuffers(handle) != FALSE;
 }
 
 std::uint64_t RandomSeed() {
@@ -331,9 +484,9 @@ void StartFlush(Handle /*handle*/, std::uint64_t /*offset*/, std::uint64_t /*len
   // Windows has no call that starts writing back without waiting for it.
 }
 
-bool SetPermissions(Handle /*handle*/, std::uint32_t /*permissions*/) {
+bool SetPermissions(Handle handle, std::uint32_t /*permissions*/) {
   // A new file takes its folder's access rules; there are no mode bits.
-  return !Injected(FileCall::Chmod);
+  return !Refused(InjectedFaultOn(FileCall::Chmod, Key(handle)));
 }
 
 bool Link(const std::string& from, const std::string& to) {
@@ -358,7 +511,7 @@ bool RenameIfFree(const std::string& from, const std::string& to) {
 
 bool Remove(const std::string& path) {
   std::wstring wide;
-  return Widen(path, wide) && ::DeleteFileW(wide.c_str()) != FALSE;
+  return Widen(path, wide) && Patiently([&] { return ::DeleteFileW(wide.c_str()) != FALSE; });
 }
 
 void RemoveWhileStopping(const char* path) noexcept {
@@ -401,7 +554,7 @@ FolderLock::FolderLock(const std::string& path, std::chrono::milliseconds wait) 
   if (!native::Query(native::FolderOf(path), folder)) {
     native::RaiseLastError();
   }
-  if (native::Injected(FileCall::Lock)) {
+  if (native::Refused(InjectedFault(FileCall::Lock, path))) {
     native::RaiseLastError();
   }
   handle_ = ::CreateMutexW(nullptr, FALSE, LockNameFor(folder.identity).c_str());

@@ -13,4 +13,23 @@ namespace tamblor {
 // the console, with STATUS_CONTROL_C_EXIT as Windows' own programs end.
 void ExitCleanlyOnTerminationSignals();
 
+// While an object of this class lives, a termination signal waits: it takes
+// effect (temporary files removed, the process ended) when the last one
+// goes. The file layer holds one from just before it makes a temporary file
+// until the file is listed for removal, and over the renames of a commit, so
+// that a stop never finds a file it does not know of, nor some of a run's
+// files in place and others not. Objects nest; each lives on one thread.
+class TerminationSignalsDeferred {
+public:
+  TerminationSignalsDeferred() noexcept;
+  ~TerminationSignalsDeferred();
+  TerminationSignalsDeferred(const TerminationSignalsDeferred&) = delete;
+  TerminationSignalsDeferred& operator=(const TerminationSignalsDeferred&) = delete;
+
+private:
+#ifndef _WIN32
+  unsigned long long previousMask_[16]{}; // sigset_t, without <signal.h> here
+#endif
+};
+
 } // namespace tamblor

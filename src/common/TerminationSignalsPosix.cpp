@@ -4,6 +4,8 @@
 
 #include <array>
 #include <csignal>
+#include <cstring>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace tamblor {
@@ -17,7 +19,28 @@ extern "C" void OnTerminationSignal(int signal) {
 
 constexpr std::array kTerminationSignals = {SIGINT, SIGTERM, SIGHUP};
 
+static_assert(sizeof(sigset_t) <= sizeof(unsigned long long[16]), "sigset_t fits the saved mask");
+
 } // namespace
+
+TerminationSignalsDeferred::TerminationSignalsDeferred() noexcept {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (const int signal : kTerminationSignals) {
+    sigaddset(&blocked, signal);
+  }
+  sigset_t previous;
+  sigemptyset(&previous);
+  ::pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  std::memcpy(previousMask_, &previous, sizeof previous);
+}
+
+TerminationSignalsDeferred::~TerminationSignalsDeferred() {
+  sigset_t previous;
+  std::memcpy(&previous, previousMask_, sizeof previous);
+  // A signal that came meanwhile is delivered here.
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
 
 void ExitCleanlyOnTerminationSignals() {
   struct sigaction action {};

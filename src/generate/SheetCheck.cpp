@@ -1,5 +1,6 @@
 #include "generate/SheetCheck.h"
 
+#include "common/ErrorInfo.h"
 #include "generate/SheetGeometry.h"
 #include "import/RowEncoding.h"
 
@@ -7,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace tamblor {
 
@@ -41,11 +43,6 @@ SheetWarning CellWarning(SheetWarningKind kind, int cellRow, int cellColumn,
   return warning;
 }
 
-// Line y of a picture, counted from its top.
-std::span<const Rgb24> TopLine(const PixelGrid& grid, std::int32_t y) {
-  return grid.Row(grid.Height() - 1 - y);
-}
-
 // A grid line is told from the inside of a cell over the sheet's middle,
 // lines (or columns) 66 to 519: a grid moved by less than half a cell still
 // covers it, and it crosses at least six lines of the other direction, which
@@ -56,20 +53,70 @@ constexpr std::int32_t kMaxShift = kCellPitch / 2;
 // Of the 9 or 10 lines of a moved grid inside the picture, this many must be
 // found: a few may be painted over.
 constexpr int kMinLinesFound = 8;
+// The lines looked for lie at 65k + shift, k <= 9 and shift <= 32: within
+// the first 618 columns and lines, whatever the picture's size.
+constexpr std::int32_t kProbeExtent = kCellPitch * kCellsPerSide + kMaxShift + 1;
+// The picture's top lines are read about this many bytes at a time (at least
+// a line), so a sheet of any width is probed in little memory.
+constexpr std::int64_t kProbeReadBytes = std::int64_t{1} << 20U;
 
-bool ColumnIsLineLike(const PixelGrid& grid, std::int32_t x) {
-  const Rgb24 first = TopLine(grid, kProbeFirst)[x];
-  for (std::int32_t y = kProbeFirst + 1; y <= kProbeLast; ++y) {
-    if (TopLine(grid, y)[x] != first) {
-      return false;
+// Which of a picture's first columns and lines look like grid lines: one
+// colour over lines (or columns) kProbeFirst to kProbeLast.
+struct LineProbe {
+  std::vector<bool> columns; // from the left, up to kProbeExtent
+  std::vector<bool> lines;   // from the top, up to kProbeExtent
+};
+
+// Reads the picture's top lines, up to kProbeExtent, a few at a time, and
+// keeps only whether each of its first columns and lines looks like a grid
+// line.
+LineProbe ProbeLines(BitmapRows& file) {
+  const std::int32_t height = file.Header().biHeight;
+  const std::int32_t width = file.Header().biWidth;
+  LineProbe probe;
+  if (width <= kProbeLast || height <= kProbeLast) {
+    return probe; // saved again smaller since it was checked: no grid to find
+  }
+  const std::int32_t extentX = std::min(width, kProbeExtent);
+  const std::int32_t extentY = std::min(height, kProbeExtent);
+  probe.columns.assign(static_cast<std::size_t>(extentX), true);
+  probe.lines.assign(static_cast<std::size_t>(extentY), false);
+  std::vector<Rgb24> first(static_cast<std::size_t>(extentX));
+  const std::int64_t lineBytes = 3 * std::int64_t{width} + 3; // pad bytes included, at most
+  const auto step =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(kProbeReadBytes / lineBytes, 1, extentY));
+  PixelGrid rows;
+  for (std::int32_t top = 0; top < extentY; top += step) {
+    const std::int32_t count = std::min(step, extentY - top);
+    if (rows.Height() != count) {
+      rows = file.MakeRows(count);
+    }
+    // Lines top to top + count − 1 are stored rows height − top − 1 down.
+    file.Read(height - top - count, rows);
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::int32_t y = top + i;
+      const auto line = rows.Row(count - 1 - i);
+      const auto middle = line.subspan(kProbeFirst, kProbeLast - kProbeFirst + 1);
+      probe.lines[static_cast<std::size_t>(y)] = std::all_of(
+          middle.begin(), middle.end(), [&](Rgb24 pixel) { return pixel == middle[0]; });
+      if (y < kProbeFirst || y > kProbeLast) {
+        continue;
+      }
+      for (std::size_t x = 0; x < first.size(); ++x) {
+        if (y == kProbeFirst) {
+          first[x] = line[x];
+        } else if (line[x] != first[x]) {
+          probe.columns[x] = false;
+        }
+      }
     }
   }
-  return true;
+  return probe;
 }
 
-bool RowIsLineLike(const PixelGrid& grid, std::int32_t y) {
-  const auto line = TopLine(grid, y).subspan(kProbeFirst, kProbeLast - kProbeFirst + 1);
-  return std::all_of(line.begin(), line.end(), [&](Rgb24 pixel) { return pixel == line[0]; });
+bool Probed(const std::vector<bool>& found, std::int32_t at) {
+  return at >= 0 && static_cast<std::size_t>(at) < found.size() &&
+         found[static_cast<std::size_t>(at)];
 }
 
 // How far (-32 to 32) the grid's lines along one direction lie from 0, 65,
@@ -106,22 +153,21 @@ std::int32_t LineShift(std::int32_t extent, LineLike lineLike) {
   return shift <= kMaxShift ? shift : shift - kCellPitch;
 }
 
-std::optional<SheetWarning> CheckGridOffset(const PixelGrid& sheet) {
+std::optional<SheetWarning> CheckGridOffset(const BitmapHeader& header, const LineProbe& probe) {
   SheetWarning warning;
   warning.kind = SheetWarningKind::GridOffset;
   warning.gridRight =
-      LineShift(sheet.Width(), [&](std::int32_t x) { return ColumnIsLineLike(sheet, x); });
+      LineShift(header.biWidth, [&](std::int32_t x) { return Probed(probe.columns, x); });
   warning.gridDown =
-      LineShift(sheet.Height(), [&](std::int32_t y) { return RowIsLineLike(sheet, y); });
+      LineShift(header.biHeight, [&](std::int32_t y) { return Probed(probe.lines, y); });
   if (warning.gridRight == 0 && warning.gridDown == 0) {
     return std::nullopt;
   }
   return warning;
 }
 
-void CheckCell(const PixelGrid& sheet, const PixelGrid* mask, int cellRow, int cellColumn,
+void CheckCell(const CellView& cell, const CellView* mask, int cellRow, int cellColumn,
                SheetCheckResult& result) {
-  const CellView cell = SheetCell(sheet, cellRow, cellColumn);
   const Rgb24 key = cell.KeyColour();
   PixelCount nearMagenta;
   PixelCount keyInside;
@@ -132,7 +178,7 @@ void CheckCell(const PixelGrid& sheet, const PixelGrid* mask, int cellRow, int c
     const auto image = cell.Line(g);
     std::array<bool, kCellSize> masked{};
     if (mask != nullptr) {
-      const auto maskLine = SheetCell(*mask, cellRow, cellColumn).Line(g);
+      const auto maskLine = mask->Line(g);
       for (std::int32_t h = 0; h < kCellSize; ++h) {
         masked[h] = IsMarked(maskLine[h]);
       }
@@ -182,33 +228,66 @@ void CheckCell(const PixelGrid& sheet, const PixelGrid* mask, int cellRow, int c
   }
 }
 
+// Runs read, re-raising what it raises with path as its source: every error
+// of reading a picture names it, the platform's (a missing file) included.
+template <typename Read>
+decltype(auto) ReadingFrom(const std::string& path, Read&& read) {
+  try {
+    return read();
+  } catch (const ErrorInfo& error) {
+    throw error.WithSource(path);
+  }
+}
+
+// A sheet or mask open as the conversion opens it (the same checks and
+// errors), to read a row of cells at a time; and open once more for its
+// header and the lines of its top.
+struct OpenPicture {
+  explicit OpenPicture(const std::string& path)
+      : cells(ReadingFrom(path, [&] { return CellRowReader(path); })),
+        rows(ReadingFrom(path, [&] { return BitmapRows(path); })) {}
+
+  CellRowReader cells;
+  BitmapRows rows;
+};
+
 } // namespace
 
 SheetCheckResult CheckUnitsSheet(const std::string& unitsPath, const std::string& maskPath) {
-  const BitmapImage sheet = ReadUnitsBitmap(unitsPath);
-  std::optional<BitmapImage> mask;
+  OpenPicture sheet(unitsPath);
+  const LineProbe probe = ReadingFrom(unitsPath, [&] { return ProbeLines(sheet.rows); });
+  std::optional<OpenPicture> mask;
   if (!maskPath.empty()) {
-    mask = ReadUnitsBitmap(maskPath);
+    mask.emplace(maskPath);
   }
 
   SheetCheckResult result;
-  if (mask &&
-      (mask->grid.Width() != sheet.grid.Width() || mask->grid.Height() != sheet.grid.Height())) {
+  const BitmapHeader& sheetHeader = sheet.rows.Header();
+  if (mask && (mask->rows.Header().biWidth != sheetHeader.biWidth ||
+               mask->rows.Header().biHeight != sheetHeader.biHeight)) {
     SheetWarning warning;
     warning.kind = SheetWarningKind::MaskSize;
-    warning.sheetWidth = sheet.grid.Width();
-    warning.sheetHeight = sheet.grid.Height();
-    warning.maskWidth = mask->grid.Width();
-    warning.maskHeight = mask->grid.Height();
+    warning.sheetWidth = sheetHeader.biWidth;
+    warning.sheetHeight = sheetHeader.biHeight;
+    warning.maskWidth = mask->rows.Header().biWidth;
+    warning.maskHeight = mask->rows.Header().biHeight;
     result.warnings.push_back(warning);
   }
-  if (const std::optional<SheetWarning> offset = CheckGridOffset(sheet.grid)) {
+  if (const std::optional<SheetWarning> offset = CheckGridOffset(sheetHeader, probe)) {
     result.warnings.push_back(*offset);
     return result;
   }
   for (int cellRow = 0; cellRow < kCellsPerSide; ++cellRow) {
     for (int cellColumn = 0; cellColumn < kCellsPerSide; ++cellColumn) {
-      CheckCell(sheet.grid, mask ? &mask->grid : nullptr, cellRow, cellColumn, result);
+      const CellView cell =
+          ReadingFrom(unitsPath, [&] { return sheet.cells.Cell(cellRow, cellColumn); });
+      if (mask) {
+        const CellView maskCell =
+            ReadingFrom(maskPath, [&] { return mask->cells.Cell(cellRow, cellColumn); });
+        CheckCell(cell, &maskCell, cellRow, cellColumn, result);
+      } else {
+        CheckCell(cell, nullptr, cellRow, cellColumn, result);
+      }
     }
   }
   return result;

@@ -49,15 +49,21 @@ struct SheetCheckResult {
 };
 
 // Reads the sheet at unitsPath and, unless maskPath is empty, the mask at
-// maskPath, exactly as GenerateSpriteFile does (same checks and errors, same
-// cells: both pictures from their own top-left corner), and returns the
+// maskPath, exactly as GenerateSpriteFile does (same checks, same cells: both
+// pictures from their own top-left corner), and returns the
 // warnings and the blank cells. Warnings: MaskSize first; then either one
 // GridOffset, when the sheet's grid lines are found consistently at another
 // offset than the one the cells are read at (the cells are then not looked
 // at: their warnings would only be about the lines), or the cells in sprite
 // order, each with NearMagenta and KeyColourInside in that order. A pixel
 // that the mask marks is never warned about: the conversion keeps it.
-// Raises what ReadUnitsBitmap raises. Writes nothing.
+// Raises what CellRowReader and its reads raise, always with the path of the
+// file concerned as source (53 for a missing sheet names it, not the
+// program). Writes nothing.
+//
+// Memory: a row of cells of each picture, as the conversion reads them, and
+// the top 618 lines of the sheet about 1 MiB at a time for the grid's place;
+// never a whole picture.
 SheetCheckResult CheckUnitsSheet(const std::string& unitsPath, const std::string& maskPath);
 
 } // namespace tamblor

@@ -27,6 +27,14 @@ inline constexpr std::int32_t kTrailerSize = 10;
 inline constexpr std::int32_t kSmallestRecord = kRecordFixedSize + kTrailerSize; // 55
 inline constexpr std::uint8_t kSpriteTag = 253;
 
+// The largest sprite the reader accepts rows for. The game shows a unit in
+// its 64-column cell and hides a health bar with a sprite as tall as the
+// unit icon height, 1024 lines at most; twice the cell's width leaves room
+// for tools that keep transparent pixels beside a unit in a wider sprite.
+// A record holds at most this many rows, and a row at most this many words.
+inline constexpr std::int32_t kMaxSpriteColumns = 128;
+inline constexpr std::int32_t kMaxSpriteLines = 1024;
+
 // Bytes a record with this dataSize takes in the file; 64-bit, so that no
 // value read from a file can overflow it.
 [[nodiscard]] constexpr std::int64_t RecordSize(std::int32_t dataSize) {
@@ -37,5 +45,18 @@ inline constexpr std::uint8_t kSpriteTag = 253;
 [[nodiscard]] constexpr std::int64_t RowSize(std::int32_t length) {
   return std::int64_t{kRowHeaderSize} + length;
 }
+
+// The longest sprite file the reader accepts: its 81 records at their
+// largest, each with kMaxSpriteLines rows of kMaxSpriteColumns words, back to
+// back after the header and the table:
+//   1636 + 81 × (45 + 10 + 1024 × (8 + 2 × 128)) = 1636 + 81 × 270,391
+//   = 21,903,307 bytes (the tool's own files take at most 711,115).
+// Bytes the reader skips (an index region, gaps between records, row bytes
+// no row uses) count against the same length.
+inline constexpr std::int64_t kLargestRecord =
+    kSmallestRecord + std::int64_t{kMaxSpriteLines} * RowSize(2 * kMaxSpriteColumns);
+inline constexpr std::int64_t kLongestSpriteFile =
+    std::int64_t{kDataStart} + std::int64_t{kSpriteCount} * kLargestRecord;
+static_assert(kLargestRecord == 270391 && kLongestSpriteFile == 21903307);
 
 } // namespace tamblor

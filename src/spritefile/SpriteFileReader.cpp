@@ -4,6 +4,8 @@
 #include "common/FileSystem.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace tamblor {
 
@@ -11,157 +13,240 @@ namespace {
 
 constexpr std::int64_t kHeaderSize = kHeaderWordsSize;
 constexpr std::int64_t kEntrySize = kTableEntrySize;
+constexpr std::int64_t kLongestTable = kEntrySize * kOffsetEntries;
+// Nothing the parser takes at once is longer: the table, a record's fixed
+// part, a row head, a row's words (at most 2 × kMaxSpriteColumns bytes).
+constexpr std::int64_t kLongestTake = kLongestTable;
+static_assert(kLongestTake >= kRecordFixedSize &&
+              kLongestTake >= 2 * std::int64_t{kMaxSpriteColumns});
 
 [[noreturn]] void RaiseInvalidSpriteFile() {
   throw ErrorInfo(errors::kInvalidSpriteFile, "", "Invalid sprite file");
 }
 
-// Little-endian reads at file positions; a read that would leave the bytes
-// is refused instead.
-class ByteReader {
+std::uint8_t ByteOf(std::span<const std::byte> bytes, std::size_t at) {
+  return std::to_integer<std::uint8_t>(bytes[at]);
+}
+std::uint16_t UInt16LE(std::span<const std::byte> bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(ByteOf(bytes, at) | (ByteOf(bytes, at + 1) << 8U));
+}
+std::int32_t Int32LE(std::span<const std::byte> bytes, std::size_t at) {
+  std::uint32_t bits = 0;
+  for (unsigned i = 0; i < 4; ++i) {
+    bits |= static_cast<std::uint32_t>(ByteOf(bytes, at + i)) << (8U * i);
+  }
+  return static_cast<std::int32_t>(bits);
+}
+
+// The bytes of a whole file held in memory, taken front to back.
+class MemorySource {
 public:
-  explicit ByteReader(std::span<const std::byte> bytes) : bytes_(bytes) {}
+  explicit MemorySource(std::span<const std::byte> bytes) : bytes_(bytes) {}
 
-  [[nodiscard]] std::int64_t Size() const { return static_cast<std::int64_t>(bytes_.size()); }
+  [[nodiscard]] std::int64_t Length() const { return static_cast<std::int64_t>(bytes_.size()); }
+  [[nodiscard]] std::int64_t Position() const { return position_; }
+  // The next count bytes; the parser has checked that they are there.
+  std::span<const std::byte> Take(std::int64_t count) {
+    const auto taken =
+        bytes_.subspan(static_cast<std::size_t>(position_), static_cast<std::size_t>(count));
+    position_ += count;
+    return taken;
+  }
+  void SkipTo(std::int64_t position) { position_ = position; }
 
-  // Refuses unless count bytes from position all lie in the file.
-  void Require(std::int64_t position, std::int64_t count) const {
-    if (position < 0 || count < 0 || position > Size() || count > Size() - position) {
-      RaiseInvalidSpriteFile();
-    }
-  }
+private:
+  std::span<const std::byte> bytes_;
+  std::int64_t position_ = 0;
+};
 
-  [[nodiscard]] std::uint8_t UInt8(std::int64_t position) const {
-    Require(position, 1);
-    return Byte(position);
-  }
-  [[nodiscard]] std::uint16_t UInt16LE(std::int64_t position) const {
-    Require(position, 2);
-    return static_cast<std::uint16_t>(Byte(position) | (Byte(position + 1) << 8U));
-  }
-  [[nodiscard]] std::int32_t Int32LE(std::int64_t position) const {
-    Require(position, 4);
-    std::uint32_t bits = 0;
-    for (unsigned i = 0; i < 4; ++i) {
-      bits |= static_cast<std::uint32_t>(Byte(position + i)) << (8U * i);
+// An open file taken front to back through a buffer of 64 KiB, so that no
+// part of it is held longer than it is parsed; bytes skipped are read too,
+// so the file's end is where the last read stops.
+class FileSource {
+public:
+  FileSource(InputFile& file, std::int64_t length) : file_(file), length_(length) {}
+
+  [[nodiscard]] std::int64_t Length() const { return length_; }
+  [[nodiscard]] std::int64_t Position() const { return position_; }
+  std::span<const std::byte> Take(std::int64_t count) {
+    if (end_ - begin_ < static_cast<std::size_t>(count)) {
+      Refill();
     }
-    return static_cast<std::int32_t>(bits);
+    const auto taken =
+        std::span<const std::byte>(buffer_).subspan(begin_, static_cast<std::size_t>(count));
+    begin_ += static_cast<std::size_t>(count);
+    position_ += count;
+    return taken;
   }
-  template <std::size_t N>
-  void Bytes(std::int64_t position, std::array<std::uint8_t, N>& into) const {
-    Require(position, static_cast<std::int64_t>(N));
-    for (std::size_t i = 0; i < N; ++i) {
-      into[i] = Byte(position + static_cast<std::int64_t>(i));
+  void SkipTo(std::int64_t position) {
+    const auto skipped = static_cast<std::size_t>(position - position_);
+    if (skipped <= end_ - begin_) {
+      begin_ += skipped;
+    } else {
+      std::int64_t left = position - (position_ + static_cast<std::int64_t>(end_ - begin_));
+      begin_ = end_ = 0;
+      while (left > 0) {
+        const std::size_t chunk = Fill(0, left);
+        left -= static_cast<std::int64_t>(chunk);
+      }
     }
+    position_ = position;
   }
 
 private:
-  [[nodiscard]] std::uint8_t Byte(std::int64_t position) const {
-    return std::to_integer<std::uint8_t>(bytes_[static_cast<std::size_t>(position)]);
+  static constexpr std::size_t kBufferSize = std::size_t{64} << 10U;
+  static_assert(kBufferSize >= static_cast<std::size_t>(kLongestTake));
+
+  // Keeps what is left of the buffer at its front and reads on after it.
+  void Refill() {
+    const std::size_t kept = end_ - begin_;
+    std::memmove(buffer_.data(), buffer_.data() + begin_, kept);
+    begin_ = 0;
+    end_ = kept + Fill(kept, length_ - (position_ + static_cast<std::int64_t>(kept)));
+  }
+  // Reads up to wanted bytes (at most what fits) into the buffer from at.
+  std::size_t Fill(std::size_t at, std::int64_t wanted) {
+    if (buffer_.empty()) {
+      buffer_.resize(kBufferSize);
+    }
+    const auto count =
+        static_cast<std::size_t>(std::min(wanted, static_cast<std::int64_t>(kBufferSize - at)));
+    file_.Read(std::span(buffer_).subspan(at, count));
+    return count;
   }
 
-  std::span<const std::byte> bytes_;
+  InputFile& file_;
+  std::int64_t length_;
+  std::int64_t position_ = 0; // of the byte at begin_
+  std::vector<std::byte> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
 };
 
-// Reads the rows of a record whose row bytes are [position, end).
-std::vector<SpriteRow> ParseRows(const ByteReader& in, std::int64_t position, std::int64_t end,
-                                 std::int64_t count) {
-  // Every row needs its 8-byte head: this bounds the count before reserving.
-  if (count < 0 || count > (end - position) / kRowHeaderSize) {
+// Refuses unless count bytes from position all lie in a file of length bytes.
+void Require(std::int64_t length, std::int64_t position, std::int64_t count) {
+  if (position < 0 || count < 0 || position > length || count > length - position) {
     RaiseInvalidSpriteFile();
   }
-  std::vector<SpriteRow> rows(static_cast<std::size_t>(count));
-  for (SpriteRow& row : rows) {
-    if (end - position < kRowHeaderSize) {
-      RaiseInvalidSpriteFile();
-    }
-    row.offset = in.Int32LE(position);
-    row.length = in.Int32LE(position + 4);
-    position += kRowHeaderSize;
-    if (row.length < 0 || row.length % 2 != 0 || row.length > end - position) {
-      RaiseInvalidSpriteFile();
-    }
-    row.pixels.resize(static_cast<std::size_t>(row.length / 2));
-    for (PixelWord& word : row.pixels) {
-      word = in.UInt16LE(position);
-      position += 2;
-    }
-  }
-  return rows;
 }
 
-// Reads the record at file position start. Returns it; sets end to the
-// position just after it.
-SpriteRecord ParseRecord(const ByteReader& in, std::int64_t start, std::int64_t& end) {
-  in.Require(start, kRecordFixedSize);
+// Reads the rows of sprite, whose row bytes run from in's position to end.
+template <typename Source>
+void ParseRows(Source& in, std::int64_t end, SpriteRecord& sprite) {
+  const std::int64_t count = std::int64_t{sprite.bottom} - sprite.top;
+  // One row per line of the sprite, each with at least its 8-byte head: this
+  // bounds the count before reserving.
+  if (count < 0 || count > std::max(std::int64_t{sprite.height}, std::int64_t{0}) ||
+      count > kMaxSpriteLines || count > (end - in.Position()) / kRowHeaderSize) {
+    RaiseInvalidSpriteFile();
+  }
+  // A row's words lie within the sprite's width.
+  const std::int64_t mostWords =
+      std::clamp(std::int64_t{sprite.width}, std::int64_t{0}, std::int64_t{kMaxSpriteColumns});
+  sprite.rows.resize(static_cast<std::size_t>(count));
+  for (SpriteRow& row : sprite.rows) {
+    if (end - in.Position() < kRowHeaderSize) {
+      RaiseInvalidSpriteFile();
+    }
+    const auto head = in.Take(kRowHeaderSize);
+    row.offset = Int32LE(head, 0);
+    row.length = Int32LE(head, 4);
+    if (row.length < 0 || row.length % 2 != 0 || row.length > end - in.Position() ||
+        row.length / 2 > mostWords) {
+      RaiseInvalidSpriteFile();
+    }
+    const auto words = in.Take(row.length);
+    row.pixels.resize(static_cast<std::size_t>(row.length / 2));
+    for (std::size_t j = 0; j < row.pixels.size(); ++j) {
+      row.pixels[j] = UInt16LE(words, 2 * j);
+    }
+  }
+}
+
+// Reads the record at in's position. Returns it; sets end to the position
+// just after it.
+template <typename Source>
+SpriteRecord ParseRecord(Source& in, std::int64_t& end) {
+  const std::int64_t start = in.Position();
+  Require(in.Length(), start, kRecordFixedSize);
+  const auto fixed = in.Take(kRecordFixedSize);
   SpriteRecord sprite;
-  in.Bytes(start, sprite.reserved);
-  sprite.width = in.Int32LE(start + 16);
-  sprite.height = in.Int32LE(start + 20);
-  sprite.left = in.Int32LE(start + 24);
-  sprite.top = in.Int32LE(start + 28);
-  sprite.right = in.Int32LE(start + 32);
-  sprite.bottom = in.Int32LE(start + 36);
-  sprite.tag = in.UInt8(start + 40);
-  sprite.dataSize = in.Int32LE(start + 41);
+  for (std::size_t i = 0; i < sprite.reserved.size(); ++i) {
+    sprite.reserved[i] = ByteOf(fixed, i);
+  }
+  sprite.width = Int32LE(fixed, 16);
+  sprite.height = Int32LE(fixed, 20);
+  sprite.left = Int32LE(fixed, 24);
+  sprite.top = Int32LE(fixed, 28);
+  sprite.right = Int32LE(fixed, 32);
+  sprite.bottom = Int32LE(fixed, 36);
+  sprite.tag = ByteOf(fixed, 40);
+  sprite.dataSize = Int32LE(fixed, 41);
   if (sprite.dataSize < kTrailerSize) {
     RaiseInvalidSpriteFile();
   }
   const std::int64_t size = RecordSize(sprite.dataSize);
-  in.Require(start, size);
+  Require(in.Length(), start, size);
   end = start + size;
-  const std::int64_t rowsStart = start + kRecordFixedSize;
   const std::int64_t trailerStart = end - kTrailerSize;
   if (sprite.dataSize > kTrailerSize) {
-    const std::int64_t count =
-        static_cast<std::int64_t>(sprite.bottom) - static_cast<std::int64_t>(sprite.top);
-    sprite.rows = ParseRows(in, rowsStart, trailerStart, count);
+    ParseRows(in, trailerStart, sprite);
   }
-  in.Bytes(trailerStart, sprite.trailer);
+  in.SkipTo(trailerStart);
+  const auto trailer = in.Take(kTrailerSize);
+  for (std::size_t i = 0; i < sprite.trailer.size(); ++i) {
+    sprite.trailer[i] = ByteOf(trailer, i);
+  }
   return sprite;
 }
 
-// The header words and the offset table of a file fileLength bytes long,
-// checked against that length; in needs to hold only the bytes up to
-// dataStart. Returns the number of records.
-std::int64_t ParseHeaderAndTable(const ByteReader& in, std::int64_t fileLength,
-                                 SpriteFile& spriteFile) {
-  if (fileLength < kHeaderSize) {
+// The header words and the offset table, checked against the file's length
+// before any record is read. Returns the number of records.
+template <typename Source>
+std::int64_t ParseHeaderAndTable(Source& in, SpriteFile& spriteFile) {
+  const std::int64_t length = in.Length();
+  if (length > kLongestSpriteFile || length < kHeaderSize) {
     RaiseInvalidSpriteFile();
   }
-  spriteFile.indexStart = in.Int32LE(0);
-  spriteFile.tableStart = in.Int32LE(4);
-  spriteFile.dataStart = in.Int32LE(8);
+  const auto header = in.Take(kHeaderSize);
+  spriteFile.indexStart = Int32LE(header, 0);
+  spriteFile.tableStart = Int32LE(header, 4);
+  spriteFile.dataStart = Int32LE(header, 8);
   const std::int64_t tableStart = spriteFile.tableStart;
   const std::int64_t dataStart = spriteFile.dataStart;
-  if (tableStart < kHeaderSize || dataStart < tableStart || dataStart > fileLength) {
+  if (tableStart < kHeaderSize || dataStart < tableStart || dataStart > length) {
     RaiseInvalidSpriteFile();
   }
   const std::int64_t tableBytes = dataStart - tableStart;
-  if (tableBytes == 0 || tableBytes % kEntrySize != 0) {
+  // Groups of five and a closing entry, for at most 81 records: at most 406
+  // entries, so the table is bounded before it is read.
+  if (tableBytes == 0 || tableBytes % kEntrySize != 0 || tableBytes > kLongestTable) {
     RaiseInvalidSpriteFile();
   }
-  const std::int64_t entries = tableBytes / kEntrySize; // the bytes are there: at most size / 4
-  spriteFile.offsets.resize(static_cast<std::size_t>(entries));
-  for (std::int64_t j = 0; j < entries; ++j) {
-    spriteFile.offsets[static_cast<std::size_t>(j)] = in.Int32LE(tableStart + kEntrySize * j);
-  }
-  if (dataStart + spriteFile.offsets.back() != fileLength) {
-    RaiseInvalidSpriteFile();
-  }
+  const std::int64_t entries = tableBytes / kEntrySize;
   if (entries % kEntriesPerRecord != 1) {
     RaiseInvalidSpriteFile();
   }
+  in.SkipTo(tableStart);
+  const auto table = in.Take(tableBytes);
+  spriteFile.offsets.resize(static_cast<std::size_t>(entries));
+  for (std::size_t j = 0; j < spriteFile.offsets.size(); ++j) {
+    spriteFile.offsets[j] = Int32LE(table, static_cast<std::size_t>(kEntrySize) * j);
+  }
+  if (dataStart + spriteFile.offsets.back() != length) {
+    RaiseInvalidSpriteFile();
+  }
   const std::int64_t count = (entries - 1) / kEntriesPerRecord;
-  if (count > (fileLength - dataStart) / kSmallestRecord) {
+  if (count > (length - dataStart) / kSmallestRecord) {
     RaiseInvalidSpriteFile();
   }
   return count;
 }
 
-SpriteFile Parse(const ByteReader& in) {
+template <typename Source>
+SpriteFile Parse(Source& in) {
   SpriteFile spriteFile;
-  const std::int64_t count = ParseHeaderAndTable(in, in.Size(), spriteFile);
+  const std::int64_t count = ParseHeaderAndTable(in, spriteFile);
   const std::int64_t dataStart = spriteFile.dataStart;
   spriteFile.sprites.reserve(static_cast<std::size_t>(count));
   std::int64_t previousEnd = dataStart;
@@ -173,8 +258,11 @@ SpriteFile Parse(const ByteReader& in) {
     if (start < previousEnd) {
       RaiseInvalidSpriteFile(); // overlaps the record before it, or lies before the records
     }
-    spriteFile.sprites.push_back(ParseRecord(in, start, previousEnd));
+    Require(in.Length(), start, 0);
+    in.SkipTo(start);
+    spriteFile.sprites.push_back(ParseRecord(in, previousEnd));
   }
+  in.SkipTo(in.Length());
   return spriteFile;
 }
 
@@ -182,7 +270,8 @@ SpriteFile Parse(const ByteReader& in) {
 
 SpriteFile ParseSpriteFile(std::span<const std::byte> bytes, const std::string& source) {
   try {
-    return Parse(ByteReader(bytes));
+    MemorySource in(bytes);
+    return Parse(in);
   } catch (const ErrorInfo& error) {
     throw error.WithSource(source);
   }
@@ -191,28 +280,14 @@ SpriteFile ParseSpriteFile(std::span<const std::byte> bytes, const std::string& 
 SpriteFile ReadSpriteFile(const std::string& path) {
   try {
     InputFile file(path);
-    if (file.Length() > kLongestSpriteFile) {
+    // Refused by its length before a byte is read or anything is allocated.
+    if (file.Length() > static_cast<std::uint64_t>(kLongestSpriteFile)) {
       RaiseInvalidSpriteFile();
     }
-    const auto length = static_cast<std::int64_t>(file.Length());
-    // The header and the table are checked against the file's length before
-    // the records are read, so a long file of anything else fails at once.
-    std::vector<std::byte> bytes(static_cast<std::size_t>(std::min(length, kHeaderSize)));
-    file.Read(bytes);
-    if (length >= kHeaderSize) {
-      const std::int64_t dataStart = ByteReader(bytes).Int32LE(8);
-      if (dataStart < kHeaderSize || dataStart > length) {
-        RaiseInvalidSpriteFile();
-      }
-      bytes.resize(static_cast<std::size_t>(dataStart));
-      file.Read(std::span(bytes).subspan(static_cast<std::size_t>(kHeaderSize)));
-      SpriteFile headerAndTable;
-      (void)ParseHeaderAndTable(ByteReader(bytes), length, headerAndTable);
-      bytes.resize(static_cast<std::size_t>(length));
-      file.Read(std::span(bytes).subspan(static_cast<std::size_t>(dataStart)));
-    }
+    FileSource in(file, static_cast<std::int64_t>(file.Length()));
+    SpriteFile spriteFile = Parse(in);
     file.ExpectEnd();
-    return ParseSpriteFile(bytes, path);
+    return spriteFile;
   } catch (const ErrorInfo& error) {
     throw error.WithSource(path);
   }

@@ -1,9 +1,12 @@
 #include "cli/CliRunner.h"
 #include "spritefile/SpriteFile.h"
 #include "support/BitmapWriter.h"
+#include "support/PlatformErrors.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace tamblor {
 namespace {
@@ -161,19 +164,44 @@ TEST_F(CheckCommandTest, MaskNamedInAnotherLetterCaseIsAWarning) {
 #endif
 }
 
-TEST_F(CheckCommandTest, UnreadableSheetsFailAsConvertDoes) {
+// convert's errors, and every one names the file it is about: also the
+// platform's, which convert gives the program's title.
+TEST_F(CheckCommandTest, UnreadableSheetsFailAsConvertDoesNamingTheFile) {
   test::WriteBytes(folder_.File("short.bmp"), std::vector<std::byte>(100, std::byte{'B'}));
   test::WriteBitmap(folder_.File("named.png"), sheet_.Pixels());
-  for (const std::string name : {"short.bmp", "gone.bmp", "named.png"}) {
-    SCOPED_TRACE(name);
-    const test::CliRun check = RunTamblorCli({"check", folder_.File(name)});
-    const test::CliRun convert = RunTamblorCli({"convert", folder_.File(name)});
+  std::filesystem::create_directory(folder_.File("folder.bmp"));
+  test::WriteBitmap(folder_.File("masked.bmp"), sheet_.Pixels());
+  std::filesystem::create_directory(folder_.File("masked_mask.bmp"));
+  const std::string gone = folder_.File("gone.bmp");
+  struct Case {
+    std::string name;
+    std::string err; // empty: convert's, word for word
+  };
+  const Case cases[] = {
+      {"short.bmp", ""},
+      {"named.png", ""},
+      {"gone.bmp",
+       gone + " caused an error (#53):\n" + test::ErrorText(test::os_error::kNotFound) + "\n"},
+      {"folder.bmp", test::FolderError(folder_.File("folder.bmp")).MessageText() + "\n"},
+      {"masked.bmp", test::FolderError(folder_.File("masked_mask.bmp")).MessageText() + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::CliRun check = RunTamblorCli({"check", folder_.File(c.name)});
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_EQ(check.out, "");
-    EXPECT_FALSE(check.err.empty());
-    EXPECT_EQ(check.err, convert.err);
+    if (c.err.empty()) {
+      const test::CliRun convert = RunTamblorCli({"convert", folder_.File(c.name)});
+      EXPECT_FALSE(check.err.empty());
+      EXPECT_EQ(check.err, convert.err);
+      EXPECT_EQ(check.err.rfind(folder_.File(c.name) + " caused an error (#", 0), 0U) << check.err;
+    } else {
+      EXPECT_EQ(check.err, c.err);
+    }
   }
-  EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"named.png", "short.bmp"}));
+  EXPECT_EQ(folder_.Listing(),
+            (std::vector<std::string>{"folder.bmp", "masked.bmp", "masked_mask.bmp", "named.png",
+                                      "short.bmp"}));
 }
 
 TEST_F(CheckCommandTest, UsageNamesEverySubcommand) {
@@ -182,7 +210,7 @@ TEST_F(CheckCommandTest, UsageNamesEverySubcommand) {
   for (const char* usage :
        {"Usage: tamblor-cli convert [--height N] [--hide LIST] [--backup MODE] UNITS_PATH\n",
         "       tamblor-cli inspect FILE [--json]\n",
-        "       tamblor-cli preview FILE OUT.png [--scale N] [--show-mask]\n",
+        "       tamblor-cli preview FILE OUT.png [--scale N] [--show-mask] [--force]\n",
         "       tamblor-cli check UNITS_PATH\n"}) {
     EXPECT_NE(run.err.find(usage), std::string::npos) << usage;
   }

@@ -23,7 +23,7 @@ inline CliRun RunTamblorCli(std::vector<std::string> args, const std::string& in
   std::ostringstream out;
   std::ostringstream err;
   CliRun run;
-  run.exitCode = RunCli(args, {in, out, err, inputIsTerminal});
+  run.exitCode = RunCli(args, {in, out, err, inputIsTerminal, {}});
   run.out = out.str();
   run.err = err.str();
   return run;

@@ -63,6 +63,12 @@ TEST_F(CliTest, HeightAndHiddenHealthBarsReachTheConversion) {
   const CliRun run = Cli({"convert", "--height", "1024", "--hide", "0,9,40-44,80", unitsPath_});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Output(), Expected(options));
+  // Numbers are decimal: leading zeros change nothing (no octal).
+  std::filesystem::remove(folder_.File("Static.spr"));
+  const CliRun zeros =
+      Cli({"convert", "--height", "01024", "--hide", "00,09,040-044,080", unitsPath_});
+  EXPECT_EQ(zeros.exitCode, 0) << zeros.err;
+  EXPECT_EQ(Output(), Expected(options));
 }
 
 TEST_F(CliTest, UsageErrorsExitWithTwoAndWriteNothing) {

@@ -130,6 +130,8 @@ TEST_F(InspectCommandTest, UnreadableFileShowsTheErrorAndExitsOne) {
       {{"inspect", "--json", path_}, path_ + " caused an error (#515):\nInvalid sprite file\n"},
       {{"inspect", missing},
        missing + " caused an error (#53):\n" + test::ErrorText(test::os_error::kNotFound) + "\n"},
+      {{"inspect", folder_.Path().string()},
+       test::FolderError(folder_.Path().string()).MessageText() + "\n"},
   };
   for (const auto& [args, err] : cases) {
     const test::CliRun run = RunTamblorCli(args);

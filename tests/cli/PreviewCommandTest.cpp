@@ -61,7 +61,7 @@ TEST_F(PreviewCommandTest, WritesThePreviewAsPng) {
   };
   const std::vector<Case> cases = {
       {{}, {.scale = 1, .showMask = false}},
-      {{"--scale", "2", "--show-mask"}, {.scale = 2, .showMask = true}},
+      {{"--scale", "2", "--show-mask", "--force"}, {.scale = 2, .showMask = true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.scale);
@@ -100,8 +100,37 @@ TEST_F(PreviewCommandTest, FailuresShowTheErrorAndWriteNothing) {
   EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"Static.spr", "short.spr"}));
 }
 
+// Without --force nothing is written over: not the units sheet, not the
+// sprite file beside the backup being drawn.
+TEST_F(PreviewCommandTest, NeverWritesOverAFileWithoutForce) {
+  const std::string sheet = folder_.File("Units.bmp");
+  test::WriteBytes(sheet, {std::byte{1}, std::byte{2}});
+  const std::string backup = folder_.File("Static.spr.bak");
+  test::WriteBytes(backup, test::ReadBytes(spritePath_));
+  const auto spriteBytes = test::ReadBytes(spritePath_);
+  const std::string exists =
+      " caused an error (#58):\nAlready exists; preview replaces a file only when given "
+      "--force.\n";
+  for (const auto& [input, output] :
+       {std::pair{spritePath_, sheet}, std::pair{backup, spritePath_}}) {
+    SCOPED_TRACE(output);
+    const test::CliRun run = RunTamblorCli({"preview", input, output});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, output + exists);
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(test::ReadBytes(sheet), (std::vector<std::byte>{std::byte{1}, std::byte{2}}));
+  EXPECT_EQ(test::ReadBytes(spritePath_), spriteBytes);
+  EXPECT_EQ(folder_.Listing(),
+            (std::vector<std::string>{"Static.spr", "Static.spr.bak", "Units.bmp"}));
+
+  // With --force it writes over the sheet; the sprite file it reads never.
+  EXPECT_EQ(RunTamblorCli({"preview", spritePath_, sheet, "--force"}).exitCode, 0);
+  EXPECT_EQ(ReadPng(sheet).width, 586);
+}
+
 // The picture never replaces what is not an ordinary file, nor the sprite
-// file it is drawn from, whatever the path's spelling.
+// file it is drawn from, whatever the path's spelling, --force or not.
 TEST_F(PreviewCommandTest, RefusesOutputsThatAreNotOrdinaryFilesOrTheInput) {
   const test::NamedPipe pipe(folder_, "pipe");
   std::filesystem::create_directory(folder_.File("folder"));
@@ -118,19 +147,24 @@ TEST_F(PreviewCommandTest, RefusesOutputsThatAreNotOrdinaryFilesOrTheInput) {
     std::string output;
     std::string error;
   };
+#ifdef _WIN32
+  const std::string& linkError = isInput;
+#else
+  const std::string linkError = "caused an error (#75):\n" + std::string(kLinkText) + "\n";
+#endif
   const std::vector<Case> cases = {
       {test::CharacterDevice(), notOrdinary},
       {pipe.Path(), notOrdinary},
       {folder_.File("folder"),
        "caused an error (#75):\n" + test::FolderError().Description() + "\n"},
       {spritePath_, isInput},
-      {folder_.File("link.spr"), isInput},
+      {folder_.File("link.spr"), linkError},
       {folder_.Path().string() + "/./Static.spr", isInput},
   };
   const auto spriteBytes = test::ReadBytes(spritePath_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
-    const test::CliRun run = RunTamblorCli({"preview", spritePath_, c.output});
+    const test::CliRun run = RunTamblorCli({"preview", spritePath_, c.output, "--force"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, c.output + " " + c.error);
   }
@@ -150,7 +184,7 @@ TEST_F(PreviewCommandTest, ReplacedPictureKeepsItsPermissions) {
   test::WriteBytes(pngPath_, {std::byte{1}});
   std::filesystem::permissions(pngPath_, std::filesystem::perms::owner_read |
                                              std::filesystem::perms::owner_write);
-  ASSERT_EQ(RunTamblorCli({"preview", spritePath_, pngPath_}).exitCode, 0);
+  ASSERT_EQ(RunTamblorCli({"preview", spritePath_, pngPath_, "--force"}).exitCode, 0);
   EXPECT_EQ(std::filesystem::status(pngPath_).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_GT(std::filesystem::file_size(pngPath_), 1U);

@@ -1,6 +1,7 @@
 #include "cli/UnpackCommand.h"
 #include "cli/CliRunner.h"
 #include "cli/HideList.h"
+#include "cli/RebuildCommand.h"
 #include "command/GenerationCommand.h"
 #include "generate/GenerateSpriteFile.h"
 #include "generate/UnpackSpriteFile.h"
@@ -15,7 +16,6 @@
 
 #include <filesystem>
 #include <ostream>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -70,9 +70,46 @@ std::string LastLine(const std::string& text) {
   return trimmed.substr(trimmed.rfind('\n') + 1);
 }
 
-// Runs a printed command line as the shell would hand it to tamblor-cli.
+#ifdef _WIN32
+// The words cmd.exe and the C runtime make of a line without %: blanks
+// outside double quotes separate, quotes toggle (paths hold no backslash
+// before a quote here).
+std::vector<std::string> WindowsWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  bool quoted = false;
+  for (const char c : line) {
+    if ((c == ' ' || c == '\t') && !quoted) {
+      if (inWord) {
+        words.push_back(word);
+        word.clear();
+        inWord = false;
+      }
+      continue;
+    }
+    inWord = true;
+    if (c == '"') {
+      quoted = !quoted;
+    } else {
+      word += c;
+    }
+  }
+  if (inWord) {
+    words.push_back(word);
+  }
+  return words;
+}
+#endif
+
+// Runs a printed command line as the platform's shell would hand it to
+// tamblor-cli.
 CliRun RunPrinted(const std::string& line) {
+#ifdef _WIN32
+  std::vector<std::string> words = WindowsWords(line);
+#else
   std::vector<std::string> words = ShellWords(line);
+#endif
   if (words.empty() || words.front() != "tamblor-cli") {
     throw std::invalid_argument("not a tamblor-cli command: " + line);
   }
@@ -83,40 +120,6 @@ CliRun RunPrinted(const std::string& line) {
 TEST(ShellWordsTest, SplitsAsAShellDoes) {
   EXPECT_EQ(ShellWords("a 'b c'  'it'\\''s' x\\ y"),
             (std::vector<std::string>{"a", "b c", "it's", "x y"}));
-}
-
-TEST(ConvertCommandForTest, OptionsOnlyWhenNeededAndThePathQuoted) {
-  GenerationOptions none;
-  EXPECT_EQ(ConvertCommandFor("/mods/Units.bmp", none), "tamblor-cli convert '/mods/Units.bmp'");
-  none.iconHeight = 1024; // no hidden health bar: the height changes nothing
-  EXPECT_EQ(ConvertCommandFor("Units.bmp", none), "tamblor-cli convert 'Units.bmp'");
-
-  GenerationOptions hidden;
-  for (const int i : {0, 9, 40, 41, 42, 43, 44, 79, 80}) {
-    hidden.hideHealthBar[static_cast<std::size_t>(i)] = true;
-  }
-  EXPECT_EQ(ConvertCommandFor("a b/it's.bmp", hidden),
-            "tamblor-cli convert --hide 0,9,40-44,79-80 'a b/it'\\''s.bmp'");
-  hidden.iconHeight = 512;
-  EXPECT_EQ(ConvertCommandFor("-x.bmp", hidden),
-            "tamblor-cli convert --height 512 --hide 0,9,40-44,79-80 -- '-x.bmp'");
-
-  std::array<bool, kSpriteCount> all{};
-  all.fill(true);
-  EXPECT_EQ(HideListText(all), "0-80");
-  EXPECT_EQ(HideListText({}), "");
-  // What --hide reads back, for every pattern of neighbours.
-  std::mt19937 random(7);
-  for (int round = 0; round < 200; ++round) {
-    std::array<bool, kSpriteCount> flags{};
-    for (bool& flag : flags) {
-      flag = random() % (round % 4 + 2) == 0;
-    }
-    EXPECT_EQ(ParseHideList(HideListText(flags)), flags) << HideListText(flags);
-  }
-  EXPECT_EQ(ShellQuoted("''"), "''\\'''\\'''");
-  EXPECT_EQ(ShellWords(ShellQuoted("'a' \"$b\" \\c")),
-            (std::vector<std::string>{"'a' \"$b\" \\c"}));
 }
 
 class UnpackCommandTest : public ::testing::Test {
@@ -171,7 +174,7 @@ TEST_F(UnpackCommandTest, ThePrintedCommandRebuildsTheSameFile) {
     EXPECT_EQ(fs::exists(MaskPathFor(unitsPath)), withMask);
     const std::string command = LastLine(unpacked.out);
     EXPECT_NE(command.find("--height 640 --hide 0"), std::string::npos) << command;
-    EXPECT_NE(command.find("'\\''"), std::string::npos) << command;
+    EXPECT_NE(command.find(ShellQuoted(unitsPath)), std::string::npos) << command;
 
     const CliRun converted = RunPrinted(command);
     ASSERT_EQ(converted.exitCode, 0) << converted.err;
@@ -187,7 +190,7 @@ TEST_F(UnpackCommandTest, APathThatLooksLikeAnOptionIsStillAPath) {
   const CliRun converted = RunPrinted(LastLine(unpacked.out));
   fs::current_path(previous);
   ASSERT_EQ(unpacked.exitCode, 0) << unpacked.err;
-  EXPECT_TRUE(LastLine(unpacked.out).ends_with(" -- '-units.bmp'")) << unpacked.out;
+  EXPECT_TRUE(LastLine(unpacked.out).ends_with(" -- " + ShellQuoted("-units.bmp"))) << unpacked.out;
   EXPECT_EQ(converted.exitCode, 0) << converted.err;
   EXPECT_EQ(test::ReadBytes(out_.File("Static.spr")), test::ReadBytes(spritePath_));
 }

@@ -17,7 +17,9 @@
 #include "common/Win32Api.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,11 +83,14 @@ std::string Text(const fs::path& path) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// The program as Windows names it. The build gives the host's path; under
-// Wine the host's root folder is drive Z:.
-std::wstring ProgramPath() {
-  const std::string path = TAMBLOR_CLI;
+// A program of the build as Windows names it. The build gives the host's
+// path; under Wine the host's root folder is drive Z:.
+std::wstring WindowsPath(const std::string& path) {
   return Utf16(path.starts_with("/") ? "Z:" + path : path);
+}
+
+std::wstring ProgramPath() {
+  return WindowsPath(TAMBLOR_CLI);
 }
 
 // Text as the C runtime writes it to a file: with CR LF line ends.
@@ -133,6 +138,53 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const fs::path& work
   run.err = Text(errPath);
   return run;
 }
+
+// Another process that holds a file open with share mode share (0: no
+// sharing) for milliseconds, from construction on, as a game or a virus
+// scanner does. Ended when the object goes, if it still runs.
+class FileHolder {
+public:
+  FileHolder(const std::string& path, DWORD share, DWORD milliseconds) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    ready_ = ::CreateEventW(&inherit, TRUE, FALSE, nullptr);
+    const std::wstring program = WindowsPath(TAMBLOR_HOLD_FILE);
+    std::wstring commandLine = Quoted(program) + L" " + Quoted(Utf16(path)) + L" " +
+                               std::to_wstring(share) + L" " + std::to_wstring(milliseconds) +
+                               L" " + std::to_wstring(reinterpret_cast<std::uintptr_t>(ready_));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (ready_ == nullptr ||
+        ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                         CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process) == FALSE) {
+      ADD_FAILURE() << "cannot start " << TAMBLOR_HOLD_FILE << ": error " << ::GetLastError();
+      return;
+    }
+    ::CloseHandle(process.hThread);
+    process_ = process.hProcess;
+    // Holding once the event is set; a generous bound in case it never is.
+    const HANDLE either[] = {ready_, process_};
+    if (::WaitForMultipleObjects(2, either, FALSE, 30000) != WAIT_OBJECT_0) {
+      ADD_FAILURE() << "the holder did not open " << path;
+    }
+  }
+  ~FileHolder() {
+    if (process_ != nullptr) {
+      ::TerminateProcess(process_, 0);
+      ::WaitForSingleObject(process_, INFINITE);
+      ::CloseHandle(process_);
+    }
+    if (ready_ != nullptr) {
+      ::CloseHandle(ready_);
+    }
+  }
+  FileHolder(const FileHolder&) = delete;
+  FileHolder& operator=(const FileHolder&) = delete;
+
+private:
+  HANDLE ready_ = nullptr;
+  HANDLE process_ = nullptr;
+};
 
 std::string Replaced(std::string text, char from, char to) {
   for (char& c : text) {
@@ -253,6 +305,94 @@ TEST_F(WindowsProcessTest, ARunWaitsForTheFolderThenGivesUp) {
                                              .MessageText() +
                                          "\n"));
   EXPECT_FALSE(fs::exists(modFolder_ / "Static.spr"));
+}
+
+// What a folder holds: each name with its bytes.
+std::map<std::string, std::vector<std::byte>> Contents(const fs::path& folder) {
+  std::map<std::string, std::vector<std::byte>> contents;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    contents[Utf8Of(entry.path().filename())] = test::ReadBytes(Utf8Of(entry.path()));
+  }
+  return contents;
+}
+
+// The game (or a scanner) holds Static.spr open while a conversion would
+// replace it, without letting others delete or rename it (share mode 0:
+// nobody else may even read it; FILE_SHARE_READ: others may read it).
+struct HeldOutput {
+  const char* name;
+  DWORD share;
+};
+
+constexpr HeldOutput kHeldOutputs[] = {{"NoSharing", 0}, {"ReadersOnly", FILE_SHARE_READ}};
+
+// Held for a moment, the file is waited for and replaced.
+TEST_F(WindowsProcessTest, AConversionWaitsForAFileHeldForAMoment) {
+  const std::vector<std::byte> older(100, std::byte{1});
+  const std::vector<std::byte> oldest(50, std::byte{2});
+  for (const HeldOutput& held : kHeldOutputs) {
+    SCOPED_TRACE(held.name);
+    test::WriteBytes(outputPath_, older);
+    test::WriteBytes(outputPath_ + ".bak", oldest);
+    ProgramRun run;
+    {
+      const FileHolder holder(outputPath_, held.share, 700);
+      run = Run({"convert", "--backup", "replace", unitsPath_});
+    }
+    EXPECT_EQ(run.exitCode, 0U) << run.err;
+    EXPECT_EQ(test::ReadBytes(outputPath_), ExpectedBytes());
+    EXPECT_EQ(test::ReadBytes(outputPath_ + ".bak"), older);
+    EXPECT_EQ(Contents(modFolder_).size(), 4U); // the sheet, its mask, Static.spr and its backup
+  }
+}
+
+// Held for longer than a run waits, the conversion fails and the folder is
+// as it was: no temporary file, Static.spr as before; Static.spr.bak too, or
+// (after --backup replace, which the README allows) the previous Static.spr.
+TEST_F(WindowsProcessTest, AConversionGivesUpOnAFileHeldForLong) {
+  const std::vector<std::byte> older(100, std::byte{1});
+  const std::vector<std::byte> oldest(50, std::byte{2});
+  for (const HeldOutput& held : kHeldOutputs) {
+    SCOPED_TRACE(held.name);
+    test::WriteBytes(outputPath_, older);
+    test::WriteBytes(outputPath_ + ".bak", oldest);
+    const auto before = Contents(modFolder_);
+    ProgramRun run;
+    {
+      const FileHolder holder(outputPath_, held.share, 60000);
+      run = Run({"convert", "--backup", "replace", unitsPath_});
+    }
+    EXPECT_EQ(run.exitCode, 1U);
+    EXPECT_NE(run.err.find("(#70)"), std::string::npos) << run.err;
+    auto after = Contents(modFolder_);
+    if (held.share != 0 && after["Static.spr.bak"] == older) {
+      after["Static.spr.bak"] = oldest;
+    }
+    EXPECT_EQ(after, before);
+  }
+}
+
+// CON, NUL, COM1 ... name devices in every folder, with any extension: a
+// sheet or an output so named is refused as not an ordinary file (#75), and
+// nothing is written.
+TEST_F(WindowsProcessTest, NamesOfDevicesAreRefused) {
+  const auto before = Contents(modFolder_);
+  const std::vector<std::vector<std::string>> commands = {
+      {"convert", "NUL.bmp"},
+      {"convert", "CON.bmp"},
+      {"convert", "lpt1.bmp"},
+      {"check", "COM1.bmp"},
+      {"template", "NUL.bmp"},
+      {"template", "con.bmp"},
+      {"template", Native(modFolder_ / "aux.bmp")},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command[0] + " " + command[1]);
+    const ProgramRun run = Run(command);
+    EXPECT_EQ(run.exitCode, 1U);
+    EXPECT_NE(run.err.find("(#75)"), std::string::npos) << run.err;
+    EXPECT_EQ(Contents(modFolder_), before);
+  }
 }
 
 TEST_F(WindowsProcessTest, InspectAndPreviewReadWhatConvertWrote) {

@@ -112,7 +112,7 @@ TEST_F(GenerationCommandTest, MaskThatIsAFolderIsReportedNotSkipped) {
   fs::create_directory(folder_.File("units_mask.bmp"));
   EXPECT_EQ(Run(), GenerationOutcome::Failed);
   EXPECT_EQ(dialogs_.events.back(),
-            "warning: Tamblor caused an error (#75):\n" + test::FolderError().Description());
+            "warning: " + test::FolderError(folder_.File("units_mask.bmp")).MessageText());
   EXPECT_FALSE(fs::exists(Output()));
 }
 
@@ -210,8 +210,7 @@ TEST_F(GenerationCommandTest, SheetSpoiledWhileTheQuestionIsOpenTouchesNoFile) {
 TEST_F(GenerationCommandTest, OutputThatIsAFolderIsLeftAloneAndReported) {
   fs::create_directory(Output());
   EXPECT_EQ(Run(), GenerationOutcome::Failed);
-  EXPECT_EQ(dialogs_.events.back(),
-            "warning: Tamblor caused an error (#75):\n" + test::FolderError().Description());
+  EXPECT_EQ(dialogs_.events.back(), "warning: " + test::FolderError(Output()).MessageText());
   EXPECT_TRUE(fs::is_directory(Output()));
   EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"Static.spr", "units.bmp"}));
 }
@@ -227,8 +226,11 @@ TEST_F(GenerationCommandTest, BackupThatCannotBeRemovedIsReported) {
     test::WriteBytes(folder_.File("Static.spr.bak/keep"), Bytes("x"));
   };
   EXPECT_EQ(Run(), GenerationOutcome::Failed);
-  EXPECT_EQ(dialogs_.events.back().rfind("warning: Tamblor caused an error (#", 0), 0U);
+  EXPECT_EQ(dialogs_.events.back(), "warning: " + test::FolderError(Backup()).MessageText());
   EXPECT_EQ(test::ReadBytes(Output()), Bytes("current"));
+  EXPECT_EQ(test::ReadBytes(folder_.File("Static.spr.bak/keep")), Bytes("x"));
+  EXPECT_EQ(folder_.Listing(),
+            (std::vector<std::string>{"Static.spr", "Static.spr.bak", "units.bmp"}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "common/FileSystem.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
+#include "support/FaultSweep.h"
 #include "support/Faults.h"
 #include "support/PlatformErrors.h"
 #include "support/RecordingDialogs.h"
@@ -153,8 +154,13 @@ TEST_F(GenerationFaultTest, BackupOrOutputIsAFolder) {
     fs::create_directory(folder_.File(name));
     test::WriteBytes(folder_.File(name) + "/inside", {std::byte{7}});
     const auto before = Snapshot(folder_.Path());
-    EXPECT_EQ(Run(unitsPath_), ErrorBox("Tamblor", 75, test::FolderError().Description()));
+    dialogs_.events.clear();
+    EXPECT_EQ(Run(unitsPath_), "warning: " + test::FolderError(folder_.File(name)).MessageText());
     EXPECT_EQ(Snapshot(folder_.Path()), before);
+    // Refused before anything is asked: no question about a folder.
+    for (const std::string& event : dialogs_.events) {
+      EXPECT_EQ(event.rfind("question: ", 0), std::string::npos) << event;
+    }
     fs::remove_all(folder_.File(name));
     test::WriteBytes(folder_.File(name), {std::byte{3}});
   }
@@ -170,7 +176,7 @@ TEST_F(GenerationFaultTest, BackupOrOutputIsAPipe) {
     fs::remove(folder_.File(name));
     ASSERT_EQ(::mkfifo(folder_.File(name).c_str(), 0600), 0);
     const auto before = Snapshot(folder_.Path(), {name});
-    EXPECT_EQ(Run(unitsPath_), ErrorBox("Tamblor", 75, kNotOrdinaryFileText));
+    EXPECT_EQ(Run(unitsPath_), ErrorBox(folder_.File(name), 75, kNotOrdinaryFileText));
     EXPECT_EQ(Snapshot(folder_.Path(), {name}), before);
     EXPECT_TRUE(fs::is_fifo(folder_.File(name)));
     fs::remove(folder_.File(name));
@@ -211,7 +217,7 @@ TEST_F(GenerationFaultTest, UnitsPathIsAFolder) {
   fs::create_directory(folder_.File("folder.bmp"));
   const auto before = Snapshot(folder_.Path());
   EXPECT_EQ(Run(folder_.File("folder.bmp")),
-            ErrorBox("Tamblor", 75, test::FolderError().Description()));
+            "warning: " + test::FolderError(folder_.File("folder.bmp")).MessageText());
   EXPECT_EQ(Snapshot(folder_.Path()), before);
 }
 
@@ -233,14 +239,7 @@ struct Situation {
 
 class FaultSweepTest : public ::testing::TestWithParam<Situation> {
 protected:
-  struct Result {
-    std::string lastBox; // the last message box shown
-    std::vector<FileCall> calls;
-  };
-
-  // Runs the command in a fresh folder, failing call number failAt (counted
-  // from 0) with error; records every call the file layer made.
-  Result Run(test::TempFolder& folder, std::size_t failAt, int error) const {
+  void Prepare(test::TempFolder& folder) const {
     const Situation& situation = GetParam();
     test::WriteBitmap(folder.File("units.bmp"), Sheet().Pixels());
     test::WriteBitmap(folder.File("unit.bmp"), test::Picture(64, 64, test::kBlack));
@@ -250,26 +249,17 @@ protected:
     if (situation.hasBackup) {
       test::WriteBytes(folder.File("Static.spr.bak"), kOlderBackup);
     }
-    Result result;
-    SetFileFaultHook([&](FileCall call) {
-      const std::size_t index = result.calls.size();
-      result.calls.push_back(call);
-      if (index == failAt) {
-        return error;
-      }
-      return call == FileCall::Link && !situation.hardLinks ? test::os_error::kNoHardLinks : 0;
-    });
+  }
+
+  // Runs the command; true when it showed its success box.
+  [[nodiscard]] bool Run(test::TempFolder& folder) const {
     test::RecordingDialogs dialogs;
-    dialogs.answers = {situation.answer};
-    if (situation.replace) {
-      RunReplace(folder.File("Static.spr"), 0, folder.File("unit.bmp"), false, 768, dialogs);
-    } else {
-      RunGeneration(folder.File("units.bmp"), {}, dialogs);
-    }
-    SetFileFaultHook({});
-    result.lastBox = dialogs.events.back() == "enabled" ? dialogs.events[dialogs.events.size() - 2]
-                                                        : dialogs.events.back();
-    return result;
+    dialogs.answers = {GetParam().answer};
+    const GenerationOutcome outcome =
+        GetParam().replace
+            ? RunReplace(folder.File("Static.spr"), 0, folder.File("unit.bmp"), false, 768, dialogs)
+            : RunGeneration(folder.File("units.bmp"), {}, dialogs);
+    return outcome == GenerationOutcome::Succeeded;
   }
 
   static test::UnitsSheet Sheet() {
@@ -293,57 +283,14 @@ protected:
 };
 
 TEST_P(FaultSweepTest, NoSingleFailingCallLosesAFileOrLeavesOne) {
-  const Situation& situation = GetParam();
-  const bool movesAside =
-      situation.hasOutput && (!situation.hasBackup || situation.answer == BackupAnswer::Yes);
-
-  test::TempFolder clean;
-  const Result unfaulted = Run(clean, SIZE_MAX, 0);
-  ASSERT_EQ(unfaulted.lastBox,
-            "information: " + (situation.replace ? ReplaceSuccessText(clean.File("Static.spr"), 0)
-                                                 : std::string(kSuccessText)));
-  const std::vector<std::byte> newOutput = test::ReadBytes(clean.File("Static.spr"));
-
-  for (const int error :
-       {test::os_error::kDeviceError, test::os_error::kDiskFull, test::os_error::kAccessDenied}) {
-    for (std::size_t failAt = 0; failAt < unfaulted.calls.size(); ++failAt) {
-      SCOPED_TRACE(testing::Message()
-                   << "call " << failAt << " of " << unfaulted.calls.size() << ", kind "
-                   << static_cast<int>(unfaulted.calls[failAt]) << ", errno " << error);
-      test::TempFolder folder;
-      const Result faulted = Run(folder, failAt, error);
-      ASSERT_EQ(faulted.lastBox.rfind("warning: ", 0), 0U) << faulted.lastBox;
-      // The flush of the folder is the one call after the new file took
-      // its place: it is reported, and the new file stays.
-      const bool afterCommit =
-          failAt + 1 == unfaulted.calls.size() && unfaulted.calls[failAt] == FileCall::Flush;
-      const std::vector<std::string> expectedNames = [&] {
-        std::vector<std::string> expected = {"unit.bmp", "units.bmp"};
-        if (situation.hasOutput || afterCommit) {
-          expected.emplace_back("Static.spr");
-        }
-        if (situation.hasBackup || (afterCommit && movesAside)) {
-          expected.emplace_back("Static.spr.bak");
-        }
-        std::sort(expected.begin(), expected.end());
-        return expected;
-      }();
-      EXPECT_EQ(folder.Listing(), expectedNames);
-      if (afterCommit) {
-        EXPECT_EQ(test::ReadBytes(folder.File("Static.spr")), newOutput);
-      } else if (situation.hasOutput) {
-        EXPECT_EQ(test::ReadBytes(folder.File("Static.spr")), OlderOutput());
-      }
-      if (situation.hasBackup || (afterCommit && movesAside)) {
-        const std::vector<std::byte> backup = test::ReadBytes(folder.File("Static.spr.bak"));
-        if (movesAside) {
-          EXPECT_TRUE(backup == kOlderBackup || backup == OlderOutput());
-        } else {
-          EXPECT_EQ(backup, kOlderBackup);
-        }
-      }
-    }
-  }
+  const bool hardLinks = GetParam().hardLinks;
+  test::SweepEveryCall([&](test::TempFolder& folder) { Prepare(folder); },
+                       [&](test::TempFolder& folder) { return Run(folder); },
+                       [&](const FileEvent& event) {
+                         return event.call == FileCall::Link && !hardLinks
+                                    ? test::os_error::kNoHardLinks
+                                    : 0;
+                       });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 #include "common/FileSystem.h"
 #include "common/ErrorInfo.h"
+#include "common/FileCommit.h"
 #include "common/FileFaults.h"
 #include "support/BitmapWriter.h"
 #include "support/Faults.h"
@@ -40,7 +41,7 @@ TEST(QueryFileTest, OnlyAMissingFileIsMissing) {
   const auto error = CaughtError([&] { (void)QueryFile(folder.File("file/inside")); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->Number(), platform_errors::kPathNotFound);
-  SetFileFaultHook([](FileCall) { return test::os_error::kDeviceError; });
+  SetFileFaultHook([](const FileEvent&) { return test::os_error::kDeviceError; });
   const auto injected = CaughtError([&] { (void)QueryFile(folder.File("file")); });
   SetFileFaultHook({});
   ASSERT_TRUE(injected);
@@ -165,8 +166,8 @@ TEST(StagedFileTest, PassesOverNamesThatAreTaken) {
   test::TempFolder folder;
   const std::string path = folder.File("Static.spr");
   int clashes = 3;
-  SetFileFaultHook([&](FileCall call) {
-    return call == FileCall::Open && clashes-- > 0 ? test::os_error::kExists : 0;
+  SetFileFaultHook([&](const FileEvent& event) {
+    return event.call == FileCall::Create && clashes-- > 0 ? test::os_error::kExists : 0;
   });
   WriteFileAtomically(path, Bytes(3, 2));
   SetFileFaultHook({});
@@ -197,7 +198,8 @@ TEST(StagedFileTest, TemporaryFileGoesWithTheObjectOrOnATerminationSignal) {
 TEST(StagedFileTest, IsWrittenInPartsAndOverAtAPosition) {
   test::TempFolder folder;
   const std::string path = folder.File("Static.spr");
-  StagedFile staged(path);
+  FileCommit commit;
+  StagedFile& staged = commit.Add(path, WhenTaken::Replace);
   staged.Write(Bytes(5000, 1)); // more than a page, so part of it starts for the disk
   staged.Write(Bytes(3000, 2));
   staged.WriteAt(4990, Bytes(20, 3));
@@ -205,7 +207,7 @@ TEST(StagedFileTest, IsWrittenInPartsAndOverAtAPosition) {
   // Only over what is written: a fault of the caller, which changes nothing.
   EXPECT_THROW(staged.WriteAt(7990, Bytes(20, 4)), std::logic_error);
   EXPECT_THROW(staged.WriteAt(8001, {}), std::logic_error);
-  staged.Commit();
+  commit.Commit();
 
   std::vector<std::byte> expected = Bytes(4990, 1);
   for (const std::vector<std::byte>& part : {Bytes(20, 3), Bytes(8000 - 5010, 2)}) {
@@ -222,10 +224,12 @@ TEST(StagedFileTest, AFailedFlushCommitsNothing) {
   const std::string path = folder.File("Static.spr");
   test::WriteBytes(path, Bytes(10, 1));
   {
-    StagedFile staged(path, Bytes(3, 2));
-    SetFileFaultHook(
-        [](FileCall call) { return call == FileCall::Flush ? test::os_error::kDeviceError : 0; });
-    const auto error = CaughtError([&] { staged.CommitWithBackup(path + ".bak"); });
+    FileCommit commit;
+    commit.Add(path, WhenTaken::KeepBackup, path + ".bak").Write(Bytes(3, 2));
+    SetFileFaultHook([](const FileEvent& event) {
+      return event.call == FileCall::Flush ? test::os_error::kDeviceError : 0;
+    });
+    const auto error = CaughtError([&] { commit.Commit(); });
     SetFileFaultHook({});
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Number(), platform_errors::kDeviceIoError);
@@ -239,20 +243,22 @@ TEST(StagedFileTest, CommitWithBackupWhenTheBackupIsTheSameFile) {
   const std::string path = folder.File("Static.spr");
   test::WriteBytes(path, Bytes(10, 1));
   fs::create_hard_link(path, path + ".bak");
-  StagedFile staged(path, Bytes(3, 2));
-  staged.CommitWithBackup(path + ".bak");
+  FileCommit commit;
+  commit.Add(path, WhenTaken::KeepBackup, path + ".bak").Write(Bytes(3, 2));
+  commit.Commit();
   EXPECT_EQ(test::ReadBytes(path), Bytes(3, 2));
   EXPECT_EQ(test::ReadBytes(path + ".bak"), Bytes(10, 1));
   EXPECT_EQ(folder.Listing(), (std::vector<std::string>{"Static.spr", "Static.spr.bak"}));
 }
 
 // With hard links, and with the look-then-rename that stands in without them.
-class CommitNewTest : public ::testing::TestWithParam<bool> {
+class RefuseTakenNameTest : public ::testing::TestWithParam<bool> {
 protected:
   void SetUp() override {
     if (!GetParam()) {
-      SetFileFaultHook(
-          [](FileCall call) { return call == FileCall::Link ? test::os_error::kNoHardLinks : 0; });
+      SetFileFaultHook([](const FileEvent& event) {
+        return event.call == FileCall::Link ? test::os_error::kNoHardLinks : 0;
+      });
     }
   }
   void TearDown() override { SetFileFaultHook({}); }
@@ -261,17 +267,20 @@ protected:
   std::string path_ = folder_.File("Units.bmp");
 };
 
-TEST_P(CommitNewTest, WritesTheFileWhereNothingIs) {
-  StagedFile(path_, Bytes(3, 2)).CommitNew();
+TEST_P(RefuseTakenNameTest, WritesTheFileWhereNothingIs) {
+  FileCommit commit;
+  commit.Add(path_, WhenTaken::Refuse).Write(Bytes(3, 2));
+  commit.Commit();
   EXPECT_EQ(test::ReadBytes(path_), Bytes(3, 2));
   EXPECT_EQ(folder_.Listing(), std::vector<std::string>{"Units.bmp"});
 }
 
-TEST_P(CommitNewTest, LeavesAFileThatAppearedMeanwhile) {
+TEST_P(RefuseTakenNameTest, LeavesAFileThatAppearedMeanwhile) {
   {
-    StagedFile staged(path_, Bytes(3, 2));
+    FileCommit commit;
+    commit.Add(path_, WhenTaken::Refuse).Write(Bytes(3, 2));
     test::WriteBytes(path_, Bytes(10, 1));
-    const auto error = CaughtError([&] { staged.CommitNew(); });
+    const auto error = CaughtError([&] { commit.Commit(); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Number(), platform_errors::kFileExists);
 #ifdef _WIN32
@@ -290,17 +299,18 @@ TEST_P(CommitNewTest, LeavesAFileThatAppearedMeanwhile) {
 }
 
 #ifndef _WIN32
-TEST_P(CommitNewTest, LeavesAFolderOrALinkThatAppearedMeanwhile) {
+TEST_P(RefuseTakenNameTest, LeavesAFolderOrALinkThatAppearedMeanwhile) {
   for (const bool folder : {true, false}) {
     SCOPED_TRACE(folder ? "folder" : "dangling link");
     {
-      StagedFile staged(path_, Bytes(3, 2));
+      FileCommit commit;
+      commit.Add(path_, WhenTaken::Refuse).Write(Bytes(3, 2));
       if (folder) {
         fs::create_directory(path_);
       } else {
         fs::create_symlink(folder_.File("nowhere"), path_);
       }
-      const auto error = CaughtError([&] { staged.CommitNew(); });
+      const auto error = CaughtError([&] { commit.Commit(); });
       ASSERT_TRUE(error);
       EXPECT_EQ(error->Number(), platform_errors::kFileExists);
     }
@@ -311,24 +321,25 @@ TEST_P(CommitNewTest, LeavesAFolderOrALinkThatAppearedMeanwhile) {
 }
 #endif
 
-TEST_P(CommitNewTest, AnotherFailureWritesNothing) {
+TEST_P(RefuseTakenNameTest, AnotherFailureWritesNothing) {
   const int linkFault = GetParam() ? test::os_error::kAccessDenied : test::os_error::kNoHardLinks;
-  SetFileFaultHook([&](FileCall call) {
-    if (call == FileCall::Link) {
+  SetFileFaultHook([&](const FileEvent& event) {
+    if (event.call == FileCall::Link) {
       return linkFault;
     }
-    return call == FileCall::Rename ? test::os_error::kAccessDenied : 0;
+    return event.call == FileCall::Rename ? test::os_error::kAccessDenied : 0;
   });
   {
-    StagedFile staged(path_, Bytes(3, 2));
-    const auto error = CaughtError([&] { staged.CommitNew(); });
+    FileCommit commit;
+    commit.Add(path_, WhenTaken::Refuse).Write(Bytes(3, 2));
+    const auto error = CaughtError([&] { commit.Commit(); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Number(), platform_errors::kPermissionDenied);
   }
   EXPECT_EQ(folder_.Listing(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(HardLinks, CommitNewTest, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(HardLinks, RefuseTakenNameTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Linked" : "NoHardLinks"; });
 
 } // namespace

@@ -300,24 +300,40 @@ TEST_F(SheetCheckTest, GridLinesAtAnotherOffsetAreOneWarning) {
 }
 
 // Failures are the conversion's, number, source and text alike.
-TEST_F(SheetCheckTest, UnreadableFilesFailAsInTheConversion) {
+// The conversion's errors, each with the path of the file it is about as
+// its source: also the platform's, which the conversion gives the program's
+// title (a missing sheet, a folder where the mask belongs).
+TEST_F(SheetCheckTest, UnreadableFilesFailAsInTheConversionNamingTheFile) {
   const std::string maskPath = folder_.File("units_mask.bmp");
-  const std::vector<std::pair<std::string, std::function<void()>>> cases = {
-      {"missing sheet", [] {}},
+  struct Case {
+    std::string name;
+    std::function<void()> make;
+    std::string source;
+  };
+  const std::vector<Case> cases = {
+      {"missing sheet", [] {}, unitsPath_},
       {"short sheet",
-       [&] { test::WriteBytes(unitsPath_, std::vector<std::byte>(1000, std::byte{'B'})); }},
+       [&] { test::WriteBytes(unitsPath_, std::vector<std::byte>(1000, std::byte{'B'})); },
+       unitsPath_},
       {"sheet of 32 bits",
-       [&] { test::WriteBitmap(unitsPath_, sheet_.Pixels(), {.bitCount = 32}); }},
+       [&] { test::WriteBitmap(unitsPath_, sheet_.Pixels(), {.bitCount = 32}); }, unitsPath_},
       {"small mask",
        [&] {
          test::WriteBitmap(unitsPath_, sheet_.Pixels());
          test::WriteBitmap(maskPath, Picture(600, 585, kBlack));
-       }},
+       },
+       maskPath},
+      {"folder for the mask",
+       [&] {
+         test::WriteBitmap(unitsPath_, sheet_.Pixels());
+         std::filesystem::create_directory(maskPath);
+       },
+       maskPath},
   };
-  for (const auto& [name, make] : cases) {
+  for (const auto& [name, make, source] : cases) {
     SCOPED_TRACE(name);
     std::filesystem::remove(unitsPath_);
-    std::filesystem::remove(maskPath);
+    std::filesystem::remove_all(maskPath);
     make();
     const std::string mask = std::filesystem::exists(maskPath) ? maskPath : "";
     std::optional<ErrorInfo> converting;
@@ -333,7 +349,9 @@ TEST_F(SheetCheckTest, UnreadableFilesFailAsInTheConversion) {
       checking = error;
     }
     ASSERT_TRUE(converting && checking);
-    EXPECT_EQ(checking->MessageText(), converting->MessageText());
+    EXPECT_EQ(checking->Number(), converting->Number());
+    EXPECT_EQ(checking->Description(), converting->Description());
+    EXPECT_EQ(checking->Source(), source);
   }
 }
 

@@ -66,8 +66,9 @@ TEST(SpriteFileInspectionTest, SummarisesEachSpriteAndTheTable) {
 struct Breakage {
   std::string name;
   std::function<void(SpriteFile&)> apply;
-  std::string failing; // the one check that fails
-  int sprite;          // the record it names, -1 for the file
+  // The check that fails; two when the fault cannot break one alone.
+  std::set<std::string> failing;
+  int sprite; // the record each names, -1 for the file
 };
 
 void PrintTo(const Breakage& breakage, std::ostream* out) {
@@ -76,14 +77,14 @@ void PrintTo(const Breakage& breakage, std::ostream* out) {
 
 class SpriteFileInspectionBreakageTest : public ::testing::TestWithParam<Breakage> {};
 
-TEST_P(SpriteFileInspectionBreakageTest, NamesTheOneRuleThatFails) {
+TEST_P(SpriteFileInspectionBreakageTest, NamesTheRuleThatFails) {
   SpriteFile spriteFile = test::WorkedExampleFile();
   GetParam().apply(spriteFile);
   const SpriteFileInspection inspection = InspectSpriteFile(spriteFile);
-  EXPECT_EQ(Failing(inspection), std::set<std::string>{GetParam().failing});
+  EXPECT_EQ(Failing(inspection), GetParam().failing);
   EXPECT_FALSE(inspection.AllHold());
   for (const InvariantCheck& check : inspection.checks) {
-    if (check.name == GetParam().failing) {
+    if (GetParam().failing.contains(check.name)) {
       ASSERT_EQ(check.failures.size(), 1U);
       EXPECT_EQ(check.failures[0].sprite, GetParam().sprite);
       EXPECT_FALSE(check.failures[0].detail.empty());
@@ -99,11 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
                    f.sprites.pop_back();
                    test::CompleteTable(f);
                  },
-                 "count", -1},
-        Breakage{"UnequalGroup", [](SpriteFile& f) { f.offsets[7] += 1; }, "groups", 1},
+                 {"count"},
+                 -1},
+        Breakage{"UnequalGroup", [](SpriteFile& f) { f.offsets[7] += 1; }, {"groups"}, 1},
         Breakage{"TableLongerThanTheRecords",
                  [](SpriteFile& f) { f.offsets.insert(f.offsets.end(), 5, f.offsets.back()); },
-                 "groups", -1},
+                 {"groups"},
+                 -1},
         Breakage{"GapBeforeARecord",
                  [](SpriteFile& f) {
                    for (std::size_t j = 10; j < 406; ++j) {
@@ -111,41 +114,61 @@ INSTANTIATE_TEST_SUITE_P(
                    }
                    f.offsets[405] -= 4; // the closing entry still the records' size
                  },
-                 "positions", 2},
-        Breakage{"ClosingEntryOff", [](SpriteFile& f) { f.offsets[405] += 2; }, "closing", -1},
-        Breakage{"Tag", [](SpriteFile& f) { f.sprites[3].tag = 0; }, "tag", 3},
+                 {"positions"},
+                 2},
+        Breakage{"ClosingEntryOff", [](SpriteFile& f) { f.offsets[405] += 2; }, {"closing"}, -1},
+        Breakage{"Tag", [](SpriteFile& f) { f.sprites[3].tag = 0; }, {"tag"}, 3},
         Breakage{"DataSizeNotTheRows",
                  [](SpriteFile& f) {
                    f.sprites[0].dataSize = 40;
                    test::CompleteTable(f);
                  },
-                 "dataSize", 0},
+                 {"dataSize"},
+                 0},
         Breakage{"EmptyRecordWithADataSize",
                  [](SpriteFile& f) {
                    f.sprites[5].dataSize = 12;
                    test::CompleteTable(f);
                  },
-                 "dataSize", 5},
-        Breakage{"RowsNotBottomMinusTop", [](SpriteFile& f) { f.sprites[0].bottom = 63; },
-                 "rowCount", 0},
-        Breakage{"RowlessRecordWithLines", [](SpriteFile& f) { f.sprites[9].top = 0; }, "rowCount",
-                 9},
-        Breakage{"RightPastTheWidth", [](SpriteFile& f) { f.sprites[0].right = 65; }, "bounds", 0},
-        Breakage{"LeftNegative", [](SpriteFile& f) { f.sprites[0].left = -1; }, "bounds", 0},
+                 {"dataSize"},
+                 5},
+        Breakage{"RowsNotBottomMinusTop",
+                 [](SpriteFile& f) { f.sprites[0].bottom = 63; },
+                 {"rowCount"},
+                 0},
+        Breakage{
+            "RowlessRecordWithLines", [](SpriteFile& f) { f.sprites[9].top = 0; }, {"rowCount"}, 9},
+        Breakage{
+            "RightPastTheWidth", [](SpriteFile& f) { f.sprites[0].right = 65; }, {"bounds"}, 0},
+        Breakage{"LeftNegative", [](SpriteFile& f) { f.sprites[0].left = -1; }, {"bounds"}, 0},
         Breakage{"PastTheHeight",
                  [](SpriteFile& f) {
                    f.sprites[2].top = 65;
                    f.sprites[2].bottom = 65;
                  },
-                 "bounds", 2},
-        Breakage{"WordsLeftOfLeft", [](SpriteFile& f) { f.sprites[0].rows[0].offset = 58; },
-                 "rowSpans", 0},
-        Breakage{"WordsRightOfRight", [](SpriteFile& f) { f.sprites[0].right = 33; }, "rowSpans",
+                 {"bounds"},
+                 2},
+        // Every bound lies in the sprite, only top is below bottom: no count of
+        // rows can match bottom - top either.
+        Breakage{"TopBelowBottom",
+                 [](SpriteFile& f) {
+                   f.sprites[7].top = 64;
+                   f.sprites[7].bottom = 63;
+                 },
+                 {"bounds", "rowCount"},
+                 7},
+        Breakage{"WordsLeftOfLeft",
+                 [](SpriteFile& f) { f.sprites[0].rows[0].offset = 58; },
+                 {"rowSpans"},
                  0},
-        Breakage{"OddOffset", [](SpriteFile& f) { f.sprites[0].rows[1].offset = 63; }, "rowSpans",
-                 0},
-        Breakage{"LengthNotTheWords", [](SpriteFile& f) { f.sprites[0].rows[1].pixels.pop_back(); },
-                 "rowSpans", 0}),
+        Breakage{
+            "WordsRightOfRight", [](SpriteFile& f) { f.sprites[0].right = 33; }, {"rowSpans"}, 0},
+        Breakage{
+            "OddOffset", [](SpriteFile& f) { f.sprites[0].rows[1].offset = 63; }, {"rowSpans"}, 0},
+        Breakage{"LengthNotTheWords",
+                 [](SpriteFile& f) { f.sprites[0].rows[1].pixels.pop_back(); },
+                 {"rowSpans"},
+                 0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SpriteFileInspectionTest, CopesWithAModelWithoutTable) {

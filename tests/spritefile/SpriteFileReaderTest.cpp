@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <functional>
 #include <random>
+#include <system_error>
 
 namespace tamblor {
 namespace {
@@ -85,15 +87,15 @@ TEST(SpriteFileReaderTest, ReadsTheWorkedExampleByteForByte) {
 TEST(SpriteFileReaderTest, ReadsOtherCountsAndSizes) {
   SpriteFile wide;
   SpriteRecord big;
-  big.width = 300;
+  big.width = kMaxSpriteColumns;
   big.height = 1024;
   big.left = 0;
-  big.right = 300;
+  big.right = kMaxSpriteColumns;
   big.top = 0;
   big.bottom = 3;
-  big.rows = {SpriteRow{0, 600, std::vector<PixelWord>(300, 0x1234)}, SpriteRow{128, 0, {}},
-              SpriteRow{2, 4, {0xFFFF, 0x8001}}};
-  big.dataSize = 600 + 8 + 8 + 4 + 8 + 10;
+  big.rows = {SpriteRow{0, 256, std::vector<PixelWord>(kMaxSpriteColumns, 0x1234)},
+              SpriteRow{128, 0, {}}, SpriteRow{2, 4, {0xFFFF, 0x8001}}};
+  big.dataSize = 256 + 8 + 8 + 4 + 8 + 10;
   big.reserved[3] = 7;
   big.trailer[9] = 9;
   big.tag = 1;
@@ -219,6 +221,13 @@ const std::vector<Corruption>& Corruptions() {
          Put(b, kRecord0 + 28, INT_MIN);
          Put(b, kRecord0 + 36, INT_MAX);
        }},
+      // A record holds a row per line of the sprite: no more than its height.
+      {"MoreRowsThanTheHeight", [](Bytes& b) { Put(b, kRecord0 + 20, 1); }},
+      {"RowsInASpriteOfNegativeHeight", [](Bytes& b) { Put(b, kRecord0 + 20, -64); }},
+      // A row's words lie within the sprite: no more than its width.
+      {"RowWiderThanTheSprite", [](Bytes& b) { Put(b, kRecord0 + 16, 3); }},
+      {"RowInASpriteOfNoWidth", [](Bytes& b) { Put(b, kRecord0 + 16, 0); }},
+      {"RowInASpriteOfNegativeWidth", [](Bytes& b) { Put(b, kRecord0 + 16, INT_MIN); }},
   };
   return cases;
 }
@@ -301,6 +310,90 @@ TEST_P(SpriteFileRoundTripTest, ReadingBackGivesTheGeneratedModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SpriteFileRoundTripTest, ::testing::Values(1U, 2U, 3U, 4U));
+
+// The layout holds the game's 81 units: a table of groups for more is
+// refused, fewer are read (and the inspection counts them).
+TEST(SpriteFileReaderTest, ReadsAtMostEightyOneRecords) {
+  SpriteFile spriteFile = test::WorkedExampleFile();
+  EXPECT_EQ(ParseSpriteFile(SerializeSpriteFile(spriteFile), "x"), spriteFile);
+  spriteFile.sprites.push_back(test::EmptyRecord());
+  test::CompleteTable(spriteFile);
+  ExpectInvalid(SerializeSpriteFile(spriteFile));
+  spriteFile.sprites.resize(2);
+  test::CompleteTable(spriteFile);
+  EXPECT_EQ(ParseSpriteFile(SerializeSpriteFile(spriteFile), "x"), spriteFile);
+}
+
+// 81 sprites of kMaxSpriteLines rows of kMaxSpriteColumns words each: the
+// longest file read. With one byte more, after the last record, it is refused
+// by its length alone, from memory and from a file.
+TEST(SpriteFileReaderTest, ReadsTheLongestFileAndRefusesOneByteMore) {
+  SpriteRecord largest;
+  largest.width = kMaxSpriteColumns;
+  largest.height = kMaxSpriteLines;
+  largest.left = 0;
+  largest.right = kMaxSpriteColumns;
+  largest.top = 0;
+  largest.bottom = kMaxSpriteLines;
+  for (std::int32_t line = 0; line < kMaxSpriteLines; ++line) {
+    std::vector<PixelWord> words(kMaxSpriteColumns);
+    for (std::size_t j = 0; j < words.size(); ++j) {
+      words[j] = static_cast<PixelWord>(line * 131 + static_cast<std::int32_t>(j));
+    }
+    largest.rows.push_back(SpriteRow{0, 2 * kMaxSpriteColumns, std::move(words)});
+  }
+  largest.dataSize = kMaxSpriteLines * (8 + 2 * kMaxSpriteColumns) + kTrailerSize;
+  SpriteFile spriteFile;
+  spriteFile.sprites.assign(kSpriteCount, largest);
+  test::CompleteTable(spriteFile);
+  Bytes bytes = SerializeSpriteFile(spriteFile);
+  ASSERT_EQ(static_cast<std::int64_t>(bytes.size()), kLongestSpriteFile);
+
+  test::TempFolder folder;
+  const std::string path = folder.File("Static.spr");
+  EXPECT_EQ(ParseSpriteFile(bytes, "x"), spriteFile);
+  test::WriteBytes(path, bytes);
+  EXPECT_EQ(ReadSpriteFile(path), spriteFile);
+
+  bytes.push_back(std::byte{0});
+  test::PutInt32(bytes, 12 + 4 * 405, spriteFile.offsets.back() + 1);
+  ExpectInvalid(bytes);
+  test::WriteBytes(path, bytes);
+  try {
+    (void)ReadSpriteFile(path);
+    ADD_FAILURE() << "read";
+  } catch (const ErrorInfo& error) {
+    EXPECT_EQ(error.Number(), errors::kInvalidSpriteFile);
+    EXPECT_EQ(error.Source(), path);
+  }
+}
+
+// A sparse file of 2 GiB (less a byte, as far as the closing entry reaches)
+// whose header and table of 81 records fit its length: refused by its
+// length before anything is read or allocated for it.
+TEST(SpriteFileReaderTest, TwoGibibyteSparseFileIsRefusedUnread) {
+  test::TempFolder folder;
+  const std::string path = folder.File("Static.spr");
+  Bytes head = FromHex("00000000 0C000000 64060000");
+  for (int j = 0; j < 405; ++j) {
+    AppendInt32(head, (j / 5) * 26'000'000); // records spread over the file
+  }
+  AppendInt32(head, INT_MAX - 1636); // the closing entry: dataStart + it is the file's end
+  test::WriteBytes(path, head);
+  std::error_code error;
+  std::filesystem::resize_file(path, INT_MAX, error);
+  if (error) {
+    GTEST_SKIP() << "the file system holds no sparse file of 2 GiB: " << error.message();
+  }
+  try {
+    (void)ReadSpriteFile(path);
+    ADD_FAILURE() << "read";
+  } catch (const ErrorInfo& refused) {
+    EXPECT_EQ(refused.Number(), errors::kInvalidSpriteFile);
+    EXPECT_EQ(refused.Source(), path);
+    EXPECT_EQ(refused.Description(), "Invalid sprite file");
+  }
+}
 
 TEST(SpriteFileReaderTest, ReadingFailuresNameThePath) {
   test::TempFolder folder;

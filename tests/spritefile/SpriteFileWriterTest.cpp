@@ -1,5 +1,6 @@
 #include "spritefile/SpriteFileWriter.h"
 #include "common/ErrorInfo.h"
+#include "common/FileCommit.h"
 #include "common/FileSystem.h"
 #include "import/SpriteSizes.h"
 #include "support/BitmapWriter.h"
@@ -257,14 +258,15 @@ std::vector<SpriteRecord> FullRecords() {
 // Streams file's records into a staged file at path, each copied into the
 // one record that the stream is handed.
 void StreamRecords(const std::string& path, const SpriteFile& file) {
-  StagedFile staged(path);
+  FileCommit commit;
+  StagedFile& staged = commit.Add(path, WhenTaken::Replace);
   SpriteRecord reused;
   StreamSpriteFile(staged, static_cast<int>(file.sprites.size()),
                    [&](int index) -> const SpriteRecord& {
                      reused = file.sprites[static_cast<std::size_t>(index)];
                      return reused;
                    });
-  staged.Commit();
+  commit.Commit();
 }
 
 TEST(StreamSpriteFileTest, WritesWhatSerializeSpriteFileWould) {
@@ -413,7 +415,7 @@ TEST(WriteSpriteFileTest, TargetThatIsAFolderFailsAndLeavesNoTemporaryFile) {
 
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Number(), test::FolderError().Number());
-  EXPECT_EQ(error->Source(), kProgramTitle);
+  EXPECT_EQ(error->Source(), path); // a refusal of the tool's own names its file
   EXPECT_EQ(folder.Listing(), Names{"Static.spr"});
   EXPECT_TRUE(std::filesystem::is_directory(path));
   EXPECT_EQ(test::ReadBytes(folder.File("Static.spr/inside")),

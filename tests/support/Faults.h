@@ -27,8 +27,9 @@ namespace tamblor::test {
 class FileSizeLimit {
 public:
   explicit FileSizeLimit(std::uint64_t /*limit*/) {
-    SetFileFaultHook(
-        [](FileCall call) { return call == FileCall::Write ? os_error::kFileTooLarge : 0; });
+    SetFileFaultHook([](const FileEvent& event) {
+      return event.call == FileCall::Write ? os_error::kFileTooLarge : 0;
+    });
   }
   ~FileSizeLimit() { SetFileFaultHook({}); }
   FileSizeLimit(const FileSizeLimit&) = delete;

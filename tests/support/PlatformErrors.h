@@ -44,10 +44,10 @@ inline std::string ErrorText(int code) {
   return PlatformError(code).Description();
 }
 
-// What the file layer says of a folder where a file belongs.
-inline ErrorInfo FolderError() {
+// What the file layer says of a folder where a file belongs, at path.
+inline ErrorInfo FolderError(const std::string& path = kProgramTitle) {
   try {
-    RaiseNotOrdinaryFile(FileKind::Folder);
+    RaiseNotOrdinaryFile(FileKind::Folder, path);
   } catch (const ErrorInfo& error) {
     return error;
   }

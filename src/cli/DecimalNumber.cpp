@@ -1,0 +1,53 @@
+#include "cli/DecimalNumber.h"
+
+#include <algorithm>
+
+namespace tamblor {
+
+std::optional<int> ParseDecimal(std::string_view text, int max) {
+  if (text.empty()) {
+    return std::nullopt;
+  }
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+    const int digit = c - '0';
+    // value * 10 + digit > max, checked without computing it.
+    if (digit > max || value > (max - digit) / 10) {
+      return std::nullopt;
+    }
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+std::optional<int> ParseDecimalIn(std::string_view text, int low, int high) {
+  const std::optional<int> value = ParseDecimal(text, high);
+  if (!value || *value < low) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<int> ParseDecimalOf(std::string_view text, std::span<const int> members) {
+  if (members.empty()) {
+    return std::nullopt;
+  }
+  const std::optional<int> value =
+      ParseDecimal(text, *std::max_element(members.begin(), members.end()));
+  if (!value || std::find(members.begin(), members.end(), *value) == members.end()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string ShownArgument(std::string_view text) {
+  const bool hidden = text.empty() || std::any_of(text.begin(), text.end(), [](char c) {
+                        return static_cast<unsigned char>(c) <= ' ' || c == '\x7F';
+                      });
+  return hidden ? "\"" + std::string(text) + "\"" : std::string(text);
+}
+
+} // namespace tamblor

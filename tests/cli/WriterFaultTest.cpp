@@ -1,0 +1,199 @@
+// Every command that writes files keeps the promise of the commit: under a
+// failure of any single file-system call the folder is as it was (or, when
+// only the final flush of the folder fails, as a finished run leaves it), a
+// name that is a link is never written through, and another run's folder
+// lock is waited for.
+
+#include "cli/CliRunner.h"
+#include "command/ReplaceCommand.h"
+#include "common/FileFaults.h"
+#include "common/FileSystem.h"
+#include "spritefile/SpriteFileWriter.h"
+#include "support/BitmapWriter.h"
+#include "support/FaultSweep.h"
+#include "support/PlatformErrors.h"
+#include "support/RecordingDialogs.h"
+#include "support/SpriteFixtures.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace tamblor {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::byte> Bytes(std::size_t count, int value) {
+  return std::vector<std::byte>(count, static_cast<std::byte>(value));
+}
+
+// A sprite file with mask flags: unpack writes a sheet and its mask.
+void WriteSpriteFile(test::TempFolder& folder) {
+  test::WriteBytes(folder.File("Static.spr"), SerializeSpriteFile(test::WorkedExampleFile()));
+}
+
+bool Succeeds(const std::vector<std::string>& args) {
+  return test::RunTamblorCli(args).exitCode == 0;
+}
+
+struct UnpackSituation {
+  const char* name;
+  bool force;
+  bool sheetThere;
+  bool maskThere;
+};
+
+class UnpackSweepTest : public ::testing::TestWithParam<UnpackSituation> {};
+
+// The sheet and its mask are named together: never a new sheet beside an
+// old mask or none.
+TEST_P(UnpackSweepTest, NoSingleFailingCallLeavesHalfARun) {
+  const UnpackSituation& situation = GetParam();
+  test::SweepEveryCall(
+      [&](test::TempFolder& folder) {
+        WriteSpriteFile(folder);
+        if (situation.sheetThere) {
+          test::WriteBytes(folder.File("units.bmp"), Bytes(100, 1));
+        }
+        if (situation.maskThere) {
+          test::WriteBytes(folder.File("units_mask.bmp"), Bytes(50, 2));
+        }
+      },
+      [&](test::TempFolder& folder) {
+        std::vector<std::string> args = {"unpack", folder.File("Static.spr"),
+                                         folder.File("units.bmp")};
+        if (situation.force) {
+          args.emplace_back("--force");
+        }
+        return Succeeds(args);
+      });
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, UnpackSweepTest,
+                         ::testing::Values(UnpackSituation{"New", false, false, false},
+                                           UnpackSituation{"ForceOverBoth", true, true, true},
+                                           UnpackSituation{"ForceOverSheet", true, true, false},
+                                           UnpackSituation{"ForceOverMask", true, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WriterSweepTest, TemplateAndPreview) {
+  {
+    SCOPED_TRACE("template");
+    test::SweepEveryCall([](test::TempFolder&) {},
+                         [](test::TempFolder& folder) {
+                           return Succeeds({"template", folder.File("units.bmp")});
+                         });
+  }
+  {
+    SCOPED_TRACE("preview --force over a picture");
+    test::SweepEveryCall(
+        [](test::TempFolder& folder) {
+          WriteSpriteFile(folder);
+          test::WriteBytes(folder.File("preview.png"), Bytes(10, 3));
+        },
+        [](test::TempFolder& folder) {
+          return Succeeds(
+              {"preview", folder.File("Static.spr"), folder.File("preview.png"), "--force"});
+        });
+  }
+}
+
+#ifndef _WIN32 // symbolic links need a privilege on Windows
+// A link under an output's or the backup's name is refused with its path,
+// never written through nor taken for the file it leads to.
+TEST(LinkNameTest, IsNeverWrittenThroughNorTakenForItsFile) {
+  struct Case {
+    const char* name;
+    const char* linkName;
+    const char* leadsTo;
+    std::vector<std::string> args; // {folder} stands for the folder
+    int number;
+    std::string text;
+  };
+  const std::string linkText = kLinkText;
+  const std::vector<Case> cases = {
+      {"backup leads to Static.spr",
+       "Static.spr.bak",
+       "Static.spr",
+       {"convert", "--backup", "replace", "units.bmp"},
+       75,
+       linkText},
+      {"backup leads nowhere", "Static.spr.bak", "gone", {"convert", "units.bmp"}, 75, linkText},
+      {"Static.spr leads to the backup",
+       "Static.spr",
+       "Static.spr.bak",
+       {"convert", "--backup", "replace", "units.bmp"},
+       75,
+       linkText},
+      {"mask leads nowhere",
+       "sheet_mask.bmp",
+       "gone",
+       {"unpack", "Static.spr", "sheet.bmp"},
+       58,
+       "Already exists; unpack replaces a file only when given --force."},
+      {"mask leads nowhere, forced",
+       "sheet_mask.bmp",
+       "gone",
+       {"unpack", "Static.spr", "sheet.bmp", "--force"},
+       75,
+       linkText},
+      {"picture leads to the sheet",
+       "preview.png",
+       "units.bmp",
+       {"preview", "Static.spr", "preview.png", "--force"},
+       75,
+       linkText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder folder;
+    test::WriteBitmap(folder.File("units.bmp"), test::UnitsSheet().Pixels());
+    WriteSpriteFile(folder);
+    test::WriteBytes(folder.File("Static.spr.bak"), Bytes(30, 4));
+    fs::remove(folder.File(c.linkName));
+    fs::create_symlink(c.leadsTo, folder.File(c.linkName));
+    const test::FolderSnapshot before = test::SnapshotOf(folder.Path());
+    std::vector<std::string> args = c.args;
+    for (std::string& arg : args) {
+      if (arg.ends_with(".bmp") || arg.ends_with(".spr") || arg.ends_with(".png")) {
+        arg = folder.File(arg);
+      }
+    }
+    const test::CliRun run = test::RunTamblorCli(args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, folder.File(c.linkName) + " caused an error (#" + std::to_string(c.number) +
+                           "):\n" + c.text + "\n");
+    EXPECT_EQ(test::SnapshotOf(folder.Path()), before);
+  }
+}
+#endif
+
+// replace holds the sprite file's folder from its read to its last rename:
+// it waits while another run holds it, and writes once it is free.
+TEST(ReplaceLockTest, WaitsForAnotherRunInTheFolder) {
+  test::TempFolder folder;
+  WriteSpriteFile(folder);
+  test::WriteBitmap(folder.File("unit.bmp"), test::Picture(64, 64, test::kBlack));
+  const std::vector<std::byte> before = test::ReadBytes(folder.File("Static.spr"));
+  std::future<GenerationOutcome> replaced;
+  {
+    const FolderLock other(folder.File("Static.spr"));
+    replaced = std::async(std::launch::async, [&] {
+      test::RecordingDialogs dialogs;
+      return RunReplace(folder.File("Static.spr"), 0, folder.File("unit.bmp"), false, 768, dialogs);
+    });
+    EXPECT_EQ(replaced.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    EXPECT_EQ(test::ReadBytes(folder.File("Static.spr")), before);
+  }
+  EXPECT_EQ(replaced.get(), GenerationOutcome::Succeeded);
+  EXPECT_NE(test::ReadBytes(folder.File("Static.spr")), before);
+}
+
+} // namespace
+} // namespace tamblor

@@ -1,0 +1,172 @@
+#pragma once
+
+// Fails every file-system call of a run in turn and checks that the folder
+// keeps the promise of the commit: afterwards it is either as it was or, only
+// when the failing call is the final flush of the folder, as a finished run
+// leaves it. The order of the commit is checked from a rule written here,
+// not from the run's own trace: every new file's data is flushed after its
+// last write and before it takes a name, and the folder is flushed after the
+// last rename.
+
+#include "common/FileFaults.h"
+#include "common/FileSystem.h"
+#include "support/BitmapWriter.h"
+#include "support/PlatformErrors.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tamblor::test {
+
+using FolderSnapshot = std::map<std::string, std::vector<std::byte>>;
+
+// Every file below folder with its bytes; a folder, a link (by where it
+// leads) and anything else as a marker.
+inline FolderSnapshot SnapshotOf(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  FolderSnapshot files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    const fs::file_status status = entry.symlink_status();
+    if (fs::is_symlink(status)) {
+      const std::string target = fs::read_symlink(entry.path()).string();
+      files[name] =
+          std::vector<std::byte>(reinterpret_cast<const std::byte*>(target.data()),
+                                 reinterpret_cast<const std::byte*>(target.data()) + target.size());
+    } else if (fs::is_regular_file(status)) {
+      files[name] = ReadBytes(entry.path().string());
+    } else {
+      files[name] = {std::byte{0xFF}};
+    }
+  }
+  return files;
+}
+
+// The faults that trace shows against the rule of the commit; empty when it
+// holds.
+inline std::vector<std::string> CommitOrderFaults(const std::vector<FileEvent>& trace) {
+  std::vector<std::string> faults;
+  std::set<std::string> created;       // new files, by their temporary name
+  std::map<std::string, bool> flushed; // ... and whether flushed since last written
+  std::size_t lastNaming = trace.size();
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    const FileEvent& event = trace[i];
+    switch (event.call) {
+    case FileCall::Create:
+      created.insert(event.path);
+      flushed[event.path] = false;
+      break;
+    case FileCall::Write:
+    case FileCall::Chmod:
+      flushed[event.path] = false;
+      break;
+    case FileCall::Flush:
+      flushed[event.path] = true;
+      break;
+    case FileCall::Rename:
+    case FileCall::Link:
+      if (created.contains(event.path) && !flushed[event.path]) {
+        faults.push_back("call " + std::to_string(i) + ": " + event.path +
+                         " takes a name before its data is flushed");
+      }
+      lastNaming = i;
+      break;
+    default:
+      break;
+    }
+  }
+#ifndef _WIN32 // each rename on Windows is written through
+  if (lastNaming < trace.size()) {
+    const std::string& named = trace[lastNaming].target;
+    const std::size_t folderLength = FolderPartLength(named);
+    const std::string folder = folderLength == 0 ? "." : named.substr(0, folderLength);
+    bool folderFlushed = false;
+    for (std::size_t i = lastNaming + 1; i < trace.size(); ++i) {
+      folderFlushed =
+          folderFlushed || (trace[i].call == FileCall::Flush && trace[i].path == folder);
+    }
+    if (!folderFlushed) {
+      faults.push_back("the folder " + folder + " is not flushed after the last rename");
+    }
+  }
+#endif
+  return faults;
+}
+
+// A run in a folder: true when it reports success.
+using SweptRun = std::function<bool(TempFolder&)>;
+
+// Runs prepare on a fresh folder, then run, with the file layer's calls
+// traced into trace; call failAt (from 0) fails with error. background
+// answers every other call (to take hard links away, say). Returns what run
+// returns.
+inline bool TracedRun(TempFolder& folder, std::size_t failAt, int error,
+                      const std::function<void(TempFolder&)>& prepare, const SweptRun& run,
+                      std::vector<FileEvent>& trace,
+                      const std::function<int(const FileEvent&)>& background = {}) {
+  prepare(folder);
+  bool failing = false;
+  SetFileFaultHook([&](const FileEvent& event) {
+    const std::size_t index = trace.size();
+    trace.push_back(event);
+    // The failing call fails again when it is tried again at once (as
+    // Windows does while another program may hold the file).
+    const FileEvent* previous = index > 0 ? &trace[index - 1] : nullptr;
+    failing = index == failAt || (failing && previous != nullptr && previous->call == event.call &&
+                                  previous->path == event.path && previous->target == event.target);
+    if (failing) {
+      return error;
+    }
+    return background ? background(event) : 0;
+  });
+  const bool succeeded = run(folder);
+  SetFileFaultHook({});
+  return succeeded;
+}
+
+// The whole sweep: the unfaulted run must succeed, follow the commit's rule
+// and change the folder; then every call of it fails in turn, as a device
+// error, a full disk and a refusal, and each such run must report failure.
+inline void SweepEveryCall(const std::function<void(TempFolder&)>& prepare, const SweptRun& run,
+                           const std::function<int(const FileEvent&)>& background = {}) {
+  TempFolder before;
+  prepare(before);
+  const FolderSnapshot original = SnapshotOf(before.Path());
+  TempFolder clean;
+  std::vector<FileEvent> trace;
+  ASSERT_TRUE(TracedRun(clean, SIZE_MAX, 0, prepare, run, trace, background));
+  const FolderSnapshot finished = SnapshotOf(clean.Path());
+  ASSERT_NE(finished, original) << "the run changed nothing";
+  const std::vector<std::string> orderFaults = CommitOrderFaults(trace);
+  EXPECT_TRUE(orderFaults.empty()) << orderFaults.front();
+
+  for (const int error : {os_error::kDeviceError, os_error::kDiskFull, os_error::kAccessDenied}) {
+    for (std::size_t failAt = 0; failAt < trace.size(); ++failAt) {
+      SCOPED_TRACE(testing::Message() << "call " << failAt << " of " << trace.size() << ", kind "
+                                      << static_cast<int>(trace[failAt].call) << " on "
+                                      << trace[failAt].path << ", error " << error);
+      TempFolder folder;
+      std::vector<FileEvent> faultedTrace;
+      EXPECT_FALSE(TracedRun(folder, failAt, error, prepare, run, faultedTrace, background))
+          << "a failure reported as success";
+      // The flush of the folder after the last rename is the one failure
+      // that leaves the finished run in place (and is still reported).
+      const bool finalFlush = failAt + 1 == trace.size() && trace[failAt].call == FileCall::Flush;
+      const FolderSnapshot after = SnapshotOf(folder.Path());
+      if (finalFlush) {
+        EXPECT_EQ(after, finished);
+      } else {
+        EXPECT_EQ(after, original);
+      }
+    }
+  }
+}
+
+} // namespace tamblor::test
