@@ -47,7 +47,18 @@ std::string ShownArgument(std::string_view text) {
   const bool hidden = text.empty() || std::any_of(text.begin(), text.end(), [](char c) {
                         return static_cast<unsigned char>(c) <= ' ' || c == '\x7F';
                       });
-  return hidden ? "\"" + std::string(text) + "\"" : std::string(text);
+  std::string shown;
+  shown.reserve(text.size() + 2);
+  // Appended piece by piece: GCC 12 sees a false overlap (-Wrestrict) in
+  // operator+ on a temporary string.
+  if (hidden) {
+    shown += '"';
+  }
+  shown.append(text);
+  if (hidden) {
+    shown += '"';
+  }
+  return shown;
 }
 
 } // namespace tamblor

@@ -63,11 +63,14 @@ void WritePicture(const std::string& outputPath, const std::string& inputPath,
 
 int RunPreview(const PreviewChoices& choices, const CliStreams& streams) {
   return ShowingFailure(streams.err, [&] {
-    const RgbImage image = RenderPreview(ReadSpriteFile(choices.path),
-                                         {.scale = choices.scale, .showMask = choices.showMask});
-    WritePicture(choices.outputPath, choices.path, EncodePng(image), choices.force);
+    // Drawn at scale 1 and enlarged row by row as it is encoded: the
+    // enlarged picture (66 MB at scale 8) is never held.
+    const RgbImage sheet =
+        RenderPreview(ReadSpriteFile(choices.path), {.scale = 1, .showMask = choices.showMask});
+    WritePicture(choices.outputPath, choices.path, EncodePng(sheet, choices.scale), choices.force);
     streams.out << "Preview of " << choices.path << " written to " << choices.outputPath << " ("
-                << image.width << " x " << image.height << " pixels).\n";
+                << sheet.width * choices.scale << " x " << sheet.height * choices.scale
+                << " pixels).\n";
     return kExitSuccess;
   });
 }

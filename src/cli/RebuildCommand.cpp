@@ -4,6 +4,9 @@
 
 namespace tamblor {
 
+// Strings here are built by appending to one string: GCC 12 for MinGW-w64
+// sees a false overlap (-Wrestrict) in operator+ on temporary strings.
+
 std::string PosixShellQuoted(std::string_view text) {
   std::string quoted = "'";
   for (const char c : text) {
@@ -13,7 +16,8 @@ std::string PosixShellQuoted(std::string_view text) {
       quoted += c;
     }
   }
-  return quoted + "'";
+  quoted += '\'';
+  return quoted;
 }
 
 // cmd.exe takes everything between double quotes literally but %NAME%, which
@@ -64,9 +68,13 @@ std::string HideListText(const std::array<bool, kSpriteCount>& hidden) {
     while (last + 1 < kSpriteCount && hidden[static_cast<std::size_t>(last) + 1]) {
       ++last;
     }
-    text += (text.empty() ? "" : ",") + std::to_string(first);
+    if (!text.empty()) {
+      text += ',';
+    }
+    text += std::to_string(first);
     if (last > first) {
-      text += "-" + std::to_string(last);
+      text += '-';
+      text += std::to_string(last);
     }
     first = last;
   }
@@ -77,14 +85,17 @@ std::string ConvertCommandFor(const std::string& unitsPath, const GenerationOpti
   std::string command = "tamblor-cli convert";
   const std::string hidden = HideListText(options.hideHealthBar);
   if (!hidden.empty() && options.iconHeight != kDefaultIconHeight) {
-    command += " --height " + std::to_string(options.iconHeight);
+    command += " --height ";
+    command += std::to_string(options.iconHeight);
   }
   if (!hidden.empty()) {
-    command += " --hide " + hidden;
+    command += " --hide ";
+    command += hidden;
   }
   // A path that starts with '-' is no option after "--".
   command += unitsPath.starts_with('-') ? " -- " : " ";
-  return command + ShellQuoted(unitsPath);
+  command += ShellQuoted(unitsPath);
+  return command;
 }
 
 } // namespace tamblor

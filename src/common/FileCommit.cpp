@@ -11,6 +11,9 @@
 namespace tamblor {
 
 struct FileCommit::Output {
+  Output(const std::string& outputPath, WhenTaken rule, std::string backup)
+      : path(outputPath), whenTaken(rule), backupPath(std::move(backup)), file(outputPath) {}
+
   std::string path;
   WhenTaken whenTaken;
   std::string backupPath;
@@ -37,11 +40,12 @@ public:
   // Puts every name back, best effort: a call that fails here is the second
   // failure of the run.
   void Run() noexcept {
-    for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
-      if (step->kept == nullptr) {
-        native::Remove(step->path);
-      } else if (native::Rename(step->kept->Path(), step->path)) {
-        step->kept->Keep();
+    for (std::size_t i = steps_.size(); i-- > 0;) { // the last step first
+      Step& step = steps_[i];
+      if (step.kept == nullptr) {
+        native::Remove(step.path);
+      } else if (native::Rename(step.kept->Path(), step.path)) {
+        step.kept->Keep();
       }
     }
     steps_.clear();
@@ -107,8 +111,7 @@ StagedFile& FileCommit::Add(const std::string& path, WhenTaken whenTaken,
     if (whenTaken == WhenTaken::KeepBackup && there.kind != FileKind::Missing) {
       RefuseUnlessOrdinary(QueryName(backupPath), backupPath);
     }
-    outputs_.push_back(
-        std::unique_ptr<Output>(new Output{path, whenTaken, backupPath, StagedFile(path)}));
+    outputs_.push_back(std::make_unique<Output>(path, whenTaken, backupPath));
   });
   return outputs_.back()->file;
 }
@@ -198,8 +201,8 @@ void FileCommit::Commit() {
   }
   undo.Forget();
   // The renames last across a power cut once their folders are flushed.
-  for (const auto& [path, sync] : syncs) {
-    Naming(*path, [&] { sync->Flush(); });
+  for (const auto& folder : syncs) {
+    Naming(*folder.first, [&] { folder.second->Flush(); });
   }
 }
 

@@ -220,6 +220,19 @@ HANDLE OpenPath(FileCall kind, const std::string& path, DWORD access, DWORD shar
   return handle;
 }
 
+// Whether another program holds the file at path open so that it cannot be
+// renamed or removed: opening it for deletion, sharing everything, then
+// meets a sharing violation.
+bool HeldByAnother(const std::wstring& path) {
+  HANDLE handle = ::CreateFileW(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(handle);
+    return false;
+  }
+  return ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 // The path calls that take two names, made patiently.
 template <typename Call>
 bool WithTwoPaths(FileCall kind, const std::string& from, const std::string& to, Call&& call) {
@@ -228,10 +241,22 @@ bool WithTwoPaths(FileCall kind, const std::string& from, const std::string& to,
   if (!Widen(from, wideFrom) || !Widen(to, wideTo)) {
     return false;
   }
-  return Patiently([&] {
-    return !Refused(InjectedFault(kind, from, to)) &&
-           call(wideFrom.c_str(), wideTo.c_str()) != FALSE;
-  });
+  if (Patiently([&] {
+        return !Refused(InjectedFault(kind, from, to)) &&
+               call(wideFrom.c_str(), wideTo.c_str()) != FALSE;
+      })) {
+    return true;
+  }
+  // Windows refuses to rename over (or away) a file that another program
+  // holds without letting others delete it, and says "access denied": when
+  // one of the two files is held, say that instead, so that it is named.
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_ACCESS_DENIED && (HeldByAnother(wideTo) || HeldByAnother(wideFrom))) {
+    ::SetLastError(ERROR_SHARING_VIOLATION);
+  } else {
+    ::SetLastError(error);
+  }
+  return false;
 }
 
 // What handle is open on. A symbolic link or a junction opened itself
@@ -550,9 +575,18 @@ std::wstring LockNameFor(const FileIdentity& folder) {
 // itself, and a mutex, unlike a lock file, leaves nothing behind and is
 // freed when a holder dies.
 FolderLock::FolderLock(const std::string& path, std::chrono::milliseconds wait) : handle_(nullptr) {
+  // A name in the device namespace (\\.\pipe\name) is in no folder: nothing
+  // to lock, and no ordinary file to write.
+  if (path.starts_with(R"(\\.\)") || path.starts_with("//./")) {
+    return;
+  }
   FileState folder;
   if (!native::Query(native::FolderOf(path), folder)) {
-    native::RaiseLastError();
+    // The folder itself not found is, for path, a path not found (#76).
+    const native::ErrorCode error = native::LastError();
+    native::Raise(error == ERROR_FILE_NOT_FOUND
+                      ? static_cast<native::ErrorCode>(ERROR_PATH_NOT_FOUND)
+                      : error);
   }
   if (native::Refused(InjectedFault(FileCall::Lock, path))) {
     native::RaiseLastError();
@@ -579,8 +613,10 @@ FolderLock::FolderLock(const std::string& path, std::chrono::milliseconds wait) 
 }
 
 FolderLock::~FolderLock() {
-  ::ReleaseMutex(handle_);
-  ::CloseHandle(handle_);
+  if (handle_ != nullptr) {
+    ::ReleaseMutex(handle_);
+    ::CloseHandle(handle_);
+  }
 }
 
 } // namespace tamblor

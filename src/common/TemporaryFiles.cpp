@@ -24,7 +24,7 @@ public:
   // to put back each file it replaces, per output.
   static constexpr std::size_t kSlots = 16;
 #ifdef _WIN32
-  static constexpr std::size_t kLongestPath = 3 * 32768; // a long path, in UTF-8
+  static constexpr std::size_t kLongestPath = std::size_t{3} * 32768; // a long path, in UTF-8
 #else
   static constexpr std::size_t kLongestPath = 4096; // PATH_MAX
 #endif

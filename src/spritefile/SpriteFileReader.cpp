@@ -100,7 +100,9 @@ private:
   // Keeps what is left of the buffer at its front and reads on after it.
   void Refill() {
     const std::size_t kept = end_ - begin_;
-    std::memmove(buffer_.data(), buffer_.data() + begin_, kept);
+    if (kept > 0) { // an empty buffer has no storage to move within yet
+      std::memmove(buffer_.data(), buffer_.data() + begin_, kept);
+    }
     begin_ = 0;
     end_ = kept + Fill(kept, length_ - (position_ + static_cast<std::int64_t>(kept)));
   }

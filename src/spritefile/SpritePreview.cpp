@@ -75,11 +75,15 @@ RgbImage Scaled(const RgbImage& image, int scale) {
     return image;
   }
   RgbImage scaled{image.width * scale, image.height * scale, {}};
-  scaled.pixels.reserve(3 * static_cast<std::size_t>(scaled.width) * scaled.height);
-  for (std::int32_t y = 0; y < scaled.height; ++y) {
-    for (std::int32_t x = 0; x < scaled.width; ++x) {
-      const Rgb colour = image.At(x / scale, y / scale);
-      scaled.pixels.insert(scaled.pixels.end(), colour.begin(), colour.end());
+  const std::size_t rowBytes = 3 * static_cast<std::size_t>(scaled.width);
+  scaled.pixels.resize(rowBytes * static_cast<std::size_t>(scaled.height));
+  auto out = scaled.pixels.begin();
+  for (std::int32_t y = 0; y < image.height; ++y) {
+    const auto first = out;
+    WidenRow(image, y, scale, {first, rowBytes});
+    out += static_cast<std::ptrdiff_t>(rowBytes);
+    for (int copy = 1; copy < scale; ++copy) {
+      out = std::copy_n(first, rowBytes, out);
     }
   }
   return scaled;
@@ -99,6 +103,18 @@ RgbImage RenderPreview(const SpriteFile& spriteFile, const PreviewOptions& optio
     DrawSprite(canvas, spriteFile.sprites[i], static_cast<int>(i), options.showMask);
   }
   return Scaled(canvas.Image(), options.scale);
+}
+
+void WidenRow(const RgbImage& image, std::int32_t y, int scale, std::span<std::uint8_t> row) {
+  const auto width = static_cast<std::size_t>(image.width);
+  const auto source =
+      image.pixels.begin() + static_cast<std::ptrdiff_t>(3 * width * static_cast<std::size_t>(y));
+  auto out = row.begin();
+  for (std::size_t x = 0; x < width; ++x) {
+    for (int copy = 0; copy < scale; ++copy) {
+      out = std::copy_n(source + static_cast<std::ptrdiff_t>(3 * x), 3, out);
+    }
+  }
 }
 
 } // namespace tamblor

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace tamblor {
@@ -55,7 +56,13 @@ struct PreviewOptions {
 // flag. Sprites past the 81st are not drawn; cells without a sprite show the
 // checkerboard.
 // Returns a new picture; throws std::invalid_argument for a scale outside
-// 1 to kMaxPreviewScale.
+// 1 to kMaxPreviewScale. A scale above 1 holds the whole enlarged picture
+// (66 MB at 8): the preview command draws at 1 and lets EncodePng widen the
+// rows as it writes them.
 RgbImage RenderPreview(const SpriteFile& spriteFile, const PreviewOptions& options = {});
+
+// Row y of image with every pixel repeated scale times: the first
+// 3 × width × scale bytes of row. Throws nothing.
+void WidenRow(const RgbImage& image, std::int32_t y, int scale, std::span<std::uint8_t> row);
 
 } // namespace tamblor

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -147,6 +148,19 @@ TEST_F(MemoryCapProcessTest, SpriteFileCommandsStayUnderTheCap) {
 
   result = RunCapped({"preview", longest, folder_.File("preview.png")});
   EXPECT_EQ(result.ExitCode(), 0) << result.Describe();
+
+  // 4688 x 4688 pixels, 66 MB whole: drawn at 586 x 586 and enlarged row
+  // by row as it is encoded.
+  const std::string large = folder_.File("large.png");
+  result = RunCapped({"preview", "--scale", "8", "--show-mask", longest, large});
+  EXPECT_EQ(result.ExitCode(), 0) << result.Describe();
+  EXPECT_EQ(result.out,
+            "Preview of " + longest + " written to " + large + " (4688 x 4688 pixels).\n");
+  const Bytes png = test::ReadBytes(large);
+  ASSERT_GE(png.size(), 24U);
+  const Bytes size = {std::byte{0}, std::byte{0}, std::byte{0x12}, std::byte{0x50}}; // 4688
+  EXPECT_TRUE(std::equal(size.begin(), size.end(), png.begin() + 16)) << "IHDR width";
+  EXPECT_TRUE(std::equal(size.begin(), size.end(), png.begin() + 20)) << "IHDR height";
 
   // Wider than a cell: unpack says so; what matters here is that it is not
   // out of memory.

@@ -1,4 +1,6 @@
 #include "cli/CliRunner.h"
+#include "cli/PngWriter.h"
+#include "common/ErrorInfo.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "spritefile/SpritePreview.h"
 #include "support/BitmapWriter.h"
@@ -11,7 +13,9 @@
 #include <png.h>
 
 #include <filesystem>
+#include <random>
 #include <sstream>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace tamblor {
@@ -34,6 +38,132 @@ RgbImage ReadPng(const std::string& path) {
     ADD_FAILURE() << png.message;
   }
   return image;
+}
+
+// Decodes PNG bytes into 8-bit RGB with libpng.
+RgbImage DecodePng(const std::vector<std::byte>& bytes) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0) {
+    ADD_FAILURE() << png.message;
+    return {};
+  }
+  png.format = PNG_FORMAT_RGB;
+  RgbImage image{static_cast<std::int32_t>(png.width), static_cast<std::int32_t>(png.height), {}};
+  image.pixels.resize(PNG_IMAGE_SIZE(png));
+  if (png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) == 0) {
+    ADD_FAILURE() << png.message;
+  }
+  return image;
+}
+
+// image with every pixel drawn scale × scale times, built whole.
+RgbImage Enlarged(const RgbImage& image, int scale) {
+  RgbImage enlarged{image.width * scale, image.height * scale, {}};
+  enlarged.pixels.reserve(3 * static_cast<std::size_t>(enlarged.width) *
+                          static_cast<std::size_t>(enlarged.height));
+  for (std::int32_t y = 0; y < enlarged.height; ++y) {
+    for (std::int32_t x = 0; x < enlarged.width; ++x) {
+      const Rgb colour = image.At(x / scale, y / scale);
+      enlarged.pixels.insert(enlarged.pixels.end(), colour.begin(), colour.end());
+    }
+  }
+  return enlarged;
+}
+
+// The PNG of a whole picture in one call of libpng's simplified API: how
+// preview encoded the enlarged picture before it widened rows as it wrote
+// them. Its bytes are what EncodePng must still give.
+std::vector<std::byte> EncodeWholePicture(const RgbImage& image) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  if (png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr) == 0) {
+    ADD_FAILURE() << png.message;
+    png_image_free(&png);
+    return {};
+  }
+  std::vector<std::byte> bytes(size);
+  if (png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), 0, nullptr) ==
+      0) {
+    ADD_FAILURE() << png.message;
+    png_image_free(&png);
+    return {};
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+// width × height pixels of noise: every filter type and many IDAT chunks.
+RgbImage Noise(std::int32_t width, std::int32_t height, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> byte(0, 255);
+  RgbImage image{width, height, {}};
+  image.pixels.resize(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (std::uint8_t& value : image.pixels) {
+    value = static_cast<std::uint8_t>(byte(random));
+  }
+  return image;
+}
+
+TEST(PngWriterTest, EnlargedRowByRowGivesTheBytesOfTheWholePicture) {
+  const RgbImage sheet = RenderPreview(test::WorkedExampleFile(), {.scale = 1, .showMask = true});
+  const RgbImage noise = Noise(586, 586, 1);
+  const RgbImage oddNoise = Noise(7, 3, 2);
+  struct Case {
+    const char* name;
+    const RgbImage& image;
+    int scale;
+  };
+  const Case cases[] = {
+      {"sheet", sheet, 1},    {"sheet", sheet, 2},    {"sheet", sheet, 8},
+      {"noise", noise, 1},    {"noise", noise, 2},    {"noise", noise, 8},
+      {"7 x 3", oddNoise, 1}, {"7 x 3", oddNoise, 3}, {"7 x 3", oddNoise, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(c.scale));
+    const RgbImage enlarged = Enlarged(c.image, c.scale);
+    const std::vector<std::byte> png = EncodePng(c.image, c.scale);
+    EXPECT_TRUE(png == EncodeWholePicture(enlarged));
+    const RgbImage decoded = DecodePng(png);
+    EXPECT_EQ(decoded.width, enlarged.width);
+    EXPECT_EQ(decoded.height, enlarged.height);
+    EXPECT_TRUE(decoded.pixels == enlarged.pixels);
+  }
+}
+
+// libpng's errors come back as ErrorInfo 7 with its text, and leave
+// nothing behind that spoils the next picture.
+TEST(PngWriterTest, LibpngErrorsAreRaisedAndTheNextPictureIsWhole) {
+  struct Case {
+    const char* name;
+    RgbImage image;
+    int scale;
+  };
+  const std::vector<Case> cases = {
+      {"no width", {0, 1, {}}, 1},
+      {"no height", {1, 0, {}}, 1},
+      {"8 x 125001: past libpng's limit of a million pixels a row", Noise(125'001, 1, 3), 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      (void)EncodePng(c.image, c.scale);
+      ADD_FAILURE() << "no error";
+    } catch (const ErrorInfo& error) {
+      EXPECT_EQ(error.Number(), 7);
+      EXPECT_EQ(error.Source(), kProgramTitle);
+      EXPECT_EQ(error.Description(), "Invalid IHDR data");
+    }
+    const RgbImage small = Noise(5, 4, 4);
+    EXPECT_TRUE(EncodePng(small, 2) == EncodeWholePicture(Enlarged(small, 2)));
+  }
+  for (const int scale : {0, -1, kMaxPreviewScale + 1}) {
+    EXPECT_THROW((void)EncodePng(Noise(2, 2, 5), scale), std::invalid_argument) << scale;
+  }
 }
 
 class PreviewCommandTest : public ::testing::Test {
@@ -79,6 +209,31 @@ TEST_F(PreviewCommandTest, WritesThePreviewAsPng) {
     EXPECT_EQ(read.width, expected.width);
     EXPECT_EQ(read.height, expected.height);
     EXPECT_TRUE(read.pixels == expected.pixels);
+  }
+}
+
+// At every scale the file holds the bytes that encoding the whole enlarged
+// picture at once gives, and the preview drawn at scale 1, enlarged.
+TEST_F(PreviewCommandTest, WritesTheBytesOfTheWholeEnlargedPicture) {
+  for (const int scale : {1, 2, 8}) {
+    for (const bool showMask : {false, true}) {
+      SCOPED_TRACE(std::to_string(scale) + (showMask ? " --show-mask" : ""));
+      std::vector<std::string> args = {"preview", spritePath_, pngPath_,
+                                       "--force", "--scale",   std::to_string(scale)};
+      if (showMask) {
+        args.emplace_back("--show-mask");
+      }
+      const test::CliRun run = RunTamblorCli(args);
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      const RgbImage expected =
+          Enlarged(RenderPreview(spriteFile_, {.scale = 1, .showMask = showMask}), scale);
+      const std::vector<std::byte> written = test::ReadBytes(pngPath_);
+      EXPECT_TRUE(written == EncodeWholePicture(expected));
+      const RgbImage read = DecodePng(written);
+      EXPECT_EQ(read.width, 586 * scale);
+      EXPECT_EQ(read.height, 586 * scale);
+      EXPECT_TRUE(read.pixels == expected.pixels);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "import/BitmapWriter.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
+#include "support/PlatformErrors.h"
 #include "support/RandomSheet.h"
 #include "support/SpriteFixtures.h"
 #include "support/TempFolder.h"
@@ -358,9 +359,11 @@ TEST_F(UnpackCommandTest, TemplateConvertsIntoEightyOneEmptySprites) {
 TEST_F(UnpackCommandTest, AMissingFolderIsNamed) {
   MakeSpriteFile(15, true, 768);
   const std::string inMissingFolder = out_.File("missing") + "/units.bmp";
-  // The number is the platform's (the folder lock opens the folder itself:
-  // 53 on Windows, as on Linux); the source is the sheet.
-  const std::string expected = inMissingFolder + " caused an error (#53)";
+  // The number is the platform's for a missing folder (76 on Windows, 53
+  // on Linux, which has one error for both); the source is the sheet.
+  const std::string expected =
+      inMissingFolder + " caused an error (#" +
+      std::to_string(PlatformError(test::os_error::kFolderNotFound).Number()) + ")";
   for (const CliRun& run : {Unpack(inMissingFolder), Unpack(inMissingFolder, true),
                             test::RunTamblorCli({"template", inMissingFolder})}) {
     EXPECT_EQ(run.exitCode, 1);

@@ -20,7 +20,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tamblor {
@@ -102,14 +104,10 @@ std::string WithWindowsLineEnds(const std::string& text) {
   return converted;
 }
 
-// Runs tamblor-cli.exe with args in folder workingFolder, standard input
+// Runs program with commandLine in folder workingFolder, standard input
 // empty and not a terminal; output is caught in files of outputs.
-ProgramRun RunProgram(const std::vector<std::string>& args, const fs::path& workingFolder,
-                      const test::TempFolder& outputs) {
-  std::wstring commandLine = Quoted(ProgramPath());
-  for (const std::string& arg : args) {
-    commandLine += L" " + Quoted(Utf16(arg));
-  }
+ProgramRun RunCommandLine(const std::wstring& program, std::wstring commandLine,
+                          const fs::path& workingFolder, const test::TempFolder& outputs) {
   const fs::path outPath = outputs.Path() / "stdout.txt";
   const fs::path errPath = outputs.Path() / "stderr.txt";
   const OwnedHandle in = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
@@ -123,10 +121,10 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const fs::path& work
   startup.hStdOutput = out.Get();
   startup.hStdError = err.Get();
   PROCESS_INFORMATION process{};
-  if (::CreateProcessW(ProgramPath().c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+  if (::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                        CREATE_NO_WINDOW, nullptr, workingFolder.wstring().c_str(), &startup,
                        &process) == FALSE) {
-    ADD_FAILURE() << "cannot start " << TAMBLOR_CLI << ": error " << ::GetLastError();
+    ADD_FAILURE() << "cannot start " << Utf8(program) << ": error " << ::GetLastError();
     return {};
   }
   ::CloseHandle(process.hThread);
@@ -137,6 +135,16 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const fs::path& work
   run.out = Text(outPath);
   run.err = Text(errPath);
   return run;
+}
+
+// Runs tamblor-cli.exe with args (see RunCommandLine).
+ProgramRun RunProgram(const std::vector<std::string>& args, const fs::path& workingFolder,
+                      const test::TempFolder& outputs) {
+  std::wstring commandLine = Quoted(ProgramPath());
+  for (const std::string& arg : args) {
+    commandLine += L" " + Quoted(Utf16(arg));
+  }
+  return RunCommandLine(ProgramPath(), std::move(commandLine), workingFolder, outputs);
 }
 
 // Another process that holds a file open with share mode share (0: no
@@ -363,12 +371,10 @@ TEST_F(WindowsProcessTest, AConversionGivesUpOnAFileHeldForLong) {
       run = Run({"convert", "--backup", "replace", unitsPath_});
     }
     EXPECT_EQ(run.exitCode, 1U);
-    EXPECT_NE(run.err.find("(#70)"), std::string::npos) << run.err;
-    auto after = Contents(modFolder_);
-    if (held.share != 0 && after["Static.spr.bak"] == older) {
-      after["Static.spr.bak"] = oldest;
-    }
-    EXPECT_EQ(after, before);
+    // A file held by another program is named, even by convert.
+    EXPECT_EQ(run.err.rfind(outputPath_ + " caused an error (#70)", 0), 0U) << run.err;
+    // The backup, made before the held file's rename failed, is put back.
+    EXPECT_EQ(Contents(modFolder_), before);
   }
 }
 
@@ -411,6 +417,113 @@ TEST_F(WindowsProcessTest, InspectAndPreviewReadWhatConvertWrote) {
   ASSERT_GT(png.size(), 8U);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(png.data()) + 1, 3), "PNG");
 }
+
+// The rebuild line that template and unpack print ("tamblor-cli convert
+// PATH") is typed at the command prompt: cmd.exe must hand the path to the
+// program unchanged, however its folders and file are named.
+struct RebuildCase {
+  const char* name;
+  std::string folder; // made below the test's folder
+  std::string file;
+  bool relative; // the path is folder\file from the current folder, else the whole path
+};
+
+std::ostream& operator<<(std::ostream& out, const RebuildCase& c) {
+  return out << c.name;
+}
+
+const RebuildCase kRebuildCases[] = {
+    {"Spaces", "My Mod  Folder", "Units sheet.bmp", false},
+    {"Ampersand", "Tom & Jerry", "a&b&&c.bmp", false},
+    {"Caret", "x^y", "^^.bmp", false},
+    {"Percent", "%PATH%", "100% %OS% %.bmp", false},
+    {"DoublePercent", "%%PATH%%", "a%%b%%.bmp", false},
+    {"Exclamation", "Hey!", "!PATH!.bmp", false},
+    {"Apostrophe", "Rock 'n' Roll", "it's.bmp", false},
+    {"Parentheses", "Mods (x86)", "Units (2)).bmp", false},
+    {"Separators", "a,b;c=d", "x=1,y=2;.bmp", false},
+    {"NonAscii", "Été Ünits", "Ünits ß 日本.bmp", false},
+    {"LeadingDash", "", "-units.bmp", true},
+    {"LeadingDashFolder", "-mods", "--help.bmp", true},
+    {"Everything", "A & B ^ (C) !D! 'E' %PATH%", "Été %OS%& ^.bmp", false},
+};
+
+// The system's cmd.exe; empty when there is none.
+std::wstring CommandPromptPath() {
+  std::wstring folder(MAX_PATH, L'\0');
+  const UINT length = ::GetSystemDirectoryW(folder.data(), MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {
+    return {};
+  }
+  folder.resize(length);
+  const std::wstring path = folder + L"\\cmd.exe";
+  return ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES ? std::wstring() : path;
+}
+
+// The lines of text, without their line ends (LF or CR LF).
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end;
+    std::string line = text.substr(start, end - start);
+    if (line.ends_with('\r')) {
+      line.pop_back();
+    }
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+class RebuildLineTest : public ::testing::TestWithParam<RebuildCase> {
+protected:
+  test::TempFolder work_;
+  test::TempFolder outputs_;
+};
+
+TEST_P(RebuildLineTest, CmdHandsThePathToTheProgramUnchanged) {
+  const RebuildCase& c = GetParam();
+  const std::wstring commandPrompt = CommandPromptPath();
+  if (commandPrompt.empty()) {
+    GTEST_SKIP() << "no cmd.exe in the system folder";
+  }
+  const fs::path folder = work_.Path() / fs::u8path(c.folder);
+  fs::create_directories(folder);
+  const std::string path = c.relative ? Utf8Of(fs::u8path(c.folder) / fs::u8path(c.file))
+                                      : Utf8Of(folder / fs::u8path(c.file));
+  SCOPED_TRACE(path);
+
+  const ProgramRun made = RunProgram({"template", "--", path}, work_.Path(), outputs_);
+  ASSERT_EQ(made.exitCode, 0U) << made.err;
+  const std::vector<std::string> printed = LinesOf(made.out);
+  ASSERT_FALSE(printed.empty());
+  const std::string& last = printed.back();
+  const std::string program = "tamblor-cli ";
+  const std::size_t start = last.find(program);
+  ASSERT_NE(start, std::string::npos) << last;
+
+  // The line as printed, with the stand-in for tamblor-cli, run as cmd.exe
+  // runs a line typed at its prompt: /s /c takes all between the outer
+  // quotes as the line, as it is.
+  const std::wstring standIn =
+      Utf16(Replaced(Utf8(WindowsPath(TAMBLOR_PRINT_ARGUMENTS)), '/', '\\'));
+  const std::wstring line = Quoted(standIn) + L" " + Utf16(last.substr(start + program.size()));
+  const ProgramRun run =
+      RunCommandLine(commandPrompt, L"cmd.exe /s /c \"" + line + L"\"", work_.Path(), outputs_);
+  EXPECT_EQ(run.exitCode, 0U) << run.err;
+  std::vector<std::string> expected = {"convert", path};
+  if (path.starts_with('-')) {
+    expected.insert(expected.begin() + 1, "--");
+  }
+  EXPECT_EQ(LinesOf(run.out), expected) << "cmd.exe ran: " << Utf8(line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RebuildLineTest, ::testing::ValuesIn(kRebuildCases),
+                         [](const ::testing::TestParamInfo<RebuildCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace tamblor

@@ -1,5 +1,6 @@
 #include "command/ReplaceCommand.h"
 #include "common/ErrorInfo.h"
+#include "common/FileFaults.h"
 #include "spritefile/SpriteFileReader.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
@@ -278,6 +279,40 @@ TEST_F(ReplaceCommandTest, SpriteFileThatIsAFolderIsNotWrittenOver) {
   EXPECT_NE(dialogs_.events.back().find("(#75)"), std::string::npos);
   EXPECT_TRUE(fs::is_directory(spritePath_));
   EXPECT_FALSE(fs::exists(spritePath_ + ".bak"));
+}
+
+} // namespace
+} // namespace tamblor
+
+namespace tamblor {
+namespace {
+
+// Every failure of the file system while the sprite file is read, locked,
+// staged or renamed names the sprite file, whatever call it was.
+TEST_F(ReplaceCommandTest, FileSystemFailuresNameTheSpriteFile) {
+#ifdef _WIN32
+  // The backup is a copy there, and a refusal would be waited on.
+  const std::vector<FileCall> calls = {FileCall::Lock, FileCall::Create, FileCall::Write,
+                                       FileCall::Flush, FileCall::Rename};
+  const int error = test::os_error::kDiskFull;
+  const int number = 61;
+#else
+  const std::vector<FileCall> calls = {FileCall::Lock,  FileCall::Create, FileCall::Write,
+                                       FileCall::Flush, FileCall::Link,   FileCall::Rename};
+  const int error = test::os_error::kAccessDenied;
+  const int number = 70;
+#endif
+  for (const FileCall failing : calls) {
+    SCOPED_TRACE(static_cast<int>(failing));
+    SetFileFaultHook([&](const FileEvent& event) { return event.call == failing ? error : 0; });
+    const GenerationOutcome outcome = Run();
+    SetFileFaultHook({});
+    EXPECT_EQ(outcome, GenerationOutcome::Failed);
+    EXPECT_EQ(dialogs_.events.back(), ErrorBox(spritePath_, number, test::ErrorText(error)));
+    EXPECT_EQ(test::ReadBytes(spritePath_), original_);
+    EXPECT_EQ(folder_.Listing(),
+              (std::vector<std::string>{"Static.spr", "unit.bmp", "unit_mask.bmp"}));
+  }
 }
 
 } // namespace

@@ -344,3 +344,29 @@ INSTANTIATE_TEST_SUITE_P(HardLinks, RefuseTakenNameTest, ::testing::Bool(),
 
 } // namespace
 } // namespace tamblor
+
+namespace tamblor {
+namespace {
+
+// A name as long as the file system allows still gets its temporary file
+// beside it: the suffix never pushes it over the limit.
+TEST(StagedFileTest, TheLongestNameTakesItsTemporaryFile) {
+  std::string accented; // two bytes a letter: the cut must not split one
+  for (int i = 0; i < 125; ++i) {
+    accented += "\xC3\x9C"; // Ü
+  }
+  for (const std::string& name : {std::string(251, 'u') + ".bmp", accented + ".bmp"}) {
+    SCOPED_TRACE(name.size());
+    test::TempFolder folder;
+    // The name's UTF-8 as the file layer takes it, whatever the narrow
+    // character set of the test's own library calls.
+    const std::string path = folder.File("x").substr(0, folder.File("x").size() - 1) + name;
+    WriteFileAtomically(path, Bytes(3, 2));
+    const InputFile written(path);
+    EXPECT_EQ(written.Length(), 3U);
+    EXPECT_EQ(folder.Listing().size(), 1U);
+  }
+}
+
+} // namespace
+} // namespace tamblor

@@ -85,6 +85,30 @@ TEST(SpritePreviewTest, ScaleRepeatsEveryPixel) {
   }
 }
 
+// Only the first 3 × width × scale bytes of the row are written.
+TEST(SpritePreviewTest, WidenRowRepeatsEachPixelOfOneRow) {
+  const RgbImage image{2, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
+  struct Case {
+    std::int32_t y;
+    int scale;
+    std::vector<std::uint8_t> expected;
+  };
+  const std::vector<Case> cases = {
+      {0, 1, {1, 2, 3, 4, 5, 6}},
+      {1, 1, {7, 8, 9, 10, 11, 12}},
+      {1, 2, {7, 8, 9, 7, 8, 9, 10, 11, 12, 10, 11, 12}},
+      {0, 3, {1, 2, 3, 1, 2, 3, 1, 2, 3, 4, 5, 6, 4, 5, 6, 4, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.y << " at scale " << c.scale);
+    std::vector<std::uint8_t> row(c.expected.size() + 4, 0xAA);
+    WidenRow(image, c.y, c.scale, row);
+    std::vector<std::uint8_t> expected = c.expected;
+    expected.insert(expected.end(), 4, 0xAA);
+    EXPECT_EQ(row, expected);
+  }
+}
+
 TEST(SpritePreviewTest, TallSpriteShowsItsBottomLinesWithAMarker) {
   SpriteFile spriteFile = test::WorkedExampleFile();
   spriteFile.sprites[0] = test::EmptyRecord();

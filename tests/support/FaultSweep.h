@@ -82,7 +82,9 @@ inline std::vector<std::string> CommitOrderFaults(const std::vector<FileEvent>& 
       break;
     }
   }
-#ifndef _WIN32 // each rename on Windows is written through
+#ifdef _WIN32
+  static_cast<void>(lastNaming); // each rename on Windows is written through
+#else
   if (lastNaming < trace.size()) {
     const std::string& named = trace[lastNaming].target;
     const std::size_t folderLength = FolderPartLength(named);
@@ -131,6 +133,18 @@ inline bool TracedRun(TempFolder& folder, std::size_t failAt, int error,
   return succeeded;
 }
 
+// The refusal that the sweep fails calls with. On Windows the file layer
+// makes a call refused with access denied again for about two seconds, as
+// another program may hold the file for a moment; failing every call of a
+// run so would cost minutes per sweep. A write-protected disk is refused as
+// access denied is (#70), at once, so every call is still failed as refused.
+// The waiting itself is tested with files that another process holds.
+#ifdef _WIN32
+inline constexpr int kSweptRefusal = ERROR_WRITE_PROTECT;
+#else
+inline constexpr int kSweptRefusal = os_error::kAccessDenied;
+#endif
+
 // The whole sweep: the unfaulted run must succeed, follow the commit's rule
 // and change the folder; then every call of it fails in turn, as a device
 // error, a full disk and a refusal, and each such run must report failure.
@@ -147,7 +161,7 @@ inline void SweepEveryCall(const std::function<void(TempFolder&)>& prepare, cons
   const std::vector<std::string> orderFaults = CommitOrderFaults(trace);
   EXPECT_TRUE(orderFaults.empty()) << orderFaults.front();
 
-  for (const int error : {os_error::kDeviceError, os_error::kDiskFull, os_error::kAccessDenied}) {
+  for (const int error : {os_error::kDeviceError, os_error::kDiskFull, kSweptRefusal}) {
     for (std::size_t failAt = 0; failAt < trace.size(); ++failAt) {
       SCOPED_TRACE(testing::Message() << "call " << failAt << " of " << trace.size() << ", kind "
                                       << static_cast<int>(trace[failAt].call) << " on "
