@@ -1,6 +1,13 @@
 #include "command/BackupPolicy.h"
 
+#include <string_view>
+
 namespace tamblor {
+
+std::string BackupPathFor(const std::string& outputPath) {
+  const std::string_view suffix = kBackupSuffix;
+  return ShortenedForSuffix(outputPath, suffix.size()) + kBackupSuffix;
+}
 
 BackupStep BackupStepFor(const std::string& outputPath, const std::string& backupPath) {
   const FileState output = QueryName(outputPath);
@@ -20,7 +27,7 @@ BackupStep BackupStepFor(const std::string& outputPath, const std::string& backu
 GenerationOutcome WriteWithBackup(const std::string& outputPath,
                                   const std::function<void(StagedFile&)>& write,
                                   GenerationDialogs& dialogs, FailureSource source) {
-  const std::string backupPath = outputPath + kBackupSuffix;
+  const std::string backupPath = BackupPathFor(outputPath);
   BackupStep step = BackupStepFor(outputPath, backupPath);
   if (step == BackupStep::Ask) {
     switch (dialogs.AskBackup(BackupQuestionText(backupPath))) {

@@ -19,6 +19,11 @@ enum class BackupStep {
   Ask,       // both exist: Yes is MoveAside, No is None (the backup kept), Cancel stops
 };
 
+// outputPath + ".bak", its name first cut (ShortenedForSuffix) when a name
+// that long would pass the file system's limit: "Static.spr.bak" for
+// "Static.spr".
+std::string BackupPathFor(const std::string& outputPath);
+
 // The step for what has the names outputPath and backupPath, links not
 // followed. A folder, device, pipe or symbolic link under either name is
 // never written over: it raises RaiseNotOrdinaryFile with its path before
@@ -27,7 +32,7 @@ enum class BackupStep {
 BackupStep BackupStepFor(const std::string& outputPath, const std::string& backupPath);
 
 // Writes the file at outputPath through one FileCommit, the file already
-// there becoming outputPath + ".bak" by BackupStepFor, with the backup
+// there becoming BackupPathFor(outputPath) by BackupStepFor, with the backup
 // question asked through dialogs when both exist. write puts the new
 // content into the empty StagedFile it is given; it is called only once the
 // question, if any, has been answered. The caller holds the FolderLock of

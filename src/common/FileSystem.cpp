@@ -92,6 +92,19 @@ std::size_t FolderPartLength(std::string_view path) {
   return last == std::string_view::npos ? 0 : last + 1;
 }
 
+std::string ShortenedForSuffix(const std::string& path, std::size_t suffixLength) {
+  const std::size_t nameStart = FolderPartLength(path);
+  const std::size_t room = kLongestName - std::min(suffixLength, kLongestName);
+  if (path.size() - nameStart <= room) {
+    return path;
+  }
+  std::size_t end = nameStart + room;
+  while (end > nameStart && (static_cast<unsigned char>(path[end]) & 0xC0U) == 0x80U) {
+    --end; // not inside a character
+  }
+  return path.substr(0, end);
+}
+
 void RaiseNotOrdinaryFile(FileKind kind, const std::string& path) {
   if (kind == FileKind::Folder) {
     throw native::ErrorFor(native::kIsFolder).WithSource(path);

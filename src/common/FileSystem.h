@@ -57,6 +57,15 @@ ErrorInfo OutOfMemoryError();
 // ("C:Units.bmp"). 0 when path names a file of the current folder.
 std::size_t FolderPartLength(std::string_view path);
 
+// The longest file name that every file system the tool meets takes: 255
+// bytes (ext4 and most others), 255 UTF-16 units (NTFS, FAT's long names).
+inline constexpr std::size_t kLongestName = 255;
+
+// path with its name cut, at a character boundary of its UTF-8, so that
+// suffixLength more bytes still make a name of at most kLongestName (a
+// UTF-8 byte count is never below the UTF-16 one); path itself when they do.
+std::string ShortenedForSuffix(const std::string& path, std::size_t suffixLength);
+
 #ifdef _WIN32
 using NativeHandle = void*; // HANDLE
 #else

@@ -71,26 +71,8 @@ TemporaryFileTable& TemporaryFiles() {
   return table;
 }
 
-// The longest file name that every file system the tool meets takes: 255
-// bytes (ext4 and most others), 255 UTF-16 units (NTFS, FAT's long names).
-constexpr std::size_t kLongestName = 255;
 constexpr std::string_view kTemporarySuffix = ".tmp-";
 constexpr std::size_t kRandomLetters = 6;
-
-// The name part of path cut so that the suffix still fits, at a character
-// boundary of its UTF-8 (a UTF-8 byte count is never below the UTF-16 one).
-std::string ShortenedForSuffix(const std::string& path) {
-  const std::size_t nameStart = FolderPartLength(path);
-  const std::size_t room = kLongestName - kTemporarySuffix.size() - kRandomLetters;
-  if (path.size() - nameStart <= room) {
-    return path;
-  }
-  std::size_t end = nameStart + room;
-  while (end > nameStart && (static_cast<unsigned char>(path[end]) & 0xC0U) == 0x80U) {
-    --end; // not inside a character
-  }
-  return path.substr(0, end);
-}
 
 // A name beside path that nothing has, like "Static.spr.tmp-k3J9aQ".
 std::string RandomNameBeside(const std::string& path) {
@@ -98,7 +80,7 @@ std::string RandomNameBeside(const std::string& path) {
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937_64 random{native::RandomSeed()};
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-  std::string name = ShortenedForSuffix(path);
+  std::string name = ShortenedForSuffix(path, kTemporarySuffix.size() + kRandomLetters);
   name += kTemporarySuffix;
   for (std::size_t i = 0; i < kRandomLetters; ++i) {
     name += kLetters[pick(random)];

@@ -21,7 +21,7 @@ inline constexpr int kTwipsPerInch = 1440;
 // twips as pixels at dpi dots per inch, rounded half up.
 constexpr int Pixels(int twips, int dpi) {
   const std::int64_t dots = std::int64_t{twips} * dpi;
-  return static_cast<int>((2 * dots + kTwipsPerInch) / (2 * kTwipsPerInch));
+  return static_cast<int>((2 * dots + kTwipsPerInch) / (std::int64_t{2} * kTwipsPerInch));
 }
 
 inline constexpr int kClientWidth = 3864;

@@ -1,4 +1,5 @@
 #include "command/ReplaceCommand.h"
+#include "command/BackupPolicy.h"
 #include "common/ErrorInfo.h"
 #include "common/FileFaults.h"
 #include "spritefile/SpriteFileReader.h"
@@ -313,6 +314,26 @@ TEST_F(ReplaceCommandTest, FileSystemFailuresNameTheSpriteFile) {
     EXPECT_EQ(folder_.Listing(),
               (std::vector<std::string>{"Static.spr", "unit.bmp", "unit_mask.bmp"}));
   }
+}
+
+} // namespace
+} // namespace tamblor
+
+namespace tamblor {
+namespace {
+
+// A sprite file under the longest name the file system takes still gets its
+// backup: the name is cut so that ".bak" fits.
+TEST_F(ReplaceCommandTest, TheLongestNameGetsABackupItsSuffixFits) {
+  const std::string longName = std::string(251, 's') + ".spr";
+  const std::string path = folder_.File(longName);
+  test::WriteBytes(path, original_);
+  EXPECT_EQ(RunReplace(path, kIndex, picturePath_, false, kDefaultIconHeight, dialogs_),
+            GenerationOutcome::Succeeded);
+  const std::string backupName = std::string(251, 's') + ".bak";
+  EXPECT_EQ(BackupPathFor(path), folder_.File(backupName));
+  EXPECT_EQ(test::ReadBytes(folder_.File(backupName)), original_);
+  EXPECT_EQ(BackupPathFor(folder_.File("Static.spr")), folder_.File("Static.spr.bak"));
 }
 
 } // namespace
