@@ -22,6 +22,8 @@ using Handle = NativeHandle;
 using ErrorCode = int;
 
 #ifdef _WIN32
+// INVALID_HANDLE_VALUE, which Windows defines as this very cast.
+// NOLINTNEXTLINE(performance-no-int-to-ptr)
 inline const Handle kNoHandle = reinterpret_cast<Handle>(static_cast<std::intptr_t>(-1));
 #else
 inline constexpr Handle kNoHandle = -1;
