@@ -354,9 +354,9 @@ TEST_F(WindowsProcessTest, AConversionWaitsForAFileHeldForAMoment) {
   }
 }
 
-// Held for longer than a run waits, the conversion fails and the folder is
-// as it was: no temporary file, Static.spr as before; Static.spr.bak too, or
-// (after --backup replace, which the README allows) the previous Static.spr.
+// Held for longer than a run waits, the conversion fails, naming the held
+// file, and the folder is as it was: no temporary file, Static.spr and
+// Static.spr.bak byte for byte as before.
 TEST_F(WindowsProcessTest, AConversionGivesUpOnAFileHeldForLong) {
   const std::vector<std::byte> older(100, std::byte{1});
   const std::vector<std::byte> oldest(50, std::byte{2});
