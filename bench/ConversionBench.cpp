@@ -1,10 +1,10 @@
 // Speed of the conversion against its input/output floor: reading the sheet
 // file whole and durably writing as many bytes as its Static.spr has.
 
-#include "command/GenerationCommand.h"
-#include "common/FileCommit.h"
-#include "generate/GenerateSpriteFile.h"
-#include "import/Bitmap.h"
+#include "command/ConvertCommand.h"
+#include "files/FileCommit.h"
+#include "sheet/GenerateSpriteFile.h"
+#include "bitmap/Bitmap.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/TempFolder.h"

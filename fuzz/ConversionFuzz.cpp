@@ -2,8 +2,8 @@
 // file, written to a private folder and converted and serialised as the
 // command would. Any outcome but a SpriteFile or an ErrorInfo is a finding.
 
-#include "common/ErrorInfo.h"
-#include "generate/GenerateSpriteFile.h"
+#include "files/ErrorInfo.h"
+#include "sheet/GenerateSpriteFile.h"
 #include "spritefile/SpriteFileWriter.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // sprite files as the tool writes them.
 // Usage: tamblor_fuzz_seeds FOLDER (makes FOLDER/bitmap, conversion, spritefile).
 
-#include "generate/GenerateSpriteFile.h"
+#include "sheet/GenerateSpriteFile.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/TempFolder.h"

@@ -4,7 +4,7 @@
 // Input: 1 byte of flags (bit 0 keyed, bit 1 masked), 3 bytes of key, then
 // pixels of 3 bytes, image and mask alternating.
 
-#include "import/RowEncoding.h"
+#include "sheet/RowEncoding.h"
 
 #include <cstdlib>
 #include <optional>

@@ -1,10 +1,10 @@
 // Parses any bytes as a sprite file and, when they pass, inspects and
 // previews the model: all three meet whatever a file on disk holds.
 
-#include "common/ErrorInfo.h"
+#include "files/ErrorInfo.h"
 #include "spritefile/SpriteFileInspection.h"
 #include "spritefile/SpriteFileReader.h"
-#include "spritefile/SpritePreview.h"
+#include "sheet/SpritePreview.h"
 
 #include <cstdlib>
 

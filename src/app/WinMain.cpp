@@ -1,5 +1,5 @@
-#include "common/ErrorInfo.h"
-#include "common/TerminationSignals.h"
+#include "files/ErrorInfo.h"
+#include "files/TerminationSignals.h"
 #include "winui/frmMain.h"
 
 #include <commctrl.h>

@@ -1,4 +1,4 @@
-#include "common/TerminationSignals.h"
+#include "files/TerminationSignals.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 #include "cli/CliApp.h"
 
-#include "cli/CheckCommand.h"
-#include "cli/ConvertCommand.h"
-#include "cli/InspectCommand.h"
-#include "cli/PreviewCommand.h"
-#include "cli/ReplaceCommand.h"
-#include "cli/TemplateCommand.h"
-#include "cli/UnpackCommand.h"
+#include "cli/CheckSubcommand.h"
+#include "cli/ConvertSubcommand.h"
+#include "cli/InspectSubcommand.h"
+#include "cli/PreviewSubcommand.h"
+#include "cli/ReplaceSubcommand.h"
+#include "cli/TemplateSubcommand.h"
+#include "cli/UnpackSubcommand.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cli/CliApp.h"
-#include "common/ErrorInfo.h"
-#include "common/FileSystem.h"
+#include "files/ErrorInfo.h"
+#include "files/FileSystem.h"
 
 #include <new>
 #include <ostream>

@@ -1,7 +1,7 @@
 #include "cli/Console.h"
 
 #ifdef _WIN32
-#include "common/Win32Api.h"
+#include "files/Win32Api.h"
 // windows.h first
 #include <shellapi.h>
 #else

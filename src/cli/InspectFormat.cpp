@@ -1,5 +1,7 @@
 #include "cli/InspectFormat.h"
 
+#include "sheet/SheetGrid.h"
+
 #include <iomanip>
 #include <sstream>
 
@@ -13,7 +15,7 @@ void SpriteTable(std::ostream& out, const std::vector<SpriteSummary>& sprites) {
   for (const SpriteSummary& s : sprites) {
     std::ostringstream size;
     size << s.width << " x " << s.height;
-    out << std::setw(6) << s.index << std::setw(5) << s.gridRow << std::setw(5) << s.gridColumn
+    out << std::setw(6) << s.index << std::setw(5) << CellRowOf(s.index) << std::setw(5) << CellColumnOf(s.index)
         << std::setw(11) << size.str() << std::setw(7) << s.left << std::setw(7) << s.top
         << std::setw(7) << s.right << std::setw(7) << s.bottom << std::setw(10) << s.dataSize
         << std::setw(7) << s.rows << std::setw(7) << s.pixelWords << std::setw(9) << s.flaggedWords
@@ -63,8 +65,8 @@ nlohmann::ordered_json InspectionJson(const std::string& path,
   nlohmann::ordered_json sprites = nlohmann::ordered_json::array();
   for (const SpriteSummary& s : inspection.sprites) {
     sprites.push_back({{"index", s.index},
-                       {"row", s.gridRow},
-                       {"column", s.gridColumn},
+                       {"row", CellRowOf(s.index)},
+                       {"column", CellColumnOf(s.index)},
                        {"width", s.width},
                        {"height", s.height},
                        {"left", s.left},

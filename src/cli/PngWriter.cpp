@@ -1,7 +1,7 @@
 #include "cli/PngWriter.h"
 
-#include "common/ErrorInfo.h"
-#include "common/FileSystem.h"
+#include "files/ErrorInfo.h"
+#include "files/FileSystem.h"
 
 #include <png.h>
 

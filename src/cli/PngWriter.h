@@ -1,6 +1,6 @@
 #pragma once
 
-#include "spritefile/SpritePreview.h"
+#include "sheet/SpritePreview.h"
 
 #include <cstddef>
 #include <vector>

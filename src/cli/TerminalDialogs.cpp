@@ -63,13 +63,13 @@ BackupMode ChooseBackupMode(const std::string& choice, bool inputIsTerminal) {
   return kModes.at(choice);
 }
 
-int ExitCodeFor(GenerationOutcome outcome) {
+int ExitCodeFor(CommandOutcome outcome) {
   switch (outcome) {
-  case GenerationOutcome::Succeeded:
+  case CommandOutcome::Succeeded:
     return kExitSuccess;
-  case GenerationOutcome::Aborted:
+  case CommandOutcome::Aborted:
     return kExitCancelled;
-  case GenerationOutcome::Failed:
+  case CommandOutcome::Failed:
     break;
   }
   return kExitFailure;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "command/GenerationCommand.h"
+#include "command/ConvertCommand.h"
 
 #include <iosfwd>
 #include <string>
@@ -23,12 +23,12 @@ void AddBackupOption(CLI::App& command, std::string& choice, const std::string& 
 BackupMode ChooseBackupMode(const std::string& choice, bool inputIsTerminal);
 
 // The exit code for a command's outcome: 0 success, 1 failure, 3 cancelled.
-int ExitCodeFor(GenerationOutcome outcome);
+int ExitCodeFor(CommandOutcome outcome);
 
 // The generation command's messages on a terminal: information on out,
 // warnings on err; the backup question answered by mode, or asked on err and
 // read from in (y, n or c, one short line) in Ask mode.
-class TerminalDialogs : public GenerationDialogs {
+class TerminalDialogs : public CommandDialogs {
 public:
   TerminalDialogs(BackupMode mode, std::istream& in, std::ostream& out, std::ostream& err)
       : mode_(mode), in_(in), out_(out), err_(err) {}

@@ -1,7 +1,7 @@
 #include "cli/CliApp.h"
 #include "cli/Console.h"
 #include "cli/StdioOutput.h"
-#include "common/TerminationSignals.h"
+#include "files/TerminationSignals.h"
 
 #include <cstdio>
 #include <iostream>

@@ -24,9 +24,9 @@ BackupStep BackupStepFor(const std::string& outputPath, const std::string& backu
   return backup.kind == FileKind::Missing ? BackupStep::MoveAside : BackupStep::Ask;
 }
 
-GenerationOutcome WriteWithBackup(const std::string& outputPath,
+CommandOutcome WriteWithBackup(const std::string& outputPath,
                                   const std::function<void(StagedFile&)>& write,
-                                  GenerationDialogs& dialogs, FailureSource source) {
+                                  CommandDialogs& dialogs, FailureSource source) {
   const std::string backupPath = BackupPathFor(outputPath);
   BackupStep step = BackupStepFor(outputPath, backupPath);
   if (step == BackupStep::Ask) {
@@ -39,7 +39,7 @@ GenerationOutcome WriteWithBackup(const std::string& outputPath,
       break;
     case BackupAnswer::Cancel:
       dialogs.ShowMessage(MessageIcon::Information, kAbortedText);
-      return GenerationOutcome::Aborted;
+      return CommandOutcome::Aborted;
     }
   }
   // The new file exists under its temporary name only from here to the
@@ -49,7 +49,7 @@ GenerationOutcome WriteWithBackup(const std::string& outputPath,
                    step == BackupStep::MoveAside ? WhenTaken::KeepBackup : WhenTaken::Replace,
                    backupPath));
   commit.Commit();
-  return GenerationOutcome::Succeeded;
+  return CommandOutcome::Succeeded;
 }
 
 } // namespace tamblor

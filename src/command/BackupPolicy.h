@@ -3,8 +3,8 @@
 // What happens to an existing "Static.spr" and "Static.spr.bak" when a new
 // "Static.spr" is written.
 
-#include "command/GenerationCommand.h"
-#include "common/FileCommit.h"
+#include "command/ConvertCommand.h"
+#include "files/FileCommit.h"
 
 #include <cstddef>
 #include <functional>
@@ -42,9 +42,9 @@ BackupStep BackupStepFor(const std::string& outputPath, const std::string& backu
 // own). Raises the file layer's errors, with source as FileCommit takes it;
 // on any failure but that of the final folder flush, both files are as they
 // were.
-GenerationOutcome WriteWithBackup(const std::string& outputPath,
+CommandOutcome WriteWithBackup(const std::string& outputPath,
                                   const std::function<void(StagedFile&)>& write,
-                                  GenerationDialogs& dialogs,
+                                  CommandDialogs& dialogs,
                                   FailureSource source = FailureSource::ProgramTitle);
 
 } // namespace tamblor

@@ -1,7 +1,7 @@
 #include "command/MaskLookup.h"
 
-#include "command/GenerationCommand.h"
-#include "common/FileSystem.h"
+#include "command/ConvertCommand.h"
+#include "files/FileSystem.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,10 +1,10 @@
 #include "command/ReplaceCommand.h"
 
 #include "command/BackupPolicy.h"
-#include "common/ErrorInfo.h"
-#include "common/FileSystem.h"
-#include "generate/UnitPicture.h"
-#include "spritefile/SheetLayout.h"
+#include "files/ErrorInfo.h"
+#include "files/FileSystem.h"
+#include "sheet/UnitPicture.h"
+#include "sheet/SheetGrid.h"
 #include "spritefile/SpriteFileReader.h"
 #include "spritefile/SpriteFileWriter.h"
 
@@ -12,15 +12,15 @@ namespace tamblor {
 
 namespace {
 
-GenerationOutcome ConvertAndReplace(const std::string& spritePath, int index,
+CommandOutcome ConvertAndReplace(const std::string& spritePath, int index,
                                     const std::string& picturePath, bool hideHealthBar,
-                                    std::int16_t iconHeight, GenerationDialogs& dialogs) {
+                                    std::int16_t iconHeight, CommandDialogs& dialogs) {
   CheckBmpName(picturePath);
   SpriteRecord record =
       ConvertUnitPicture(picturePath, ProbeMask(picturePath), hideHealthBar, iconHeight);
 
   // Every failure from here on names the sprite file.
-  const GenerationOutcome outcome = NamingFailures(spritePath, [&] {
+  const CommandOutcome outcome = NamingFailures(spritePath, [&] {
     // From the read of the sprite file to the last rename, no other run
     // works in its folder, so no change made in between is lost.
     const FolderLock lock(spritePath);
@@ -35,7 +35,7 @@ GenerationOutcome ConvertAndReplace(const std::string& spritePath, int index,
         spritePath, [&](StagedFile& file) { file.Write(bytes); }, dialogs,
         FailureSource::OutputPath);
   });
-  if (outcome == GenerationOutcome::Succeeded) {
+  if (outcome == CommandOutcome::Succeeded) {
     dialogs.ShowMessage(MessageIcon::Information, ReplaceSuccessText(spritePath, index));
   }
   return outcome;
@@ -52,9 +52,9 @@ std::string ReplaceSuccessText(const std::string& spritePath, int index) {
   return sprite + " of " + spritePath + " replaced successfully!";
 }
 
-GenerationOutcome RunReplace(const std::string& spritePath, int index,
+CommandOutcome RunReplace(const std::string& spritePath, int index,
                              const std::string& picturePath, bool hideHealthBar,
-                             std::int16_t iconHeight, GenerationDialogs& dialogs) {
+                             std::int16_t iconHeight, CommandDialogs& dialogs) {
   return RunShowingErrors(dialogs, [&] {
     return ConvertAndReplace(spritePath, index, picturePath, hideHealthBar, iconHeight, dialogs);
   });

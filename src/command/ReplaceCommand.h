@@ -3,9 +3,9 @@
 // The replace command: one unit's 64 × 64 picture, with its mask when there
 // is one, put into an existing sprite file in place of one sprite, with the
 // backup of the file as it was. The command line runs it; it shows its
-// messages through GenerationDialogs, as the generation command does.
+// messages through CommandDialogs, as the generation command does.
 
-#include "command/GenerationCommand.h"
+#include "command/ConvertCommand.h"
 
 #include <cstdint>
 #include <string>
@@ -26,8 +26,8 @@ std::string ReplaceSuccessText(const std::string& spritePath, int index);
 // errors (ConvertUnitPicture), 515 for a damaged sprite file or one without
 // a record at index, the file layer's. Nothing escapes, and on every way
 // out but success no file changes.
-GenerationOutcome RunReplace(const std::string& spritePath, int index,
+CommandOutcome RunReplace(const std::string& spritePath, int index,
                              const std::string& picturePath, bool hideHealthBar,
-                             std::int16_t iconHeight, GenerationDialogs& dialogs);
+                             std::int16_t iconHeight, CommandDialogs& dialogs);
 
 } // namespace tamblor

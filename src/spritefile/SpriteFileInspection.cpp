@@ -1,6 +1,5 @@
 #include "spritefile/SpriteFileInspection.h"
 
-#include "spritefile/SheetLayout.h"
 
 #include <algorithm>
 
@@ -36,8 +35,6 @@ SpriteSummary Summarise(const SpriteFile& spriteFile, std::size_t index,
   const SpriteRecord& sprite = spriteFile.sprites[index];
   SpriteSummary summary;
   summary.index = static_cast<int>(index);
-  summary.gridRow = CellRowOf(summary.index);
-  summary.gridColumn = CellColumnOf(summary.index);
   summary.width = sprite.width;
   summary.height = sprite.height;
   summary.left = sprite.left;

@@ -14,8 +14,6 @@ namespace tamblor {
 
 struct SpriteSummary {
   int index = 0;
-  int gridRow = 0;    // index div 9: the units sheet's cell row
-  int gridColumn = 0; // index mod 9
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::int32_t left = 0;

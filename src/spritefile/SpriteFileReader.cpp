@@ -1,7 +1,7 @@
 #include "spritefile/SpriteFileReader.h"
 
-#include "common/ErrorInfo.h"
-#include "common/FileSystem.h"
+#include "files/ErrorInfo.h"
+#include "files/FileSystem.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "spritefile/SpriteFileWriter.h"
 
-#include "common/FileCommit.h"
+#include "files/FileCommit.h"
 
 #include <array>
 #include <bit>

@@ -1,6 +1,6 @@
 #include "ui/MessageBoxes.h"
 
-#include "common/ErrorInfo.h"
+#include "files/ErrorInfo.h"
 
 #include <QMessageBox>
 

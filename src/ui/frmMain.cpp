@@ -1,7 +1,7 @@
 #include "ui/frmMain.h"
 
-#include "command/GenerationCommand.h"
-#include "common/ErrorInfo.h"
+#include "command/ConvertCommand.h"
+#include "files/ErrorInfo.h"
 #include "layout/WindowLayout.h"
 
 #include <QCheckBox>
@@ -103,9 +103,9 @@ std::optional<QString> DraggedFilePath(const QMimeData* data) {
 
 // The generation command's side of the window: its boxes go to the window's
 // message boxes, its locking to the four controls.
-class frmMain::GenerationDialogsAdapter : public GenerationDialogs {
+class frmMain::CommandDialogsAdapter : public CommandDialogs {
 public:
-  explicit GenerationDialogsAdapter(frmMain& window) : window_(window) {}
+  explicit CommandDialogsAdapter(frmMain& window) : window_(window) {}
 
   BackupAnswer AskBackup(const std::string& text) override {
     return window_.messageBoxes_->AskBackup(&window_, FromUtf8(text));
@@ -231,7 +231,7 @@ GenerationOptions frmMain::ReadOptions() const {
 }
 
 void frmMain::RunGeneration() {
-  GenerationDialogsAdapter dialogs(*this);
+  CommandDialogsAdapter dialogs(*this);
   // The path goes to the file calls as the bytes the system uses for names.
   tamblor::RunGeneration(QFile::encodeName(txtUnits->text()).toStdString(), ReadOptions(), dialogs);
 }

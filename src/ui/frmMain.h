@@ -5,7 +5,7 @@
 // command; the window only reads its options and locks its controls. A file
 // dropped anywhere on the window fills the path box.
 
-#include "generate/GenerateSpriteFile.h"
+#include "sheet/GenerateSpriteFile.h"
 #include "ui/MessageBoxes.h"
 #include "ui/OpenDialog.h"
 
@@ -72,7 +72,7 @@ protected:
   void dropEvent(QDropEvent* event) override;
 
 private:
-  class GenerationDialogsAdapter;
+  class CommandDialogsAdapter;
 
   void CreateControls();
   void SetTabOrder();

@@ -1,6 +1,6 @@
 #include "winui/MessageBoxes.h"
 
-#include "common/ErrorInfo.h"
+#include "files/ErrorInfo.h"
 
 namespace tamblor {
 

@@ -1,8 +1,8 @@
 #include "winui/frmMain.h"
 
-#include "command/GenerationCommand.h"
-#include "common/ErrorInfo.h"
-#include "common/FileSystem.h"
+#include "command/ConvertCommand.h"
+#include "files/ErrorInfo.h"
+#include "files/FileSystem.h"
 #include "layout/WindowLayout.h"
 
 #include <algorithm>
@@ -85,9 +85,9 @@ std::wstring TextOf(HWND control) {
 
 // The generation command's side of the window: its boxes go to the window's
 // message boxes, its locking to the four controls.
-class frmMain::GenerationDialogsAdapter : public GenerationDialogs {
+class frmMain::CommandDialogsAdapter : public CommandDialogs {
 public:
-  explicit GenerationDialogsAdapter(frmMain& window) : window_(window) {}
+  explicit CommandDialogsAdapter(frmMain& window) : window_(window) {}
 
   BackupAnswer AskBackup(const std::string& text) override {
     return window_.messageBoxes_->AskBackup(window_.window_, Utf16(text));
@@ -256,7 +256,7 @@ GenerationOptions frmMain::ReadOptions() const {
 }
 
 void frmMain::RunGeneration() {
-  GenerationDialogsAdapter dialogs(*this);
+  CommandDialogsAdapter dialogs(*this);
   tamblor::RunGeneration(Utf8(TextOf(txtUnits)), ReadOptions(), dialogs);
 }
 

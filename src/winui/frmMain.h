@@ -5,7 +5,7 @@
 // height. OK runs the shared generation command; the window only reads its
 // options and locks its controls.
 
-#include "generate/GenerateSpriteFile.h"
+#include "sheet/GenerateSpriteFile.h"
 #include "winui/MessageBoxes.h"
 #include "winui/OpenDialog.h"
 #include "winui/Win32.h"
@@ -76,7 +76,7 @@ public:
   HWND cboHeight = nullptr;
 
 private:
-  class GenerationDialogsAdapter;
+  class CommandDialogsAdapter;
 
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,5 @@
 #include "cli/CliRunner.h"
-#include "command/GenerationCommand.h"
+#include "command/ConvertCommand.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/PlatformErrors.h"

@@ -4,8 +4,8 @@
 
 #include "ChildProcess.h"
 
-#include "command/GenerationCommand.h"
-#include "generate/GenerateSpriteFile.h"
+#include "command/ConvertCommand.h"
+#include "sheet/GenerateSpriteFile.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/RandomSheet.h"

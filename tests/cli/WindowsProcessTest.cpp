@@ -2,9 +2,9 @@
 // wide command line, paths in every spelling Windows accepts, in a folder
 // whose name is not ASCII.
 
-#include "command/GenerationCommand.h"
-#include "common/ErrorInfo.h"
-#include "common/FileSystem.h"
+#include "command/ConvertCommand.h"
+#include "files/ErrorInfo.h"
+#include "files/FileSystem.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/PlatformErrors.h"
@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "common/Win32Api.h"
+#include "files/Win32Api.h"
 
 #include <algorithm>
 #include <cstdint>

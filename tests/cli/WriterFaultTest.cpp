@@ -6,8 +6,8 @@
 
 #include "cli/CliRunner.h"
 #include "command/ReplaceCommand.h"
-#include "common/FileFaults.h"
-#include "common/FileSystem.h"
+#include "files/FileFaults.h"
+#include "files/FileSystem.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/FaultSweep.h"
@@ -181,7 +181,7 @@ TEST(ReplaceLockTest, WaitsForAnotherRunInTheFolder) {
   WriteSpriteFile(folder);
   test::WriteBitmap(folder.File("unit.bmp"), test::Picture(64, 64, test::kBlack));
   const std::vector<std::byte> before = test::ReadBytes(folder.File("Static.spr"));
-  std::future<GenerationOutcome> replaced;
+  std::future<CommandOutcome> replaced;
   {
     const FolderLock other(folder.File("Static.spr"));
     replaced = std::async(std::launch::async, [&] {
@@ -191,7 +191,7 @@ TEST(ReplaceLockTest, WaitsForAnotherRunInTheFolder) {
     EXPECT_EQ(replaced.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
     EXPECT_EQ(test::ReadBytes(folder.File("Static.spr")), before);
   }
-  EXPECT_EQ(replaced.get(), GenerationOutcome::Succeeded);
+  EXPECT_EQ(replaced.get(), CommandOutcome::Succeeded);
   EXPECT_NE(test::ReadBytes(folder.File("Static.spr")), before);
 }
 

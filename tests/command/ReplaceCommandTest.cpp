@@ -1,7 +1,7 @@
 #include "command/ReplaceCommand.h"
 #include "command/BackupPolicy.h"
-#include "common/ErrorInfo.h"
-#include "common/FileFaults.h"
+#include "files/ErrorInfo.h"
+#include "files/FileFaults.h"
 #include "spritefile/SpriteFileReader.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
@@ -46,7 +46,7 @@ protected:
     original_ = test::ReadBytes(spritePath_);
   }
 
-  GenerationOutcome Run(int index = kIndex, bool hide = false,
+  CommandOutcome Run(int index = kIndex, bool hide = false,
                         std::int16_t height = kDefaultIconHeight) {
     return RunReplace(spritePath_, index, picturePath_, hide, height, dialogs_);
   }
@@ -97,7 +97,7 @@ protected:
 };
 
 TEST_F(ReplaceCommandTest, WritesTheFileOfTheSheetWithThePictureInTheCell) {
-  EXPECT_EQ(Run(kIndex, false, sheet_.options.iconHeight), GenerationOutcome::Succeeded);
+  EXPECT_EQ(Run(kIndex, false, sheet_.options.iconHeight), CommandOutcome::Succeeded);
   EXPECT_EQ(dialogs_.events, (Events{"disabled", Success(), "enabled"}));
   EXPECT_EQ(ReplaceSuccessText(spritePath_, kIndex),
             "Sprite 40 (row 4, column 4) of " + spritePath_ + " replaced successfully!");
@@ -126,7 +126,7 @@ TEST_F(ReplaceCommandTest, RecordIsTheSheetsForEveryCellHeightAndHealthBar) {
                      << index << (hide ? " hidden at " : " shown at ") << height);
         test::WriteBytes(spritePath_, original_);
         dialogs_.answers = {BackupAnswer::Yes};
-        ASSERT_EQ(Run(index, hide, height), GenerationOutcome::Succeeded);
+        ASSERT_EQ(Run(index, hide, height), CommandOutcome::Succeeded);
         const SpriteFile written = ReadSpriteFile(spritePath_);
         test::RandomSheet expected = SheetWithUnit(index, false);
         expected.options.iconHeight = height;
@@ -144,7 +144,7 @@ TEST_F(ReplaceCommandTest, RecordIsTheSheetsForEveryCellHeightAndHealthBar) {
 struct BackupCase {
   const char* name;
   BackupAnswer answer;
-  GenerationOutcome outcome;
+  CommandOutcome outcome;
   bool backupReplaced;
   bool fileReplaced;
   bool succeeded;
@@ -173,15 +173,15 @@ TEST_P(ReplaceBackupQuestionTest, AnswerDecidesWhatHappensToBothFiles) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, ReplaceBackupQuestionTest,
     ::testing::Values(
-        BackupCase{"Yes", BackupAnswer::Yes, GenerationOutcome::Succeeded, true, true, true},
-        BackupCase{"No", BackupAnswer::No, GenerationOutcome::Succeeded, false, true, true},
-        BackupCase{"Cancel", BackupAnswer::Cancel, GenerationOutcome::Aborted, false, false,
+        BackupCase{"Yes", BackupAnswer::Yes, CommandOutcome::Succeeded, true, true, true},
+        BackupCase{"No", BackupAnswer::No, CommandOutcome::Succeeded, false, true, true},
+        BackupCase{"Cancel", BackupAnswer::Cancel, CommandOutcome::Aborted, false, false,
                    false}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ReplaceCommandTest, MismatchedMaskIsRefusedAndNothingChanges) {
   test::WriteBitmap(maskPath_, test::Picture(64, 65, test::kBlack));
-  EXPECT_EQ(Run(), GenerationOutcome::Failed);
+  EXPECT_EQ(Run(), CommandOutcome::Failed);
   EXPECT_EQ(dialogs_.events,
             (Events{"disabled", "enabled",
                     ErrorBox(maskPath_, 516, "Image and mask dimensions don't match")}));
@@ -190,7 +190,7 @@ TEST_F(ReplaceCommandTest, MismatchedMaskIsRefusedAndNothingChanges) {
 
 TEST_F(ReplaceCommandTest, PictureOfAnotherSizeIsRefusedAndNothingChanges) {
   test::WriteBitmap(picturePath_, test::Picture(586, 586));
-  EXPECT_EQ(Run(), GenerationOutcome::Failed);
+  EXPECT_EQ(Run(), CommandOutcome::Failed);
   EXPECT_EQ(
       dialogs_.events.back(),
       ErrorBox(picturePath_, 519, "A unit picture must be 64 x 64 pixels; this one is 586 x 586."));
@@ -215,7 +215,7 @@ TEST_F(ReplaceCommandTest, PictureErrorsNameTheFile) {
     SCOPED_TRACE(c.picture);
     dialogs_.events.clear();
     EXPECT_EQ(RunReplace(spritePath_, kIndex, c.picture, false, 768, dialogs_),
-              GenerationOutcome::Failed);
+              CommandOutcome::Failed);
     EXPECT_EQ(dialogs_.events.back(), c.box);
     EXPECT_EQ(test::ReadBytes(spritePath_), original_);
   }
@@ -233,7 +233,7 @@ TEST_F(ReplaceCommandTest, DamagedSpriteFileIsRefusedAndNothingChanges) {
     SCOPED_TRACE(damaged.size());
     test::WriteBytes(spritePath_, damaged);
     dialogs_.events.clear();
-    EXPECT_EQ(Run(), GenerationOutcome::Failed);
+    EXPECT_EQ(Run(), CommandOutcome::Failed);
     EXPECT_EQ(dialogs_.events.back(), ErrorBox(spritePath_, 515, "Invalid sprite file"));
     EXPECT_EQ(test::ReadBytes(spritePath_), damaged);
     EXPECT_EQ(folder_.Listing(),
@@ -243,7 +243,7 @@ TEST_F(ReplaceCommandTest, DamagedSpriteFileIsRefusedAndNothingChanges) {
 
 TEST_F(ReplaceCommandTest, MissingSpriteFileIsReportedAndNothingIsCreated) {
   fs::remove(spritePath_);
-  EXPECT_EQ(Run(), GenerationOutcome::Failed);
+  EXPECT_EQ(Run(), CommandOutcome::Failed);
   EXPECT_EQ(dialogs_.events.back(),
             ErrorBox(spritePath_, 53, test::ErrorText(test::os_error::kNotFound)));
   EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"unit.bmp", "unit_mask.bmp"}));
@@ -258,13 +258,13 @@ TEST_F(ReplaceCommandTest, FileOfFewerSpritesTakesOnlyItsOwnIndices) {
   const Bytes smallBytes = SerializeSpriteFile(small);
   test::WriteBytes(spritePath_, smallBytes);
 
-  EXPECT_EQ(Run(2), GenerationOutcome::Failed);
+  EXPECT_EQ(Run(2), CommandOutcome::Failed);
   EXPECT_EQ(dialogs_.events.back(), ErrorBox(spritePath_, 515,
                                              "Invalid sprite file: it has no sprite 2 (it holds 2 "
                                              "sprites)."));
   EXPECT_EQ(test::ReadBytes(spritePath_), smallBytes);
 
-  EXPECT_EQ(Run(1), GenerationOutcome::Succeeded);
+  EXPECT_EQ(Run(1), CommandOutcome::Succeeded);
   const SpriteFile written = ReadSpriteFile(spritePath_);
   ASSERT_EQ(written.sprites.size(), 2U);
   EXPECT_EQ(written.sprites[0], small.sprites[0]);
@@ -275,7 +275,7 @@ TEST_F(ReplaceCommandTest, FileOfFewerSpritesTakesOnlyItsOwnIndices) {
 TEST_F(ReplaceCommandTest, SpriteFileThatIsAFolderIsNotWrittenOver) {
   fs::remove(spritePath_);
   fs::create_directory(spritePath_);
-  EXPECT_EQ(Run(), GenerationOutcome::Failed);
+  EXPECT_EQ(Run(), CommandOutcome::Failed);
   EXPECT_EQ(dialogs_.events.back().rfind("warning: ", 0), 0U);
   EXPECT_NE(dialogs_.events.back().find("(#75)"), std::string::npos);
   EXPECT_TRUE(fs::is_directory(spritePath_));
@@ -306,9 +306,9 @@ TEST_F(ReplaceCommandTest, FileSystemFailuresNameTheSpriteFile) {
   for (const FileCall failing : calls) {
     SCOPED_TRACE(static_cast<int>(failing));
     SetFileFaultHook([&](const FileEvent& event) { return event.call == failing ? error : 0; });
-    const GenerationOutcome outcome = Run();
+    const CommandOutcome outcome = Run();
     SetFileFaultHook({});
-    EXPECT_EQ(outcome, GenerationOutcome::Failed);
+    EXPECT_EQ(outcome, CommandOutcome::Failed);
     EXPECT_EQ(dialogs_.events.back(), ErrorBox(spritePath_, number, test::ErrorText(error)));
     EXPECT_EQ(test::ReadBytes(spritePath_), original_);
     EXPECT_EQ(folder_.Listing(),
@@ -329,7 +329,7 @@ TEST_F(ReplaceCommandTest, TheLongestNameGetsABackupItsSuffixFits) {
   const std::string path = folder_.File(longName);
   test::WriteBytes(path, original_);
   EXPECT_EQ(RunReplace(path, kIndex, picturePath_, false, kDefaultIconHeight, dialogs_),
-            GenerationOutcome::Succeeded);
+            CommandOutcome::Succeeded);
   const std::string backupName = std::string(251, 's') + ".bak";
   EXPECT_EQ(BackupPathFor(path), folder_.File(backupName));
   EXPECT_EQ(test::ReadBytes(folder_.File(backupName)), original_);

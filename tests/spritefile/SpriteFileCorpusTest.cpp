@@ -3,10 +3,10 @@
 // malformed and edge-case files, and inputs the fuzzer once found, so that
 // what was fixed stays fixed.
 
-#include "common/ErrorInfo.h"
+#include "files/ErrorInfo.h"
 #include "spritefile/SpriteFileInspection.h"
 #include "spritefile/SpriteFileReader.h"
-#include "spritefile/SpritePreview.h"
+#include "sheet/SpritePreview.h"
 #include "support/BitmapWriter.h"
 #include "support/CorpusFiles.h"
 

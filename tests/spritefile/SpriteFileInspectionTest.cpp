@@ -49,14 +49,10 @@ TEST(SpriteFileInspectionTest, SummarisesEachSpriteAndTheTable) {
   EXPECT_EQ(first.flaggedWords, 2U);
 
   const SpriteSummary& tall = inspection.sprites[40];
-  EXPECT_EQ(tall.gridRow, 4);
-  EXPECT_EQ(tall.gridColumn, 4);
   EXPECT_EQ(tall.height, 768);
   EXPECT_EQ(tall.top, 766);
   EXPECT_EQ(tall.position, 1636 + 83 + 39 * 55);
   EXPECT_EQ(inspection.sprites[41].position, 1636 + 2 * 83 + 39 * 55);
-  EXPECT_EQ(inspection.sprites[80].gridRow, 8);
-  EXPECT_EQ(inspection.sprites[80].gridColumn, 8);
   EXPECT_EQ(inspection.sprites[80].rows, 0U);
 
   EXPECT_TRUE(inspection.AllHold()) << *Failing(inspection).begin();

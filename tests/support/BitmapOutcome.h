@@ -1,12 +1,12 @@
 #pragma once
 
 // What reading a bitmap file gave, and whether it is what the reader's rules
-// (import/Bitmap.h) make of the file's bytes. Worked out apart from the
+// (bitmap/Bitmap.h) make of the file's bytes. Worked out apart from the
 // reader, so that the corpus replay and the fuzzer have something to hold it
 // to beyond not crashing.
 
-#include "common/ErrorInfo.h"
-#include "import/Bitmap.h"
+#include "files/ErrorInfo.h"
+#include "bitmap/Bitmap.h"
 
 #include <cstddef>
 #include <span>

@@ -2,7 +2,7 @@
 
 // Bitmap files and units sheets made in code for the tests.
 
-#include "import/Bitmap.h"
+#include "bitmap/Bitmap.h"
 
 #include <cstddef>
 #include <cstdint>

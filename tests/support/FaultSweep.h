@@ -8,8 +8,8 @@
 // last write and before it takes a name, and the folder is flushed after the
 // last rename.
 
-#include "common/FileFaults.h"
-#include "common/FileSystem.h"
+#include "files/FileFaults.h"
+#include "files/FileSystem.h"
 #include "support/BitmapWriter.h"
 #include "support/PlatformErrors.h"
 #include "support/TempFolder.h"

@@ -2,12 +2,12 @@
 
 // Making file operations fail on purpose, and catching what they raise.
 
-#include "common/ErrorInfo.h"
+#include "files/ErrorInfo.h"
 
 #include <optional>
 
 #ifdef _WIN32
-#include "common/FileFaults.h"
+#include "files/FileFaults.h"
 #include "support/PlatformErrors.h"
 
 #include <cstdint>

@@ -4,13 +4,13 @@
 // hook, and the texts the file layer reports: always the platform's own,
 // never written out in a test.
 
-#include "common/ErrorInfo.h"
-#include "common/FileSystem.h"
+#include "files/ErrorInfo.h"
+#include "files/FileSystem.h"
 
 #include <string>
 
 #ifdef _WIN32
-#include "common/Win32Api.h"
+#include "files/Win32Api.h"
 #else
 #include <cerrno>
 #endif

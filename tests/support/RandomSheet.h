@@ -3,7 +3,7 @@
 // Units sheets of random content, for tests that compare two ways of
 // looking at the same sheet.
 
-#include "generate/GenerateSpriteFile.h"
+#include "sheet/GenerateSpriteFile.h"
 #include "support/BitmapWriter.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "command/GenerationCommand.h"
+#include "command/ConvertCommand.h"
 
 #include <deque>
 #include <functional>
@@ -11,7 +11,7 @@ namespace tamblor::test {
 
 // Answers the generation command's boxes from a script and records, in
 // order, every box and every change of the controls' state.
-class RecordingDialogs : public GenerationDialogs {
+class RecordingDialogs : public CommandDialogs {
 public:
   BackupAnswer AskBackup(const std::string& text) override {
     events.push_back("question: " + text);

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #ifdef _WIN32
-#include "common/Win32Api.h"
+#include "files/Win32Api.h"
 #else
 #include <sys/stat.h>
 #endif

@@ -1,6 +1,6 @@
 #include "support/SpriteFixtures.h"
 
-#include "import/SpriteSizes.h"
+#include "spritefile/SpriteSizes.h"
 
 namespace tamblor::test {
 

@@ -3,7 +3,7 @@
 
 #include "TestWindow.h"
 
-#include "command/GenerationCommand.h"
+#include "command/ConvertCommand.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/TempFolder.h"
@@ -109,9 +109,9 @@ TEST(frmMainBrowseTest, AChosenFileFillsTheBoxAndIsOfferedNextTime) {
 // ---- OK ----
 
 // A units sheet with a dot in cells 0, 9 and 80, written into a fresh folder.
-class frmMainGenerationTest : public ::testing::Test {
+class frmMainConvertTest : public ::testing::Test {
 protected:
-  frmMainGenerationTest() {
+  frmMainConvertTest() {
     for (const int cell : {0, 9, 80}) {
       sheet_.Cell(cell, 20, 30) = test::kBlack;
     }
@@ -150,7 +150,7 @@ protected:
   frmMain& window_ = *test_.window;
 };
 
-TEST_F(frmMainGenerationTest, OkWritesStaticSprBesideTheSheetWithTheWindowsOptions) {
+TEST_F(frmMainConvertTest, OkWritesStaticSprBesideTheSheetWithTheWindowsOptions) {
   window_.cboHeight->setCurrentIndex(5);
   QTest::mouseClick(window_.chkShield[9], Qt::LeftButton);
   QTest::mouseClick(window_.chkShield[80], Qt::LeftButton);
@@ -167,7 +167,7 @@ TEST_F(frmMainGenerationTest, OkWritesStaticSprBesideTheSheetWithTheWindowsOptio
   EXPECT_NE(written, SerializeSpriteFile(GenerateSpriteFile(unitsPath_, "", {})));
 }
 
-TEST_F(frmMainGenerationTest, LocksBrowseOkExitAndTheFrameInOrderWhileTheCommandRuns) {
+TEST_F(frmMainConvertTest, LocksBrowseOkExitAndTheFrameInOrderWhileTheCommandRuns) {
   // EnabledChange arrives as each control is switched.
   struct Watcher : QObject {
     std::vector<std::string> changes;
@@ -190,7 +190,7 @@ TEST_F(frmMainGenerationTest, LocksBrowseOkExitAndTheFrameInOrderWhileTheCommand
                                       "cmdBrowse on", "cmdOK on", "cmdExit on", "fraShield on"}));
 }
 
-TEST_F(frmMainGenerationTest, ControlsAreLockedDuringEveryBoxButTheErrorAndFreedAfterwards) {
+TEST_F(frmMainConvertTest, ControlsAreLockedDuringEveryBoxButTheErrorAndFreedAfterwards) {
   struct Case {
     const char* name;
     std::string path;     // empty: the sheet
@@ -235,7 +235,7 @@ TEST_F(frmMainGenerationTest, ControlsAreLockedDuringEveryBoxButTheErrorAndFreed
   }
 }
 
-TEST_F(frmMainGenerationTest, TheFocusReturnsToOkAfterEveryWayOut) {
+TEST_F(frmMainConvertTest, TheFocusReturnsToOkAfterEveryWayOut) {
   // Locking OK takes the focus from it; the next Enter must find it there again.
   struct Case {
     const char* name;
@@ -259,7 +259,7 @@ TEST_F(frmMainGenerationTest, TheFocusReturnsToOkAfterEveryWayOut) {
   }
 }
 
-TEST_F(frmMainGenerationTest, NothingInTheLockedWindowReacts) {
+TEST_F(frmMainConvertTest, NothingInTheLockedWindowReacts) {
   bool visibleAfterEscape = false;
   test_.boxes->onBox = [&] {
     test_.boxes->onBox = nullptr; // the success box, with the controls locked
@@ -282,7 +282,7 @@ TEST_F(frmMainGenerationTest, NothingInTheLockedWindowReacts) {
   EXPECT_EQ(window_.cboHeight->currentText(), "768");
 }
 
-TEST_F(frmMainGenerationTest, ErrorBoxShowsSourceNumberAndDescriptionOnTwoLines) {
+TEST_F(frmMainConvertTest, ErrorBoxShowsSourceNumberAndDescriptionOnTwoLines) {
   window_.txtUnits->setText("sheets/units.bmp ");
   QTest::mouseClick(window_.cmdOK, Qt::LeftButton);
   EXPECT_EQ(test_.boxes->shown,
@@ -299,7 +299,7 @@ TEST_F(frmMainGenerationTest, ErrorBoxShowsSourceNumberAndDescriptionOnTwoLines)
   EXPECT_EQ(test_.boxes->shown[0].count('\n'), 1);
 }
 
-TEST_F(frmMainGenerationTest, NamesBeyondAsciiReachTheFilesAndTheBoxesUnchanged) {
+TEST_F(frmMainConvertTest, NamesBeyondAsciiReachTheFilesAndTheBoxesUnchanged) {
   const fs::path folder = folder_.Path() / fs::path(u8"Einheiten für Größe");
   fs::create_directory(folder);
   const std::string unitsPath = (folder / "units.bmp").string();

@@ -3,7 +3,7 @@
 
 #include "TestWindow.h"
 
-#include "command/GenerationCommand.h"
+#include "command/ConvertCommand.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/TempFolder.h"
@@ -251,7 +251,7 @@ TEST(frmMainBrowseTest, DialogHasTheFourFiltersInOrder) {
 
 // ---- Generation ----
 
-class frmMainGenerationTest : public ::testing::Test {
+class frmMainConvertTest : public ::testing::Test {
 protected:
   void SetUp() override {
     test::UnitsSheet sheet;
@@ -272,7 +272,7 @@ protected:
 
 // What a user does with the keyboard alone: path, Tab 4 times and Space
 // (box 0), Tab 81 times and End (1024), Tab 3 times and Space (OK).
-TEST_F(frmMainGenerationTest, KeyboardAloneConvertsWithTheChosenOptions) {
+TEST_F(frmMainConvertTest, KeyboardAloneConvertsWithTheChosenOptions) {
   TestWindow test;
   frmMain& window = *test.window;
   test.Type(Utf16(unitsPath_));
@@ -314,7 +314,7 @@ TEST_F(frmMainGenerationTest, KeyboardAloneConvertsWithTheChosenOptions) {
   EXPECT_EQ(::SendMessageW(window.chkShield[0], BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 
-TEST_F(frmMainGenerationTest, SecondRunBacksUpThirdAsksAndCancelKeepsTheBackup) {
+TEST_F(frmMainConvertTest, SecondRunBacksUpThirdAsksAndCancelKeepsTheBackup) {
   TestWindow test;
   frmMain& window = *test.window;
   ::SetWindowTextW(window.txtUnits, Utf16(unitsPath_).c_str());
@@ -330,7 +330,7 @@ TEST_F(frmMainGenerationTest, SecondRunBacksUpThirdAsksAndCancelKeepsTheBackup) 
   EXPECT_EQ(test::ReadBytes(outputPath_ + ".bak"), backup);
 }
 
-TEST_F(frmMainGenerationTest, FailureIsShownAfterTheControlsAreUnlocked) {
+TEST_F(frmMainConvertTest, FailureIsShownAfterTheControlsAreUnlocked) {
   TestWindow test;
   frmMain& window = *test.window;
   ::SetWindowTextW(window.txtUnits, Utf16(folder_.File("missing.bmp")).c_str());

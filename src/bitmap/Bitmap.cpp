@@ -1,0 +1,170 @@
+#include "bitmap/Bitmap.h"
+
+#include "files/ErrorInfo.h"
+#include "files/FileSystem.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <stdexcept>
+
+namespace tamblor {
+
+namespace {
+
+std::int16_t ReadInt16LE(const std::byte* bytes) {
+  return static_cast<std::int16_t>(std::to_integer<std::uint16_t>(bytes[0]) |
+                                   (std::to_integer<std::uint16_t>(bytes[1]) << 8U));
+}
+
+std::int32_t ReadInt32LE(const std::byte* bytes) {
+  return static_cast<std::int32_t>(std::to_integer<std::uint32_t>(bytes[0]) |
+                                   (std::to_integer<std::uint32_t>(bytes[1]) << 8U) |
+                                   (std::to_integer<std::uint32_t>(bytes[2]) << 16U) |
+                                   (std::to_integer<std::uint32_t>(bytes[3]) << 24U));
+}
+
+BitmapHeader DecodeHeader(std::span<const std::byte, kBitmapHeaderSize> bytes) {
+  const std::byte* b = bytes.data();
+  BitmapHeader header;
+  header.bfType[0] = std::to_integer<std::uint8_t>(b[0]);
+  header.bfType[1] = std::to_integer<std::uint8_t>(b[1]);
+  header.bfSize = ReadInt32LE(b + 2);
+  header.bfReserved = ReadInt32LE(b + 6);
+  header.bfOffBits = ReadInt32LE(b + 10);
+  header.biSize = ReadInt32LE(b + 14);
+  header.biWidth = ReadInt32LE(b + 18);
+  header.biHeight = ReadInt32LE(b + 22);
+  header.biPlanes = ReadInt16LE(b + 26);
+  header.biBitCount = ReadInt16LE(b + 28);
+  header.biCompression = ReadInt32LE(b + 30);
+  header.biSizeImage = ReadInt32LE(b + 34);
+  header.biXPelsPerMeter = ReadInt32LE(b + 38);
+  header.biYPelsPerMeter = ReadInt32LE(b + 42);
+  header.biClrUsed = ReadInt32LE(b + 46);
+  header.biClrImportant = ReadInt32LE(b + 50);
+  return header;
+}
+
+[[noreturn]] void RaiseInvalidBitmap() {
+  throw ErrorInfo(errors::kInvalidBitmap, "", "Invalid bitmap file");
+}
+
+// Where the pixel rows are and how long each is, once the header has passed.
+struct PixelLayout {
+  std::uint64_t rowsStart = 0;  // file position of stored row 0
+  std::uint64_t pixelBytes = 0; // 3 × width
+  std::uint64_t padBytes = 0;
+};
+
+// Applies the reader's checks in their order and returns where the rows lie.
+// Everything is checked before anything is allocated.
+PixelLayout CheckHeader(const BitmapHeader& header, std::uint64_t fileLength) {
+  if (header.bfType[0] != 'B' || header.bfType[1] != 'M' || header.bfSize < 0 ||
+      static_cast<std::uint64_t>(header.bfSize) != fileLength) {
+    RaiseInvalidBitmap();
+  }
+  if (header.biBitCount != 24) {
+    throw ErrorInfo(errors::kNotTrueColor, "", "Not a true color bitmap");
+  }
+  const auto inLimits = [](std::int32_t n) { return n >= 1 && n <= kMaxBitmapDimension; };
+  if (!inLimits(header.biWidth) || !inLimits(header.biHeight)) {
+    RaiseInvalidBitmap();
+  }
+  PixelLayout layout;
+  layout.rowsStart = std::max<std::uint64_t>(
+      kBitmapHeaderSize, static_cast<std::uint64_t>(std::max(header.bfOffBits, 0)));
+  layout.pixelBytes = 3ULL * static_cast<std::uint64_t>(header.biWidth);
+  layout.padBytes = static_cast<std::uint64_t>(RowPadding(header.biWidth));
+  // At most 32,768 rows of 98,308 bytes: no overflow in 64 bits.
+  const std::uint64_t areaNeeded =
+      static_cast<std::uint64_t>(header.biHeight) * (layout.pixelBytes + layout.padBytes);
+  if (layout.rowsStart > fileLength || fileLength - layout.rowsStart < areaNeeded) {
+    RaiseInvalidBitmap();
+  }
+  return layout;
+}
+
+BitmapHeader ReadHeader(InputFile& file) {
+  if (file.Length() < kBitmapHeaderSize) {
+    RaiseInvalidBitmap();
+  }
+  std::array<std::byte, kBitmapHeaderSize> headerBytes{};
+  file.Read(headerBytes);
+  return DecodeHeader(headerBytes);
+}
+
+// A grid laid out as the file's rows are: stored row after stored row, each
+// with its pad bytes.
+PixelGrid MakeGrid(const BitmapHeader& header, const PixelLayout& layout) {
+  return {header.biHeight, header.biWidth,
+          static_cast<std::int32_t>(layout.pixelBytes + layout.padBytes)};
+}
+
+// Runs body, re-raising any ErrorInfo with source in place of its own.
+template <typename Body>
+BitmapImage WithSource(const std::string& source, Body&& body) {
+  try {
+    return body();
+  } catch (const ErrorInfo& error) {
+    throw error.WithSource(source);
+  }
+}
+
+} // namespace
+
+std::int32_t RowPadding(std::int32_t width) {
+  return static_cast<std::int32_t>((4 - (3 * static_cast<std::int64_t>(width)) % 4) % 4);
+}
+
+BitmapImage ParseBitmap(std::span<const std::byte> file, const std::string& source) {
+  return WithSource(source, [&] {
+    if (file.size() < kBitmapHeaderSize) {
+      RaiseInvalidBitmap();
+    }
+    BitmapImage image;
+    image.header = DecodeHeader(file.first<kBitmapHeaderSize>());
+    const PixelLayout layout = CheckHeader(image.header, file.size());
+    image.grid = MakeGrid(image.header, layout);
+    const auto area = image.grid.Bytes();
+    std::memcpy(area.data(), file.subspan(layout.rowsStart, area.size()).data(), area.size());
+    return image;
+  });
+}
+
+// Every ErrorInfo, the opening's too, re-raised with path as source.
+BitmapRows::BitmapRows(const std::string& path) try : path_(path), file_(path) {
+  header_ = ReadHeader(file_);
+  const PixelLayout layout = CheckHeader(header_, file_.Length());
+  rowsStart_ = layout.rowsStart;
+  rowBytes_ = static_cast<std::int32_t>(layout.pixelBytes + layout.padBytes);
+} catch (const ErrorInfo& error) {
+  throw error.WithSource(path);
+}
+
+PixelGrid BitmapRows::MakeRows(std::int32_t count) const {
+  return {count, header_.biWidth, rowBytes_};
+}
+
+void BitmapRows::Read(std::int32_t first, PixelGrid& rows) {
+  if (first < 0 || rows.Height() > header_.biHeight - first || rows.Width() != header_.biWidth ||
+      rows.Bytes().size() != static_cast<std::size_t>(rows.Height()) * rowBytes_) {
+    throw std::logic_error("Bitmap rows outside the picture or of another layout");
+  }
+  try {
+    file_.ReadAt(rowsStart_ +
+                     static_cast<std::uint64_t>(first) * static_cast<std::uint64_t>(rowBytes_),
+                 rows.Bytes());
+  } catch (const ErrorInfo& error) {
+    throw error.WithSource(path_);
+  }
+}
+
+BitmapImage ReadBitmap(const std::string& path) {
+  BitmapRows file(path);
+  BitmapImage image{file.Header(), file.MakeRows(file.Header().biHeight)};
+  file.Read(0, image.grid); // the rows with their pad bytes, straight into the grid
+  return image;
+}
+
+} // namespace tamblor

@@ -1,0 +1,150 @@
+#pragma once
+
+// Reading uncompressed 24-bit bitmap files into a header and a pixel grid.
+
+#include "files/FileSystem.h"
+#include "files/PageBlock.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tamblor {
+
+// The first 54 bytes of a bitmap file, with the BMP standard's field names.
+// The two reserved 16-bit words are held as one field.
+struct BitmapHeader {
+  std::uint8_t bfType[2]{};
+  std::int32_t bfSize = 0;
+  std::int32_t bfReserved = 0;
+  std::int32_t bfOffBits = 0;
+  std::int32_t biSize = 0;
+  std::int32_t biWidth = 0;
+  std::int32_t biHeight = 0;
+  std::int16_t biPlanes = 0;
+  std::int16_t biBitCount = 0;
+  std::int32_t biCompression = 0;
+  std::int32_t biSizeImage = 0;
+  std::int32_t biXPelsPerMeter = 0;
+  std::int32_t biYPelsPerMeter = 0;
+  std::int32_t biClrUsed = 0;
+  std::int32_t biClrImportant = 0;
+};
+
+inline constexpr std::size_t kBitmapHeaderSize = 54;
+inline constexpr std::int32_t kMaxBitmapDimension = 32768;
+
+// One pixel, in file order.
+// Trivial, so that a grid can be allocated without writing it first: the
+// reader fills every pixel. Rgb24{} is black.
+struct Rgb24 {
+  std::uint8_t blue;
+  std::uint8_t green;
+  std::uint8_t red;
+
+  friend bool operator==(const Rgb24&, const Rgb24&) = default;
+};
+static_assert(sizeof(Rgb24) == 3, "pixel rows are copied straight from the file");
+
+// Height × width pixels, indexed [stored row][column]; stored row 0 is the
+// first row in the file, the bottom row of the picture. Rows lie rowBytes
+// apart in one block, as a bitmap file holds them with their pad bytes, so
+// the reader fills the block with one read.
+class PixelGrid {
+public:
+  PixelGrid() = default;
+  // Allocates height × width pixels whose values are left for the caller to fill.
+  PixelGrid(std::int32_t height, std::int32_t width) : PixelGrid(height, width, 3 * width) {}
+  // The same with rows rowBytes (at least 3 × width) apart.
+  PixelGrid(std::int32_t height, std::int32_t width, std::int32_t rowBytes)
+      : height_(height), width_(width), rowBytes_(rowBytes),
+        bytes_(static_cast<std::size_t>(height) * static_cast<std::size_t>(rowBytes)) {}
+
+  [[nodiscard]] std::int32_t Height() const { return height_; }
+  [[nodiscard]] std::int32_t Width() const { return width_; }
+
+  [[nodiscard]] std::span<Rgb24> Row(std::int32_t row) {
+    return {reinterpret_cast<Rgb24*>(RowStart(row)), static_cast<std::size_t>(width_)};
+  }
+  [[nodiscard]] std::span<const Rgb24> Row(std::int32_t row) const {
+    return {reinterpret_cast<const Rgb24*>(RowStart(row)), static_cast<std::size_t>(width_)};
+  }
+  [[nodiscard]] Rgb24& At(std::int32_t row, std::int32_t column) {
+    return Row(row)[static_cast<std::size_t>(column)];
+  }
+  [[nodiscard]] const Rgb24& At(std::int32_t row, std::int32_t column) const {
+    return Row(row)[static_cast<std::size_t>(column)];
+  }
+  // The whole block, pad bytes included: height × rowBytes bytes.
+  [[nodiscard]] std::span<std::byte> Bytes() {
+    return {bytes_.Data(), static_cast<std::size_t>(height_) * static_cast<std::size_t>(rowBytes_)};
+  }
+
+private:
+  // Rgb24 is three bytes of alignment 1: a row is read straight into the block.
+  [[nodiscard]] std::byte* RowStart(std::int32_t row) const {
+    return bytes_.Data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(rowBytes_);
+  }
+
+  std::int32_t height_ = 0;
+  std::int32_t width_ = 0;
+  std::int32_t rowBytes_ = 0;
+  PageBlock bytes_;
+};
+
+struct BitmapImage {
+  BitmapHeader header;
+  PixelGrid grid; // biHeight rows of biWidth pixels
+};
+
+// Pad bytes after the 3 × width pixel bytes of a stored row: 0, 3, 2 or 1.
+std::int32_t RowPadding(std::int32_t width);
+
+// Reads the bitmap file at path. Returns its header and every pixel.
+// Raises ErrorInfo with path as source:
+//   513 "Invalid bitmap file": shorter than 54 bytes, no "BM", bfSize not the
+//       file's length, width or height outside 1 to 32,768, or fewer pixel
+//       bytes than the rows need (checked before the grid is allocated);
+//   514 "Not a true color bitmap": biBitCount not 24;
+//   the platform's number and text when the file cannot be read.
+// The pixel rows start at bfOffBits when that is beyond the 54-byte header,
+// straight after the header otherwise. The file is closed on every way out.
+BitmapImage ReadBitmap(const std::string& path);
+
+// A bitmap file open for reading its rows a few at a time. The header is
+// read and checked on opening, as ReadBitmap checks it; after that only the
+// open file is held, and each Read fetches the rows it is asked for.
+class BitmapRows {
+public:
+  // Opens the file at path and checks its header. Raises as ReadBitmap does.
+  explicit BitmapRows(const std::string& path);
+
+  [[nodiscard]] const BitmapHeader& Header() const { return header_; }
+
+  // A grid of count rows as wide as the picture, laid out as the file holds
+  // them (pad bytes included), for Read to fill.
+  [[nodiscard]] PixelGrid MakeRows(std::int32_t count) const;
+
+  // Fills rows (from MakeRows) with stored rows first to
+  // first + rows.Height() − 1, in one read. Raises ErrorInfo with path as
+  // source: the platform's error, 57 when the file got shorter since it was
+  // opened; std::logic_error for rows outside the picture or a grid of
+  // another layout (a fault of the caller).
+  void Read(std::int32_t first, PixelGrid& rows);
+
+private:
+  std::string path_;
+  InputFile file_;
+  BitmapHeader header_;
+  std::uint64_t rowsStart_ = 0; // file position of stored row 0
+  std::int32_t rowBytes_ = 0;   // with the pad bytes
+};
+
+// The same checks and result for a whole file held in memory; source names
+// the file in any ErrorInfo raised.
+BitmapImage ParseBitmap(std::span<const std::byte> file, const std::string& source);
+
+} // namespace tamblor

@@ -1,0 +1,154 @@
+#include "cli/CheckSubcommand.h"
+
+#include "cli/CommandFailure.h"
+#include "command/ConvertCommand.h"
+#include "command/MaskLookup.h"
+#include "files/FileSystem.h"
+#include "sheet/SheetCheck.h"
+#include "sheet/UnitsBitmap.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <ostream>
+
+namespace tamblor {
+
+namespace {
+
+std::ostream& operator<<(std::ostream& out, Rgb24 colour) {
+  return out << "red " << int{colour.red} << ", green " << int{colour.green} << ", blue "
+             << int{colour.blue};
+}
+
+// "1 pixel", "2 pixels".
+std::string Pixels(std::int32_t count) {
+  return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
+}
+
+void DescribeGridOffset(std::ostream& out, const SheetWarning& warning) {
+  out << "grid: the grid lines are " << Pixels(std::abs(warning.gridRight))
+      << (warning.gridRight < 0 ? " left of" : " right of") << " and "
+      << Pixels(std::abs(warning.gridDown)) << (warning.gridDown < 0 ? " above" : " below")
+      << " where they are read (columns and lines 0, 65, 130, ... from the picture's top-left "
+         "pixel), so every cell would take in a piece of grid line: move the picture ";
+  if (warning.gridRight != 0) {
+    out << Pixels(std::abs(warning.gridRight)) << (warning.gridRight > 0 ? " left" : " right");
+  }
+  if (warning.gridRight != 0 && warning.gridDown != 0) {
+    out << " and ";
+  }
+  if (warning.gridDown != 0) {
+    out << Pixels(std::abs(warning.gridDown)) << (warning.gridDown > 0 ? " up" : " down");
+  }
+  out << ". The cells are not checked one by one until the grid is in place.\n";
+}
+
+void Describe(std::ostream& out, const SheetWarning& warning, const std::string& maskPath) {
+  if (warning.kind == SheetWarningKind::MaskSize) {
+    out << "mask " << maskPath << ": " << warning.maskWidth << " x " << warning.maskHeight
+        << " pixels, but the sheet is " << warning.sheetWidth << " x " << warning.sheetHeight
+        << "; both are read from their top-left corner, so the mask's marks must lie over the "
+           "same pixels as on the sheet: save the mask at the sheet's size\n";
+    return;
+  }
+  if (warning.kind == SheetWarningKind::GridOffset) {
+    DescribeGridOffset(out, warning);
+    return;
+  }
+  const bool one = warning.count == 1;
+  out << "sprite " << warning.sprite << " (row " << warning.cellRow << ", column "
+      << warning.cellColumn << "): " << Pixels(warning.count);
+  if (warning.kind == SheetWarningKind::NearMagenta) {
+    out << " of magenta or a colour close to it " << (one ? "turns" : "turn")
+        << " transparent in the game";
+  } else {
+    out << " of the cell's key colour (the colour of its top-left pixel, which is made "
+           "transparent) inside the unit "
+        << (one ? "vanishes" : "vanish");
+  }
+  out << "; the first, " << warning.colour << ", at x " << warning.x << ", y " << warning.y
+      << " in the cell (sheet x " << CellLeft(warning.cellColumn) + warning.x << ", y "
+      << CellTop(warning.cellRow) + warning.y << "). Save " << (one ? "it" : "them")
+      << " as another colour, or mark " << (one ? "it" : "them") << " in the mask to keep "
+      << (one ? "it" : "them") << ".";
+  if (warning.cellComesOutEmpty) {
+    out << " Nothing else is drawn in this cell, so its sprite comes out empty.";
+  }
+  out << '\n';
+}
+
+// "3, 7-80": runs of sprites as ranges.
+void DescribeBlankCells(std::ostream& out, const std::vector<int>& sprites) {
+  out << "Blank cells (no unit drawn): ";
+  for (std::size_t i = 0; i < sprites.size();) {
+    std::size_t end = i + 1;
+    while (end < sprites.size() && sprites[end] == sprites[end - 1] + 1) {
+      ++end;
+    }
+    out << (i == 0 ? "" : ", ") << sprites[i];
+    if (end - i > 1) {
+      out << '-' << sprites[end - 1];
+    }
+    i = end;
+  }
+  out << '\n';
+}
+
+} // namespace
+
+CLI::App* AddCheck(CLI::App& app, CheckChoices& choices) {
+  CLI::App* check = app.add_subcommand(
+      "check", "Warn about what would vanish from a units sheet and its mask; writes nothing");
+  check->footer(
+      "Says first which mask it uses (the file beside the sheet named with _mask.bmp, as for "
+      "convert) or that there is none. Then warns about pixels of magenta or a colour close to it "
+      "that are not their cell's key colour (the colour of its top-left pixel): they turn "
+      "transparent in the game; and about pixels of the key colour inside a unit: they vanish "
+      "too. Both warnings give the first such pixel's colour and place; save such pixels as "
+      "another colour, or mark them in the mask. It also warns about grid lines that lie some "
+      "pixels away from where convert reads them (once, saying how far; the cells are then not "
+      "checked), a mask whose size differs from the sheet's, and a file named like the mask but "
+      "in another letter case, which is not used. Cells with nothing drawn are listed on one "
+      "line, not warned about. Exit 0 without warnings, 1 with warnings, 1 with convert's error "
+      "on standard error when a file cannot be read.");
+  check->add_option("UNITS_PATH", choices.unitsPath, "The units sheet, a 24-bit .bmp")->required();
+  return check;
+}
+
+int RunCheck(const CheckChoices& choices, const CliStreams& streams) {
+  return ShowingFailure(streams.err, [&] {
+    CheckBmpName(choices.unitsPath);
+    const std::string maskPath = ProbeMask(choices.unitsPath);
+    const std::string otherCase = maskPath.empty() ? FindMaskInOtherCase(choices.unitsPath) : "";
+    const SheetCheckResult result = CheckUnitsSheet(choices.unitsPath, maskPath);
+
+    const std::string wanted = MaskPathFor(choices.unitsPath);
+    if (maskPath.empty()) {
+      streams.out << "Mask: none (a mask would be " << wanted << ")\n";
+    } else {
+      streams.out << "Mask: " << maskPath << '\n';
+    }
+    std::size_t count = result.warnings.size();
+    if (!otherCase.empty()) {
+      ++count;
+      streams.out << "mask " << otherCase << ": not used, since letter case counts in file names "
+                  << "here; rename it " << wanted.substr(FolderPartLength(wanted))
+                  << " to use it\n";
+    }
+    for (const SheetWarning& warning : result.warnings) {
+      Describe(streams.out, warning, maskPath);
+    }
+    if (!result.blankCells.empty()) {
+      DescribeBlankCells(streams.out, result.blankCells);
+    }
+    if (count == 0) {
+      streams.out << "No warnings.\n";
+      return kExitSuccess;
+    }
+    streams.out << count << (count == 1 ? " warning.\n" : " warnings.\n");
+    return kExitFailure;
+  });
+}
+
+} // namespace tamblor

@@ -1,0 +1,49 @@
+#include "cli/ReplaceSubcommand.h"
+
+#include "cli/DecimalOption.h"
+#include "cli/TerminalDialogs.h"
+#include "command/ReplaceCommand.h"
+
+#include <CLI/CLI.hpp>
+
+#include <vector>
+
+namespace tamblor {
+
+CLI::App* AddReplace(CLI::App& app, ReplaceChoices& choices) {
+  CLI::App* replace = app.add_subcommand(
+      "replace", "Put one unit's 64 x 64 picture into a sprite file in place of one sprite");
+  replace->footer(
+      "The picture's mask, if any, is beside it, named with _mask.bmp as a sheet's mask is, and "
+      "must be 64 x 64 too. The sprite comes out exactly as convert makes it from a sheet "
+      "holding the picture in cell INDEX; every other sprite stays byte for byte. The previous "
+      "file becomes SPRITE_FILE.bak as with convert. Exit 0 after success, 1 after a failure "
+      "(its message on standard error), 3 when the backup question was answered Cancel.");
+  replace
+      ->add_option("SPRITE_FILE", choices.spritePath, "The sprite file to change, e.g. Static.spr")
+      ->required();
+  AddDecimalOption(*replace, "INDEX", choices.index,
+                   "The sprite to replace, 0 to 80: 9 x row + column of its cell on a units sheet",
+                   0, kSpriteCount - 1)
+      ->required();
+  replace
+      ->add_option("PICTURE_PATH", choices.picturePath,
+                   "The unit's picture, a 24-bit .bmp of 64 x 64 pixels whose top-left pixel is "
+                   "its transparent colour")
+      ->required();
+  replace->add_flag("--hide", choices.hide, "Hide this unit's health bar");
+  const std::vector<int> heights(kIconHeights.begin(), kIconHeights.end());
+  AddDecimalOption(*replace, "--height", choices.height,
+                   "Unit icon height when the health bar is hidden (default 768)", heights);
+  AddBackupOption(*replace, choices.backup, "SPRITE_FILE");
+  return replace;
+}
+
+int RunReplaceCommand(const ReplaceChoices& choices, const CliStreams& streams) {
+  TerminalDialogs dialogs(ChooseBackupMode(choices.backup, streams.inputIsTerminal), streams.in,
+                          streams.out, streams.err);
+  return ExitCodeFor(RunReplace(choices.spritePath, choices.index, choices.picturePath,
+                                choices.hide, static_cast<std::int16_t>(choices.height), dialogs));
+}
+
+} // namespace tamblor

@@ -1,0 +1,33 @@
+#pragma once
+
+// tamblor-cli replace SPRITE_FILE INDEX PICTURE_PATH [--hide] [--height N] [--backup MODE]
+
+#include "cli/CliApp.h"
+#include "sheet/GenerateSpriteFile.h"
+
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace tamblor {
+
+struct ReplaceChoices {
+  std::string spritePath;
+  int index = 0;
+  std::string picturePath;
+  bool hide = false;
+  int height = kDefaultIconHeight;
+  std::string backup;
+};
+
+// Adds the subcommand to app, filling choices when it is parsed.
+CLI::App* AddReplace(CLI::App& app, ReplaceChoices& choices);
+
+// Runs the replace command with the terminal's message boxes. Returns 0
+// after success, 1 after a failure (its message on err), 3 when the backup
+// question was answered Cancel.
+int RunReplaceCommand(const ReplaceChoices& choices, const CliStreams& streams);
+
+} // namespace tamblor

@@ -1,0 +1,120 @@
+#include "command/ConvertCommand.h"
+
+#include "command/BackupPolicy.h"
+#include "files/ErrorInfo.h"
+#include "files/FileSystem.h"
+#include "spritefile/SpriteFileWriter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace tamblor {
+
+namespace {
+
+constexpr std::size_t kExtensionLength = 4; // ".bmp"
+
+} // namespace
+
+void CheckBmpName(const std::string& unitsPath) {
+  std::string ending =
+      unitsPath.substr(unitsPath.size() - std::min(unitsPath.size(), kExtensionLength));
+  std::transform(ending.begin(), ending.end(), ending.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (ending != ".bmp") {
+    throw ErrorInfo(errors::kNotBmpName, unitsPath,
+                    std::string(kProgramTitle) +
+                        " only accepts bitmaps with the .bmp file extension.");
+  }
+}
+
+std::string ProbeMask(const std::string& unitsPath) {
+  std::string maskPath = MaskPathFor(unitsPath);
+  try {
+    (void)FileLength(maskPath);
+  } catch (const ErrorInfo& error) {
+    if (error.Number() == platform_errors::kFileNotFound) {
+      maskPath.clear();
+    }
+  }
+  return maskPath;
+}
+
+namespace {
+
+CommandOutcome ConvertAndWrite(const std::string& unitsPath, const GenerationOptions& options,
+                                  CommandDialogs& dialogs) {
+  CheckBmpName(unitsPath);
+  const std::string maskPath = ProbeMask(unitsPath);
+  // A picture that is no units sheet is reported before anything is asked.
+  (void)UnitsPictures(unitsPath, maskPath);
+  const std::string outputPath = OutputPathFor(unitsPath);
+
+  // From the look at the folder to the last rename, no other run works here.
+  const FolderLock lock(outputPath);
+  // Read after any question: the pictures as they are then, checked again.
+  const CommandOutcome outcome = WriteWithBackup(
+      outputPath,
+      [&](StagedFile& file) { WriteConvertedSheet(file, unitsPath, maskPath, options); }, dialogs);
+  if (outcome == CommandOutcome::Succeeded) {
+    dialogs.ShowMessage(MessageIcon::Information, kSuccessText);
+  }
+  return outcome;
+}
+
+} // namespace
+
+void WriteConvertedSheet(StagedFile& file, const std::string& unitsPath,
+                         const std::string& maskPath, const GenerationOptions& options) {
+  UnitsPictures pictures(unitsPath, maskPath);
+  // Each sprite is encoded into the one record and written out while the
+  // next is encoded, so the disk is busy with the first blocks by the time
+  // the last are made.
+  SpriteRecord sprite;
+  StreamSpriteFile(file, kSpriteCount, [&](int index) -> const SpriteRecord& {
+    pictures.EncodeSprite(options, index, sprite);
+    return sprite;
+  });
+}
+
+std::string OutputPathFor(const std::string& unitsPath) {
+  return unitsPath.substr(0, FolderPartLength(unitsPath)) + kOutputFileName;
+}
+
+std::string MaskPathFor(const std::string& unitsPath) {
+  return unitsPath.substr(0, unitsPath.size() - std::min(unitsPath.size(), kExtensionLength)) +
+         "_mask.bmp";
+}
+
+std::string BackupQuestionText(const std::string& backupPath) {
+  return backupPath + " already exists. Overwrite existing backup?";
+}
+
+CommandOutcome RunShowingErrors(CommandDialogs& dialogs,
+                                   const std::function<CommandOutcome()>& body) {
+  dialogs.SetControlsEnabled(false);
+  std::optional<ErrorInfo> pending;
+  CommandOutcome outcome = CommandOutcome::Failed;
+  try {
+    outcome = body();
+  } catch (const ErrorInfo& error) {
+    pending = error;
+  } catch (const std::bad_alloc&) {
+    pending = OutOfMemoryError();
+  } catch (const std::exception& error) {
+    pending = ErrorInfo(platform_errors::kInternalError, kProgramTitle, error.what());
+  }
+  dialogs.SetControlsEnabled(true);
+  if (pending) {
+    dialogs.ShowMessage(MessageIcon::Warning, pending->MessageText());
+  }
+  return outcome;
+}
+
+CommandOutcome RunGeneration(const std::string& unitsPath, const GenerationOptions& options,
+                                CommandDialogs& dialogs) {
+  return RunShowingErrors(dialogs, [&] { return ConvertAndWrite(unitsPath, options, dialogs); });
+}
+
+} // namespace tamblor

@@ -1,0 +1,78 @@
+#pragma once
+
+// The generation command: from a units path and the options to a new
+// "Static.spr" beside the sheet, with the backup of an older one, and the
+// command's messages. The window and the command line share it; each shows
+// the messages its own way through CommandDialogs.
+
+#include "sheet/GenerateSpriteFile.h"
+
+#include <functional>
+#include <string>
+
+namespace tamblor {
+
+class StagedFile;
+
+enum class BackupAnswer { Yes, No, Cancel };
+enum class MessageIcon { Information, Warning };
+
+// The command's message boxes, all modal and titled with the program title.
+class CommandDialogs {
+public:
+  virtual ~CommandDialogs() = default;
+
+  // The backup question: Yes replaces the old backup, No keeps it (and the
+  // current "Static.spr" is overwritten), Cancel stops the command.
+  virtual BackupAnswer AskBackup(const std::string& text) = 0;
+  // The aborted and success boxes (Information) and the error box (Warning).
+  virtual void ShowMessage(MessageIcon icon, const std::string& text) = 0;
+
+  // Called with false before the command starts and with true on every way
+  // out, before an error box. A window locks its controls here.
+  virtual void SetControlsEnabled(bool /*enabled*/) {}
+};
+
+enum class CommandOutcome { Succeeded, Aborted, Failed };
+
+inline constexpr const char* kAbortedText = "Sprite file creation aborted!";
+inline constexpr const char* kSuccessText =
+    "Static sprite file creation successful!\nIt's located in the same folder as the units bitmap.";
+inline constexpr const char* kOutputFileName = "Static.spr";
+inline constexpr const char* kBackupSuffix = ".bak";
+
+// "Static.spr" in the folder part of unitsPath (up to its last '/').
+std::string OutputPathFor(const std::string& unitsPath);
+// unitsPath less its last four characters, then "_mask.bmp".
+std::string MaskPathFor(const std::string& unitsPath);
+// Raises 518 with unitsPath as source unless it ends in ".bmp", any letter case.
+void CheckBmpName(const std::string& unitsPath);
+// MaskPathFor(unitsPath) when a mask file may be there; empty when the file
+// system says nothing is (53). Any other failure is left for the reading of
+// the mask to report.
+std::string ProbeMask(const std::string& unitsPath);
+// The backup question's text for backupPath.
+std::string BackupQuestionText(const std::string& backupPath);
+
+// Runs body, the work of one command, with the controls disabled, and
+// returns its outcome. Whatever body raises is shown in the error box after
+// the controls are enabled again, and gives Failed: nothing escapes.
+CommandOutcome RunShowingErrors(CommandDialogs& dialogs,
+                                   const std::function<CommandOutcome()>& body);
+
+// Writes into file, which must be empty, the sprite file of the sheet at
+// unitsPath with the mask at maskPath (empty: none), as GenerateSpriteFile
+// makes it: the pictures are read a row of cells at a time and each sprite is
+// written out as soon as it is encoded. Raises as UnitsPictures and the
+// file's writes do.
+void WriteConvertedSheet(StagedFile& file, const std::string& unitsPath,
+                         const std::string& maskPath, const GenerationOptions& options);
+
+// Runs the whole command on unitsPath (taken exactly as given) and shows its
+// messages through dialogs. Nothing escapes: a failure is shown in the error
+// box and reported as Failed. "Static.spr" and its backup change only once
+// the new file is complete and on the disk.
+CommandOutcome RunGeneration(const std::string& unitsPath, const GenerationOptions& options,
+                                CommandDialogs& dialogs);
+
+} // namespace tamblor

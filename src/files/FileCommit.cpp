@@ -1,0 +1,215 @@
+#include "files/FileCommit.h"
+
+#include "files/ErrorInfo.h"
+#include "files/NativeFile.h"
+#include "files/TemporaryFiles.h"
+#include "files/TerminationSignals.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tamblor {
+
+struct FileCommit::Output {
+  Output(const std::string& outputPath, WhenTaken rule, std::string backup)
+      : path(outputPath), whenTaken(rule), backupPath(std::move(backup)), file(outputPath) {}
+
+  std::string path;
+  WhenTaken whenTaken;
+  std::string backupPath;
+  StagedFile file;
+};
+
+// What a failing commit does to put the folder back: the steps taken so
+// far, undone in reverse order, and the second names of the files replaced,
+// which go with the object (they are extra names of files still reachable).
+class FileCommit::Undo {
+public:
+  Undo() = default;
+  ~Undo() = default;
+  Undo(const Undo&) = delete;
+  Undo& operator=(const Undo&) = delete;
+
+  // A new name that was free: undone by removing it.
+  void Named(const std::string& path) { steps_.push_back({path, nullptr}); }
+  // A name that held the file now at kept: undone by renaming kept back.
+  void Replaced(const std::string& path, std::unique_ptr<TemporaryName> kept) {
+    steps_.push_back({path, std::move(kept)});
+  }
+
+  // Puts every name back, best effort: a call that fails here is the second
+  // failure of the run.
+  void Run() noexcept {
+    for (std::size_t i = steps_.size(); i-- > 0;) { // the last step first
+      Step& step = steps_[i];
+      if (step.kept == nullptr) {
+        native::Remove(step.path);
+      } else if (native::Rename(step.kept->Path(), step.path)) {
+        step.kept->Keep();
+      }
+    }
+    steps_.clear();
+  }
+
+  // The commit holds: the second names go.
+  void Forget() noexcept { steps_.clear(); }
+
+private:
+  struct Step {
+    std::string path;
+    std::unique_ptr<TemporaryName> kept; // null: the name was free
+  };
+  std::vector<Step> steps_;
+};
+
+namespace {
+
+void Rename(const std::string& from, const std::string& to) {
+  if (!native::Rename(from, to)) {
+    native::RaiseFor(native::LastError(), to);
+  }
+}
+
+// A second name of the file at path, for putting it back.
+std::unique_ptr<TemporaryName> Kept(const std::string& path) {
+  auto kept = std::make_unique<TemporaryName>();
+  SecondNameBeside(path, *kept);
+  return kept;
+}
+
+void RefuseUnlessOrdinary(const FileState& state, const std::string& path) {
+  if (state.kind != FileKind::Missing && state.kind != FileKind::Ordinary) {
+    RaiseNotOrdinaryFile(state.kind, path);
+  }
+}
+
+} // namespace
+
+FileCommit::FileCommit(FailureSource source) : source_(source) {}
+
+FileCommit::~FileCommit() = default;
+
+template <typename Body>
+void FileCommit::Naming(const std::string& path, Body&& body) const {
+  if (source_ == FailureSource::OutputPath) {
+    NamingFailures(path, body);
+  } else {
+    body();
+  }
+}
+
+StagedFile& FileCommit::Add(const std::string& path, WhenTaken whenTaken,
+                            const std::string& backupPath) {
+  Naming(path, [&] {
+    const FileState there = QueryName(path);
+    if (whenTaken == WhenTaken::Refuse && there.kind != FileKind::Missing) {
+      if (there.kind == FileKind::Folder || there.kind == FileKind::Other) {
+        RaiseNotOrdinaryFile(there.kind, path); // a device, say: nothing to name a file after
+      }
+      native::Raise(native::kAlreadyExists);
+    }
+    if (whenTaken == WhenTaken::KeepBackup && there.kind != FileKind::Missing) {
+      RefuseUnlessOrdinary(QueryName(backupPath), backupPath);
+    }
+    outputs_.push_back(std::make_unique<Output>(path, whenTaken, backupPath));
+  });
+  return outputs_.back()->file;
+}
+
+void FileCommit::MakeBackup(const Output& output, const FileState& current, Undo& undo) {
+  const FileState backup = QueryName(output.backupPath);
+  RefuseUnlessOrdinary(backup, output.backupPath);
+  if (backup.kind == FileKind::Ordinary && backup.identity == current.identity) {
+    return; // a second name of the file already: it holds what it should
+  }
+  std::unique_ptr<TemporaryName> oldBackup;
+  if (backup.kind == FileKind::Ordinary) {
+    oldBackup = Kept(output.backupPath);
+  }
+  TemporaryName link;
+  SecondNameBeside(output.path, link);
+  Rename(link.Path(), output.backupPath);
+  link.Keep();
+  if (oldBackup) {
+    undo.Replaced(output.backupPath, std::move(oldBackup));
+  } else {
+    undo.Named(output.backupPath); // a second name of the file at path: nothing is lost
+  }
+}
+
+void FileCommit::Install(Output& output, bool laterOutputs, Undo& undo) {
+  const std::string& temporary = output.file.temporary_->Path();
+  const FileState current = QueryName(output.path);
+  if (output.whenTaken == WhenTaken::Refuse) {
+    if (current.kind != FileKind::Missing) {
+      native::Raise(native::kAlreadyExists);
+    }
+    // Also refused if something takes the name between the look and here.
+    if (!native::RenameIfFree(temporary, output.path)) {
+      native::RaiseFor(native::LastError(), output.path);
+    }
+    output.file.temporary_->Keep();
+    undo.Named(output.path);
+    return;
+  }
+  RefuseUnlessOrdinary(current, output.path);
+  if (current.kind == FileKind::Missing) {
+    Rename(temporary, output.path);
+    output.file.temporary_->Keep();
+    undo.Named(output.path);
+    return;
+  }
+  if (output.whenTaken == WhenTaken::KeepBackup) {
+    MakeBackup(output, current, undo);
+  }
+  // The file replaced is needed again only if a later output fails.
+  std::unique_ptr<TemporaryName> kept = laterOutputs ? Kept(output.path) : nullptr;
+  Rename(temporary, output.path);
+  output.file.temporary_->Keep();
+  if (kept) {
+    undo.Replaced(output.path, std::move(kept));
+  }
+}
+
+void FileCommit::Commit() {
+  // Every new file is on the disk before any takes its name.
+  for (const auto& output : outputs_) {
+    Naming(output->path, [&] { output->file.FinishWriting(); });
+  }
+  const TerminationSignalsDeferred deferred;
+  // Each folder once, opened before the renames to be flushed after them;
+  // a failure there names the first output in it.
+  std::vector<std::string> folders;
+  std::vector<std::pair<const std::string*, std::unique_ptr<native::FolderSync>>> syncs;
+  for (const auto& output : outputs_) {
+    std::string folder = native::FolderOf(output->path);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      Naming(output->path, [&] {
+        syncs.emplace_back(&output->path, std::make_unique<native::FolderSync>(folder));
+      });
+      folders.push_back(std::move(folder));
+    }
+  }
+  Undo undo;
+  try {
+    for (std::size_t i = 0; i < outputs_.size(); ++i) {
+      Naming(outputs_[i]->path, [&] { Install(*outputs_[i], i + 1 < outputs_.size(), undo); });
+    }
+  } catch (...) {
+    undo.Run();
+    throw;
+  }
+  undo.Forget();
+  // The renames last across a power cut once their folders are flushed.
+  for (const auto& folder : syncs) {
+    Naming(*folder.first, [&] { folder.second->Flush(); });
+  }
+}
+
+void WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes) {
+  FileCommit commit;
+  commit.Add(path, WhenTaken::Replace).Write(bytes);
+  commit.Commit();
+}
+
+} // namespace tamblor

@@ -1,0 +1,76 @@
+#pragma once
+
+// The one way Tamblor gives new files their names. A run describes every
+// file it writes up front (its path, its content, its rule for a name that
+// is taken), writes each into a StagedFile, and commits them together: all
+// are flushed to the disk before the first takes its name, and if one then
+// fails, those already named are put back as they were. The folder holds
+// all the new files or all the old ones, and never a file the program does
+// not know of: from the first rename to the last, a termination signal waits.
+
+#include "files/FileSystem.h"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tamblor {
+
+// What an output does when something already has its name.
+enum class WhenTaken {
+  // Never over it: the file-exists error (58, the platform's text, with the
+  // path as source), also when something takes the name while the run works.
+  Refuse,
+  // Over an ordinary file, keeping its permission bits; a folder, device,
+  // pipe or symbolic link there is refused (RaiseNotOrdinaryFile).
+  Replace,
+  // As Replace, the file there first becoming the backup: a second name of
+  // it (or a flushed copy) takes the backup's name, replacing an ordinary
+  // file there. A backup name that is a folder, device, pipe or link is
+  // refused. When nothing has the path, the backup is left alone.
+  KeepBackup,
+};
+
+// Where the platform's failures of a commit point: the program title, or
+// the path of the output concerned. The tool's own refusals (not an
+// ordinary file, a link, a file held by another program) always name their
+// path.
+enum class FailureSource { ProgramTitle, OutputPath };
+
+class FileCommit {
+public:
+  explicit FileCommit(FailureSource source = FailureSource::ProgramTitle);
+  ~FileCommit();
+  FileCommit(const FileCommit&) = delete;
+  FileCommit& operator=(const FileCommit&) = delete;
+
+  // Checks path (and backupPath, for KeepBackup) by the rule and stages the
+  // new file there. Returns it, empty, for the caller to write; it lives as
+  // long as this object. Raises as StagedFile does and as the rule says.
+  StagedFile& Add(const std::string& path, WhenTaken whenTaken, const std::string& backupPath = {});
+
+  // Flushes every staged file, then gives each its name in the order they
+  // were added, then flushes their folders. On a failure before the last
+  // rename, every name is as it was, and the staged files and second names
+  // are gone; a failure of the final folder flush is raised with every new
+  // file in place. Call once.
+  void Commit();
+
+private:
+  struct Output;
+  class Undo;
+  void Install(Output& output, bool laterOutputs, Undo& undo);
+  void MakeBackup(const Output& output, const FileState& current, Undo& undo);
+  template <typename Body>
+  void Naming(const std::string& path, Body&& body) const;
+
+  std::vector<std::unique_ptr<Output>> outputs_;
+  FailureSource source_;
+};
+
+// Replaces the file at path with bytes, all or nothing: a FileCommit of one
+// output, WhenTaken::Replace.
+void WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes);
+
+} // namespace tamblor

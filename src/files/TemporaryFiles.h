@@ -1,0 +1,56 @@
+#pragma once
+
+// Files that exist under a temporary name beside their target for a short
+// while: new files being written, and second names of files kept for a
+// backup or for putting a file back. Every one is listed, from the instant
+// it exists, for RemoveTemporaryFilesNow. Internal to this folder.
+
+#include "files/NativeFile.h"
+
+#include <cstddef>
+#include <string>
+
+namespace tamblor {
+
+// A file under a temporary name, removed when the object goes unless Keep
+// was called (it was renamed away).
+class TemporaryName {
+public:
+  TemporaryName() = default;
+  ~TemporaryName() { Discard(); }
+  TemporaryName(const TemporaryName&) = delete;
+  TemporaryName& operator=(const TemporaryName&) = delete;
+
+  [[nodiscard]] const std::string& Path() const { return path_; }
+  [[nodiscard]] bool Holds() const { return !path_.empty(); }
+
+  // The file no longer has its temporary name: it was renamed.
+  void Keep() noexcept;
+  // Removes the file now, best effort (a way out that already failed).
+  void Discard() noexcept;
+
+private:
+  friend native::Handle CreateBeside(const std::string& path, TemporaryName& name);
+  friend void SecondNameBeside(const std::string& from, TemporaryName& name);
+  // Takes the name of a file just made; false when it cannot be listed.
+  bool Hold(std::string path);
+
+  std::string path_;
+  std::size_t slot_ = SIZE_MAX;
+};
+
+// Creates a new, empty ordinary file under a fresh temporary name beside
+// path ("Static.spr.tmp-k3J9aQ"; a long name is shortened first, so that the
+// suffix never pushes a name the user may have over the file system's
+// limit), open for writing, and names it in name. The caller closes the
+// handle. Raises the platform's error.
+native::Handle CreateBeside(const std::string& path, TemporaryName& name);
+
+// A second name beside the file at from, named in name: a hard link, or a
+// flushed copy (with from's permission bits) where the file system has no
+// hard links or where a link could not be removed while another program
+// holds the file (kSecondNamesAreCopies). from is an ordinary file (the
+// callers refuse links). Raises the platform's error.
+void SecondNameBeside(const std::string& from, TemporaryName& name);
+
+} // namespace tamblor

@@ -1,0 +1,296 @@
+#include "sheet/SheetCheck.h"
+
+#include "files/ErrorInfo.h"
+#include "sheet/UnitsBitmap.h"
+#include "sheet/RowEncoding.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace tamblor {
+
+namespace {
+
+struct PixelCount {
+  int count = 0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  Rgb24 colour{};
+
+  void Add(std::int32_t atX, std::int32_t atY, Rgb24 pixel) {
+    if (count++ == 0) {
+      x = atX;
+      y = atY;
+      colour = pixel;
+    }
+  }
+};
+
+SheetWarning CellWarning(SheetWarningKind kind, int cellRow, int cellColumn,
+                         const PixelCount& pixels) {
+  SheetWarning warning;
+  warning.kind = kind;
+  warning.sprite = SpriteIndex(cellRow, cellColumn);
+  warning.cellRow = cellRow;
+  warning.cellColumn = cellColumn;
+  warning.count = pixels.count;
+  warning.x = pixels.x;
+  warning.y = pixels.y;
+  warning.colour = pixels.colour;
+  return warning;
+}
+
+// A grid line is told from the inside of a cell over the sheet's middle,
+// lines (or columns) 66 to 519: a grid moved by less than half a cell still
+// covers it, and it crosses at least six lines of the other direction, which
+// a column inside a cell meets as another colour than its own.
+constexpr std::int32_t kProbeFirst = kCellPitch + 1;
+constexpr std::int32_t kProbeLast = kSheetSide - kCellPitch - 2;
+constexpr std::int32_t kMaxShift = kCellPitch / 2;
+// Of the 9 or 10 lines of a moved grid inside the picture, this many must be
+// found: a few may be painted over.
+constexpr int kMinLinesFound = 8;
+// The lines looked for lie at 65k + shift, k <= 9 and shift <= 32: within
+// the first 618 columns and lines, whatever the picture's size.
+constexpr std::int32_t kProbeExtent = kCellPitch * kCellsPerSide + kMaxShift + 1;
+// The picture's top lines are read about this many bytes at a time (at least
+// a line), so a sheet of any width is probed in little memory.
+constexpr std::int64_t kProbeReadBytes = std::int64_t{1} << 20U;
+
+// Which of a picture's first columns and lines look like grid lines: one
+// colour over lines (or columns) kProbeFirst to kProbeLast.
+struct LineProbe {
+  std::vector<bool> columns; // from the left, up to kProbeExtent
+  std::vector<bool> lines;   // from the top, up to kProbeExtent
+};
+
+// Reads the picture's top lines, up to kProbeExtent, a few at a time, and
+// keeps only whether each of its first columns and lines looks like a grid
+// line.
+LineProbe ProbeLines(BitmapRows& file) {
+  const std::int32_t height = file.Header().biHeight;
+  const std::int32_t width = file.Header().biWidth;
+  LineProbe probe;
+  if (width <= kProbeLast || height <= kProbeLast) {
+    return probe; // saved again smaller since it was checked: no grid to find
+  }
+  const std::int32_t extentX = std::min(width, kProbeExtent);
+  const std::int32_t extentY = std::min(height, kProbeExtent);
+  probe.columns.assign(static_cast<std::size_t>(extentX), true);
+  probe.lines.assign(static_cast<std::size_t>(extentY), false);
+  std::vector<Rgb24> first(static_cast<std::size_t>(extentX));
+  const std::int64_t lineBytes = 3 * std::int64_t{width} + 3; // pad bytes included, at most
+  const auto step =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(kProbeReadBytes / lineBytes, 1, extentY));
+  PixelGrid rows;
+  for (std::int32_t top = 0; top < extentY; top += step) {
+    const std::int32_t count = std::min(step, extentY - top);
+    if (rows.Height() != count) {
+      rows = file.MakeRows(count);
+    }
+    // Lines top to top + count − 1 are stored rows height − top − 1 down.
+    file.Read(height - top - count, rows);
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::int32_t y = top + i;
+      const auto line = rows.Row(count - 1 - i);
+      const auto middle = line.subspan(kProbeFirst, kProbeLast - kProbeFirst + 1);
+      probe.lines[static_cast<std::size_t>(y)] = std::all_of(
+          middle.begin(), middle.end(), [&](Rgb24 pixel) { return pixel == middle[0]; });
+      if (y < kProbeFirst || y > kProbeLast) {
+        continue;
+      }
+      for (std::size_t x = 0; x < first.size(); ++x) {
+        if (y == kProbeFirst) {
+          first[x] = line[x];
+        } else if (line[x] != first[x]) {
+          probe.columns[x] = false;
+        }
+      }
+    }
+  }
+  return probe;
+}
+
+bool Probed(const std::vector<bool>& found, std::int32_t at) {
+  return at >= 0 && static_cast<std::size_t>(at) < found.size() &&
+         found[static_cast<std::size_t>(at)];
+}
+
+// How far (-32 to 32) the grid's lines along one direction lie from 0, 65,
+// 130, ...: the lines 65k + shift are counted for every shift, and a shift
+// other than 0 is returned only when nearly all its lines are found and no
+// other shift, 0 included, has even half of its own. Otherwise 0: the lines
+// are where they are read, or there is no clear grid (no lines, one colour
+// everywhere), which the cells' own warnings are left to show.
+template <typename LineLike>
+std::int32_t LineShift(std::int32_t extent, LineLike lineLike) {
+  std::array<int, kCellPitch> found{};
+  std::array<int, kCellPitch> possible{};
+  for (std::int32_t shift = -kMaxShift; shift <= kMaxShift; ++shift) {
+    const auto residue = static_cast<std::size_t>((shift + kCellPitch) % kCellPitch);
+    for (std::int32_t line = 0; line <= kCellsPerSide; ++line) {
+      const std::int32_t at = kCellPitch * line + shift;
+      if (at >= 0 && at < extent) {
+        ++possible[residue];
+        found[residue] += lineLike(at) ? 1 : 0;
+      }
+    }
+  }
+  const auto best =
+      static_cast<std::size_t>(std::max_element(found.begin() + 1, found.end()) - found.begin());
+  if (found[best] < kMinLinesFound) {
+    return 0;
+  }
+  for (std::size_t residue = 0; residue < found.size(); ++residue) {
+    if (residue != best && 2 * found[residue] >= possible[residue]) {
+      return 0;
+    }
+  }
+  const auto shift = static_cast<std::int32_t>(best);
+  return shift <= kMaxShift ? shift : shift - kCellPitch;
+}
+
+std::optional<SheetWarning> CheckGridOffset(const BitmapHeader& header, const LineProbe& probe) {
+  SheetWarning warning;
+  warning.kind = SheetWarningKind::GridOffset;
+  warning.gridRight =
+      LineShift(header.biWidth, [&](std::int32_t x) { return Probed(probe.columns, x); });
+  warning.gridDown =
+      LineShift(header.biHeight, [&](std::int32_t y) { return Probed(probe.lines, y); });
+  if (warning.gridRight == 0 && warning.gridDown == 0) {
+    return std::nullopt;
+  }
+  return warning;
+}
+
+void CheckCell(const CellView& cell, const CellView* mask, int cellRow, int cellColumn,
+               SheetCheckResult& result) {
+  const Rgb24 key = cell.KeyColour();
+  PixelCount nearMagenta;
+  PixelCount keyInside;
+  bool blank = true;
+  bool anyVisible = false;
+  for (std::int32_t y = 0; y < kCellSize; ++y) {
+    const std::int32_t g = kCellSize - 1 - y;
+    const auto image = cell.Line(g);
+    std::array<bool, kCellSize> masked{};
+    if (mask != nullptr) {
+      const auto maskLine = mask->Line(g);
+      for (std::int32_t h = 0; h < kCellSize; ++h) {
+        masked[h] = IsMarked(maskLine[h]);
+      }
+    }
+    // What the conversion makes of each position: transparent unless masked
+    // when it is the key colour or packs to the transparent word.
+    std::array<bool, kCellSize> visible{};
+    std::int32_t first = kCellSize;
+    std::int32_t last = -1;
+    for (std::int32_t h = 0; h < kCellSize; ++h) {
+      blank = blank && !masked[h] && image[h] == key;
+      visible[h] = masked[h] || (image[h] != key && PackRgb555(image[h]) != kTransparentWord);
+      if (visible[h]) {
+        first = std::min(first, h);
+        last = h;
+      }
+    }
+    anyVisible = anyVisible || last >= 0;
+    for (std::int32_t h = 0; h < kCellSize; ++h) {
+      if (visible[h]) {
+        continue;
+      }
+      if (image[h] != key) {
+        nearMagenta.Add(h, y, image[h]);
+      } else if (h > first && h < last) {
+        keyInside.Add(h, y, image[h]);
+      }
+    }
+  }
+  if (blank) {
+    result.blankCells.push_back(SpriteIndex(cellRow, cellColumn));
+    return;
+  }
+  if (nearMagenta.count > 0) {
+    // A drawn cell with nothing visible is always this case (an unmarked
+    // pixel other than the key colour vanishes only by packing to 0x7C1F),
+    // so it is said here rather than in a second warning about the same
+    // pixels.
+    SheetWarning warning =
+        CellWarning(SheetWarningKind::NearMagenta, cellRow, cellColumn, nearMagenta);
+    warning.cellComesOutEmpty = !anyVisible;
+    result.warnings.push_back(warning);
+  }
+  if (keyInside.count > 0) {
+    result.warnings.push_back(
+        CellWarning(SheetWarningKind::KeyColourInside, cellRow, cellColumn, keyInside));
+  }
+}
+
+// Runs read, re-raising what it raises with path as its source: every error
+// of reading a picture names it, the platform's (a missing file) included.
+template <typename Read>
+decltype(auto) ReadingFrom(const std::string& path, Read&& read) {
+  try {
+    return read();
+  } catch (const ErrorInfo& error) {
+    throw error.WithSource(path);
+  }
+}
+
+// A sheet or mask open as the conversion opens it (the same checks and
+// errors), to read a row of cells at a time; and open once more for its
+// header and the lines of its top.
+struct OpenPicture {
+  explicit OpenPicture(const std::string& path)
+      : cells(ReadingFrom(path, [&] { return CellRowReader(path); })),
+        rows(ReadingFrom(path, [&] { return BitmapRows(path); })) {}
+
+  CellRowReader cells;
+  BitmapRows rows;
+};
+
+} // namespace
+
+SheetCheckResult CheckUnitsSheet(const std::string& unitsPath, const std::string& maskPath) {
+  OpenPicture sheet(unitsPath);
+  const LineProbe probe = ReadingFrom(unitsPath, [&] { return ProbeLines(sheet.rows); });
+  std::optional<OpenPicture> mask;
+  if (!maskPath.empty()) {
+    mask.emplace(maskPath);
+  }
+
+  SheetCheckResult result;
+  const BitmapHeader& sheetHeader = sheet.rows.Header();
+  if (mask && (mask->rows.Header().biWidth != sheetHeader.biWidth ||
+               mask->rows.Header().biHeight != sheetHeader.biHeight)) {
+    SheetWarning warning;
+    warning.kind = SheetWarningKind::MaskSize;
+    warning.sheetWidth = sheetHeader.biWidth;
+    warning.sheetHeight = sheetHeader.biHeight;
+    warning.maskWidth = mask->rows.Header().biWidth;
+    warning.maskHeight = mask->rows.Header().biHeight;
+    result.warnings.push_back(warning);
+  }
+  if (const std::optional<SheetWarning> offset = CheckGridOffset(sheetHeader, probe)) {
+    result.warnings.push_back(*offset);
+    return result;
+  }
+  for (int cellRow = 0; cellRow < kCellsPerSide; ++cellRow) {
+    for (int cellColumn = 0; cellColumn < kCellsPerSide; ++cellColumn) {
+      const CellView cell =
+          ReadingFrom(unitsPath, [&] { return sheet.cells.Cell(cellRow, cellColumn); });
+      if (mask) {
+        const CellView maskCell =
+            ReadingFrom(maskPath, [&] { return mask->cells.Cell(cellRow, cellColumn); });
+        CheckCell(cell, &maskCell, cellRow, cellColumn, result);
+      } else {
+        CheckCell(cell, nullptr, cellRow, cellColumn, result);
+      }
+    }
+  }
+  return result;
+}
+
+} // namespace tamblor

@@ -1,0 +1,69 @@
+#pragma once
+
+// Looking at a units sheet for what a modder would not want in the sprite
+// file, without converting it or writing anything.
+
+#include "bitmap/Bitmap.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tamblor {
+
+enum class SheetWarningKind {
+  MaskSize,        // the mask's picture is not the sheet's size
+  GridOffset,      // the grid lines lie some pixels away from where the cells are read
+  NearMagenta,     // pixels other than the key colour that pack to 0x7C1F: they vanish
+  KeyColourInside, // key-coloured pixels between visible pixels of their line: they vanish
+};
+
+struct SheetWarning {
+  SheetWarningKind kind = SheetWarningKind::NearMagenta;
+  int sprite = -1; // 9 × cellRow + cellColumn; -1 for MaskSize and GridOffset
+  int cellRow = 0;
+  int cellColumn = 0;
+  int count = 0;      // NearMagenta, KeyColourInside: how many pixels
+  std::int32_t x = 0; // the first of them in reading order, counted from the
+  std::int32_t y = 0; // cell's top-left pixel
+  Rgb24 colour{};     // and its colour
+  // NearMagenta: these pixels are all that is drawn in the cell, so its
+  // sprite comes out empty.
+  bool cellComesOutEmpty = false;
+  // GridOffset: how many pixels right (negative: left) of and below
+  // (negative: above) the columns and lines 0, 65, 130, ... the grid lies.
+  std::int32_t gridRight = 0;
+  std::int32_t gridDown = 0;
+  // MaskSize: the two pictures' sizes.
+  std::int32_t sheetWidth = 0;
+  std::int32_t sheetHeight = 0;
+  std::int32_t maskWidth = 0;
+  std::int32_t maskHeight = 0;
+};
+
+struct SheetCheckResult {
+  std::vector<SheetWarning> warnings;
+  // Sprites (ascending) whose cell is blank: every pixel is the key colour
+  // and the mask marks none. Unused slots, not faults.
+  std::vector<int> blankCells;
+};
+
+// Reads the sheet at unitsPath and, unless maskPath is empty, the mask at
+// maskPath, exactly as GenerateSpriteFile does (same checks, same cells: both
+// pictures from their own top-left corner), and returns the
+// warnings and the blank cells. Warnings: MaskSize first; then either one
+// GridOffset, when the sheet's grid lines are found consistently at another
+// offset than the one the cells are read at (the cells are then not looked
+// at: their warnings would only be about the lines), or the cells in sprite
+// order, each with NearMagenta and KeyColourInside in that order. A pixel
+// that the mask marks is never warned about: the conversion keeps it.
+// Raises what CellRowReader and its reads raise, always with the path of the
+// file concerned as source (53 for a missing sheet names it, not the
+// program). Writes nothing.
+//
+// Memory: a row of cells of each picture, as the conversion reads them, and
+// the top 618 lines of the sheet about 1 MiB at a time for the grid's place;
+// never a whole picture.
+SheetCheckResult CheckUnitsSheet(const std::string& unitsPath, const std::string& maskPath);
+
+} // namespace tamblor

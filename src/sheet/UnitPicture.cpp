@@ -1,0 +1,93 @@
+#include "sheet/UnitPicture.h"
+
+#include "files/ErrorInfo.h"
+#include "sheet/CellEncoding.h"
+#include "sheet/UnitsBitmap.h"
+#include "bitmap/Bitmap.h"
+#include "spritefile/SpriteSizes.h"
+
+#include <limits>
+#include <optional>
+
+namespace tamblor {
+
+namespace {
+
+std::string SizeText(const BitmapImage& image) {
+  return std::to_string(image.header.biWidth) + " x " + std::to_string(image.header.biHeight);
+}
+
+} // namespace
+
+SpriteRecord ConvertUnitPicture(const std::string& picturePath, const std::string& maskPath,
+                                bool hideHealthBar, std::int16_t iconHeight) {
+  const BitmapImage picture = ReadBitmap(picturePath);
+  if (picture.header.biWidth != kCellSize || picture.header.biHeight != kCellSize) {
+    throw ErrorInfo(errors::kNotUnitPicture, picturePath,
+                    "A unit picture must be 64 x 64 pixels; this one is " + SizeText(picture) +
+                        ".");
+  }
+  std::optional<BitmapImage> mask;
+  if (!maskPath.empty()) {
+    mask = ReadBitmap(maskPath);
+    if (mask->header.biWidth != picture.header.biWidth ||
+        mask->header.biHeight != picture.header.biHeight) {
+      throw ErrorInfo(errors::kMaskSizeMismatch, maskPath, "Image and mask dimensions don't match");
+    }
+  }
+
+  // The whole picture is one cell: stored rows 0 to 63, columns 0 to 63.
+  const CellView image(picture.grid, 0, 0);
+  const std::optional<CellView> maskCell =
+      mask ? std::optional(CellView(mask->grid, 0, 0)) : std::nullopt;
+  SpriteRecord record = EncodeCell(image, maskCell ? &*maskCell : nullptr);
+  if (hideHealthBar) {
+    ApplyHiddenHealthBar(record, iconHeight);
+  }
+  return record;
+}
+
+void ReplaceSprite(SpriteFile& spriteFile, int index, SpriteRecord record) {
+  if (index < 0 || static_cast<std::size_t>(index) >= spriteFile.sprites.size()) {
+    const std::size_t count = spriteFile.sprites.size();
+    throw ErrorInfo(errors::kInvalidSpriteFile, "",
+                    "Invalid sprite file: it has no sprite " + std::to_string(index) +
+                        " (it holds " + std::to_string(count) +
+                        (count == 1 ? " sprite)." : " sprites)."));
+  }
+  // The file is written back from the model, which keeps no bytes that a
+  // record's dataSize counts beyond its rows (the reader skips them): such a
+  // record would be written shorter than its dataSize says, and every table
+  // entry after it would point into the wrong bytes.
+  for (std::size_t k = 0; k < spriteFile.sprites.size(); ++k) {
+    const SpriteRecord& sprite = spriteFile.sprites[k];
+    if (k != static_cast<std::size_t>(index) && sprite.dataSize > kTrailerSize &&
+        RowDataSize(sprite.rows) != sprite.dataSize) {
+      throw ErrorInfo(errors::kInvalidSpriteFile, "",
+                      "Invalid sprite file: sprite " + std::to_string(k) + " has a data size of " +
+                          std::to_string(sprite.dataSize) + " bytes, but its rows take " +
+                          std::to_string(RowDataSize(sprite.rows)) +
+                          ", so the file cannot be written back with the rest unchanged.");
+    }
+  }
+  // Every table entry is an int32: the records, the new one among them,
+  // must still fit (summed in 64 bits, as the sizes come from a file).
+  std::int64_t total = RecordSize(record.dataSize);
+  for (std::size_t k = 0; k < spriteFile.sprites.size(); ++k) {
+    if (k != static_cast<std::size_t>(index)) {
+      total += RecordSize(spriteFile.sprites[k].dataSize);
+    }
+  }
+  if (total > std::numeric_limits<std::int32_t>::max()) {
+    throw ErrorInfo(errors::kInvalidSpriteFile, "",
+                    "Invalid sprite file: its sprites would grow beyond the largest size the "
+                    "file's table can hold.");
+  }
+  spriteFile.sprites[static_cast<std::size_t>(index)] = std::move(record);
+  spriteFile.offsets = OffsetTable(spriteFile);
+  spriteFile.tableStart = kTableStart;
+  spriteFile.dataStart =
+      kTableStart + kTableEntrySize * static_cast<std::int32_t>(spriteFile.offsets.size());
+}
+
+} // namespace tamblor

@@ -1,0 +1,237 @@
+#include "command/ConvertCommand.h"
+#include "files/ErrorInfo.h"
+#include "spritefile/SpriteFileWriter.h"
+#include "support/BitmapWriter.h"
+#include "support/PlatformErrors.h"
+#include "support/RecordingDialogs.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <system_error>
+
+#include <filesystem>
+
+namespace tamblor {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RecordingDialogs;
+using Events = std::vector<std::string>;
+
+const std::string kSuccess = std::string("information: ") + kSuccessText;
+const std::string kAborted = std::string("information: ") + kAbortedText;
+
+std::vector<std::byte> Bytes(const char* text) {
+  std::vector<std::byte> bytes;
+  for (const char* c = text; *c != '\0'; ++c) {
+    bytes.push_back(static_cast<std::byte>(*c));
+  }
+  return bytes;
+}
+
+class ConvertCommandTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    sheet_.Cell(0, 10, 10) = test::kBlack;
+    test::WriteBitmap(unitsPath_, sheet_.Pixels());
+  }
+
+  CommandOutcome Run(const std::string& unitsPath, const GenerationOptions& options = {}) {
+    return RunGeneration(unitsPath, options, dialogs_);
+  }
+  CommandOutcome Run() { return Run(unitsPath_); }
+
+  [[nodiscard]] std::vector<std::byte> Expected(const std::string& maskPath = "") const {
+    return SerializeSpriteFile(GenerateSpriteFile(unitsPath_, maskPath, {}));
+  }
+  [[nodiscard]] std::string Output() const { return folder_.File("Static.spr"); }
+  [[nodiscard]] std::string Backup() const { return folder_.File("Static.spr.bak"); }
+
+  test::TempFolder folder_;
+  std::string unitsPath_ = folder_.File("units.bmp");
+  test::UnitsSheet sheet_;
+  RecordingDialogs dialogs_;
+};
+
+TEST_F(ConvertCommandTest, WritesStaticSprBesideTheSheet) {
+  EXPECT_EQ(Run(), CommandOutcome::Succeeded);
+  EXPECT_EQ(dialogs_.events, (Events{"disabled", kSuccess, "enabled"}));
+  EXPECT_EQ(test::ReadBytes(Output()), Expected());
+  EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"Static.spr", "units.bmp"}));
+}
+
+TEST_F(ConvertCommandTest, UpperCaseExtensionPassesAndFindsTheLowerCaseMask) {
+  const std::string upper = folder_.File("Units.BMP");
+  fs::rename(unitsPath_, upper);
+  test::Picture mask(586, 586, test::kBlack);
+  mask.At(11, 11) = test::kWhite;
+  test::WriteBitmap(folder_.File("Units_mask.bmp"), mask);
+  EXPECT_EQ(Run(upper), CommandOutcome::Succeeded);
+  EXPECT_EQ(test::ReadBytes(Output()),
+            SerializeSpriteFile(GenerateSpriteFile(upper, folder_.File("Units_mask.bmp"), {})));
+  EXPECT_NE(test::ReadBytes(Output()), SerializeSpriteFile(GenerateSpriteFile(upper, "", {})));
+}
+
+TEST_F(ConvertCommandTest, PathsBesideTheSheet) {
+  EXPECT_EQ(OutputPathFor("units.bmp"), "Static.spr");
+  EXPECT_EQ(OutputPathFor("/art/my units/units.bmp"), "/art/my units/Static.spr");
+  EXPECT_EQ(OutputPathFor("/units.bmp"), "/Static.spr");
+  EXPECT_EQ(MaskPathFor("/art/Units.BMP"), "/art/Units_mask.bmp");
+  EXPECT_EQ(MaskPathFor(".bmp"), "_mask.bmp");
+}
+
+TEST_F(ConvertCommandTest, NameWithoutBmpExtensionIsRefused) {
+  for (const std::string path : {"", "bmp", "units.bmp ", "units.png", "units.bm"}) {
+    SCOPED_TRACE("'" + path + "'");
+    dialogs_.events.clear();
+    EXPECT_EQ(Run(path), CommandOutcome::Failed);
+    EXPECT_EQ(dialogs_.events,
+              (Events{"disabled", "enabled",
+                      "warning: " + path +
+                          " caused an error (#518):\nTamblor only accepts bitmaps with the .bmp "
+                          "file extension."}));
+  }
+}
+
+TEST_F(ConvertCommandTest, MissingSheetShowsFileNotFound) {
+  EXPECT_EQ(Run(folder_.File("nothing.bmp")), CommandOutcome::Failed);
+  EXPECT_EQ(dialogs_.events.back(), "warning: Tamblor caused an error (#53):\n" +
+                                        test::ErrorText(test::os_error::kNotFound));
+  EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"units.bmp"}));
+}
+
+TEST_F(ConvertCommandTest, ErrorFromTheReaderNamesTheFile) {
+  test::WriteBitmap(folder_.File("units_mask.bmp"), test::Picture(586, 586), {.bitCount = 8});
+  EXPECT_EQ(Run(), CommandOutcome::Failed);
+  EXPECT_EQ(dialogs_.events.back(), "warning: " + folder_.File("units_mask.bmp") +
+                                        " caused an error (#514):\nNot a true color bitmap");
+}
+
+TEST_F(ConvertCommandTest, MaskThatIsAFolderIsReportedNotSkipped) {
+  fs::create_directory(folder_.File("units_mask.bmp"));
+  EXPECT_EQ(Run(), CommandOutcome::Failed);
+  EXPECT_EQ(dialogs_.events.back(),
+            "warning: " + test::FolderError(folder_.File("units_mask.bmp")).MessageText());
+  EXPECT_FALSE(fs::exists(Output()));
+}
+
+TEST_F(ConvertCommandTest, OlderFileBecomesTheBackupWithoutAQuestion) {
+  test::WriteBytes(Output(), Bytes("old"));
+  EXPECT_EQ(Run(), CommandOutcome::Succeeded);
+  EXPECT_EQ(dialogs_.events, (Events{"disabled", kSuccess, "enabled"}));
+  EXPECT_EQ(test::ReadBytes(Backup()), Bytes("old"));
+  EXPECT_EQ(test::ReadBytes(Output()), Expected());
+}
+
+struct BackupCase {
+  const char* name;
+  BackupAnswer answer;
+  CommandOutcome outcome;
+  const char* backupAfter;
+  bool outputIsNew;
+  const char* lastBox;
+};
+
+class BackupQuestionTest : public ConvertCommandTest,
+                           public ::testing::WithParamInterface<BackupCase> {};
+
+TEST_P(BackupQuestionTest, AnswerDecidesWhatHappensToBothFiles) {
+  const BackupCase& c = GetParam();
+  test::WriteBytes(Output(), Bytes("current"));
+  test::WriteBytes(Backup(), Bytes("older"));
+  dialogs_.answers = {c.answer};
+  EXPECT_EQ(Run(), c.outcome);
+  EXPECT_EQ(
+      dialogs_.events,
+      (Events{"disabled", "question: " + Backup() + " already exists. Overwrite existing backup?",
+              std::string("information: ") + c.lastBox, "enabled"}));
+  EXPECT_EQ(test::ReadBytes(Backup()), Bytes(c.backupAfter));
+  EXPECT_EQ(test::ReadBytes(Output()), c.outputIsNew ? Expected() : Bytes("current"));
+  EXPECT_EQ(folder_.Listing(),
+            (std::vector<std::string>{"Static.spr", "Static.spr.bak", "units.bmp"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, BackupQuestionTest,
+    ::testing::Values(BackupCase{"Yes", BackupAnswer::Yes, CommandOutcome::Succeeded, "current",
+                                 true, kSuccessText},
+                      BackupCase{"No", BackupAnswer::No, CommandOutcome::Succeeded, "older",
+                                 true, kSuccessText},
+                      BackupCase{"Cancel", BackupAnswer::Cancel, CommandOutcome::Aborted,
+                                 "older", false, kAbortedText}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConvertCommandTest, FailedConversionTouchesNoFile) {
+  test::WriteBytes(Output(), Bytes("current"));
+  test::WriteBytes(Backup(), Bytes("older"));
+  test::WriteBitmap(unitsPath_, test::Picture(585, 600));
+  EXPECT_EQ(Run(), CommandOutcome::Failed);
+  EXPECT_EQ(dialogs_.events,
+            (Events{"disabled", "enabled",
+                    "warning: " + unitsPath_ +
+                        " caused an error (#517):\nFile is not a valid (24-bit) Test of Time "
+                        "units bitmap."}));
+  EXPECT_EQ(test::ReadBytes(Output()), Bytes("current"));
+  EXPECT_EQ(test::ReadBytes(Backup()), Bytes("older"));
+}
+
+// The pictures are read once the question is answered: a sheet saved again
+// while it is open is converted as it is then, and one that is no longer a
+// units sheet is refused with nothing changed.
+TEST_F(ConvertCommandTest, SheetSavedWhileTheQuestionIsOpenIsConvertedAsItIsThen) {
+  test::WriteBytes(Output(), Bytes("current"));
+  test::WriteBytes(Backup(), Bytes("older"));
+  dialogs_.answers = {BackupAnswer::Yes};
+  dialogs_.onQuestion = [&] {
+    sheet_.Cell(80, 20, 30) = test::kPureRed;
+    test::WriteBitmap(unitsPath_, sheet_.Pixels());
+  };
+  EXPECT_EQ(Run(), CommandOutcome::Succeeded);
+  EXPECT_EQ(test::ReadBytes(Output()), Expected());
+  EXPECT_EQ(test::ReadBytes(Backup()), Bytes("current"));
+}
+
+TEST_F(ConvertCommandTest, SheetSpoiledWhileTheQuestionIsOpenTouchesNoFile) {
+  test::WriteBytes(Output(), Bytes("current"));
+  test::WriteBytes(Backup(), Bytes("older"));
+  dialogs_.answers = {BackupAnswer::Yes};
+  dialogs_.onQuestion = [&] { test::WriteBitmap(unitsPath_, test::Picture(585, 600)); };
+  EXPECT_EQ(Run(), CommandOutcome::Failed);
+  EXPECT_EQ(dialogs_.events.back(), "warning: " + unitsPath_ +
+                                        " caused an error (#517):\nFile is not a valid (24-bit) "
+                                        "Test of Time units bitmap.");
+  EXPECT_EQ(test::ReadBytes(Output()), Bytes("current"));
+  EXPECT_EQ(test::ReadBytes(Backup()), Bytes("older"));
+  EXPECT_EQ(folder_.Listing(),
+            (std::vector<std::string>{"Static.spr", "Static.spr.bak", "units.bmp"}));
+}
+
+TEST_F(ConvertCommandTest, OutputThatIsAFolderIsLeftAloneAndReported) {
+  fs::create_directory(Output());
+  EXPECT_EQ(Run(), CommandOutcome::Failed);
+  EXPECT_EQ(dialogs_.events.back(), "warning: " + test::FolderError(Output()).MessageText());
+  EXPECT_TRUE(fs::is_directory(Output()));
+  EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"Static.spr", "units.bmp"}));
+}
+
+TEST_F(ConvertCommandTest, BackupThatCannotBeRemovedIsReported) {
+  test::WriteBytes(Output(), Bytes("current"));
+  test::WriteBytes(Backup(), Bytes("older"));
+  dialogs_.answers = {BackupAnswer::Yes};
+  // Between the question and the rename the backup name turns into a folder.
+  dialogs_.onQuestion = [&] {
+    fs::remove(Backup());
+    fs::create_directory(Backup());
+    test::WriteBytes(folder_.File("Static.spr.bak/keep"), Bytes("x"));
+  };
+  EXPECT_EQ(Run(), CommandOutcome::Failed);
+  EXPECT_EQ(dialogs_.events.back(), "warning: " + test::FolderError(Backup()).MessageText());
+  EXPECT_EQ(test::ReadBytes(Output()), Bytes("current"));
+  EXPECT_EQ(test::ReadBytes(folder_.File("Static.spr.bak/keep")), Bytes("x"));
+  EXPECT_EQ(folder_.Listing(),
+            (std::vector<std::string>{"Static.spr", "Static.spr.bak", "units.bmp"}));
+}
+
+} // namespace
+} // namespace tamblor

@@ -1,0 +1,372 @@
+#include "files/FileSystem.h"
+#include "files/ErrorInfo.h"
+#include "files/FileCommit.h"
+#include "files/FileFaults.h"
+#include "support/BitmapWriter.h"
+#include "support/Faults.h"
+#include "support/PlatformErrors.h"
+#include "support/SpecialFiles.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tamblor {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CaughtError;
+
+std::vector<std::byte> Bytes(std::size_t count, int value) {
+  return std::vector<std::byte>(count, static_cast<std::byte>(value));
+}
+
+TEST(QueryFileTest, OnlyAMissingFileIsMissing) {
+  test::TempFolder folder;
+  test::WriteBytes(folder.File("file"), Bytes(5, 1));
+  fs::create_directory(folder.File("folder"));
+  EXPECT_EQ(QueryFile(folder.File("gone")).kind, FileKind::Missing);
+  EXPECT_EQ(QueryFile(folder.File("file")).kind, FileKind::Ordinary);
+  EXPECT_EQ(QueryFile(folder.File("file")).length, 5U);
+  EXPECT_EQ(QueryFile(folder.File("folder")).kind, FileKind::Folder);
+  EXPECT_EQ(QueryFile(test::CharacterDevice()).kind, FileKind::Other);
+
+  // Any other failure of the question is an error, never "not there".
+  const auto error = CaughtError([&] { (void)QueryFile(folder.File("file/inside")); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Number(), platform_errors::kPathNotFound);
+  SetFileFaultHook([](const FileEvent&) { return test::os_error::kDeviceError; });
+  const auto injected = CaughtError([&] { (void)QueryFile(folder.File("file")); });
+  SetFileFaultHook({});
+  ASSERT_TRUE(injected);
+  EXPECT_EQ(injected->Number(), platform_errors::kDeviceIoError);
+}
+
+TEST(InputFileTest, RefusesAnythingButAnOrdinaryFileWithoutWaiting) {
+  test::TempFolder folder;
+  const test::NamedPipe pipe(folder, "pipe"); // no writer: opening would block
+  fs::create_directory(folder.File("folder"));
+  for (const std::string& path :
+       {pipe.Path(), std::string(test::CharacterDevice()), folder.File("folder")}) {
+    SCOPED_TRACE(path);
+    const auto error = CaughtError([&] { InputFile file(path); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Number(), platform_errors::kPathFileAccessError);
+  }
+}
+
+TEST(InputFileTest, AFileThatChangesWhileBeingReadFails) {
+  test::TempFolder folder;
+  const std::string path = folder.File("file");
+  test::WriteBytes(path, Bytes(100, 1));
+  {
+    InputFile longer(path);
+    std::vector<std::byte> buffer(100);
+    fs::resize_file(path, 150);
+    longer.Read(buffer);
+    const auto error = CaughtError([&] { longer.ExpectEnd(); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Number(), platform_errors::kDeviceIoError);
+  }
+  InputFile shorter(path);
+  fs::resize_file(path, 10);
+  std::vector<std::byte> buffer(150);
+  const auto error = CaughtError([&] { shorter.Read(buffer); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Number(), platform_errors::kDeviceIoError);
+}
+
+TEST(InputFileTest, ReadsAtAPositionWithoutMovingOn) {
+  test::TempFolder folder;
+  const std::string path = folder.File("file");
+  std::vector<std::byte> numbers(100);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    numbers[i] = static_cast<std::byte>(i);
+  }
+  test::WriteBytes(path, numbers);
+  InputFile file(path);
+  std::vector<std::byte> buffer(10);
+  file.ReadAt(50, buffer);
+  EXPECT_EQ(buffer, std::vector<std::byte>(numbers.begin() + 50, numbers.begin() + 60));
+  file.Read(buffer);
+  EXPECT_EQ(buffer, std::vector<std::byte>(numbers.begin(), numbers.begin() + 10));
+
+  // Past the end, as for a file that got shorter: 57, never a short buffer.
+  for (const std::uint64_t offset : {95U, 100U, 500U}) {
+    SCOPED_TRACE(offset);
+    const auto error = CaughtError([&] { file.ReadAt(offset, buffer); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Number(), platform_errors::kDeviceIoError);
+  }
+}
+
+// Another thread stands for another run: on Windows the lock is a mutex,
+// which the thread that holds it may take again.
+TEST(FolderLockTest, ASecondHolderWaitsThenGivesUpWithAClearMessage) {
+  test::TempFolder folder;
+  const FolderLock first(folder.File("Static.spr"));
+  std::optional<ErrorInfo> error;
+  std::thread([&] {
+    error = CaughtError(
+        [&] { const FolderLock second(folder.File("Static.spr"), std::chrono::milliseconds(50)); });
+  }).join();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Number(), platform_errors::kPermissionDenied);
+  EXPECT_EQ(error->Description(), kFolderBusyText);
+  EXPECT_EQ(folder.Listing(), std::vector<std::string>{}); // nothing left behind
+}
+
+TEST(FolderLockTest, IsFreeAgainOnceReleased) {
+  test::TempFolder folder;
+  { const FolderLock first(folder.File("Static.spr")); }
+  std::thread([&] {
+    const FolderLock second(folder.File("Static.spr"), std::chrono::milliseconds(0));
+  }).join();
+}
+
+TEST(StagedFileTest, KeepsThePermissionsOfTheFileItReplaces) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no permission bits: a new file takes its folder's rules";
+#endif
+  test::TempFolder folder;
+  const std::string path = folder.File("Static.spr");
+  test::WriteBytes(path, Bytes(10, 1));
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+  WriteFileAtomically(path, Bytes(3, 2));
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(test::ReadBytes(path), Bytes(3, 2));
+}
+
+TEST(StagedFileTest, NeverReplacesWhatIsNotAnOrdinaryFile) {
+  test::TempFolder folder;
+  const test::NamedPipe pipe(folder, "pipe");
+  fs::create_directory(folder.File("folder"));
+  for (const std::string& path : {pipe.Path(), folder.File("folder")}) {
+    SCOPED_TRACE(path);
+    const auto error = CaughtError([&] { WriteFileAtomically(path, Bytes(3, 2)); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Number(), platform_errors::kPathFileAccessError);
+  }
+  EXPECT_TRUE(pipe.StillThere());
+  std::vector<std::string> expected = {"folder"};
+  if (test::NamedPipe::kListedInFolder) {
+    expected.emplace_back("pipe");
+  }
+  EXPECT_EQ(folder.Listing(), expected);
+}
+
+// Stale temporary files of earlier crashes take no name from a new run.
+TEST(StagedFileTest, PassesOverNamesThatAreTaken) {
+  test::TempFolder folder;
+  const std::string path = folder.File("Static.spr");
+  int clashes = 3;
+  SetFileFaultHook([&](const FileEvent& event) {
+    return event.call == FileCall::Create && clashes-- > 0 ? test::os_error::kExists : 0;
+  });
+  WriteFileAtomically(path, Bytes(3, 2));
+  SetFileFaultHook({});
+  EXPECT_EQ(test::ReadBytes(path), Bytes(3, 2));
+  EXPECT_EQ(folder.Listing(), std::vector<std::string>{"Static.spr"});
+}
+
+TEST(StagedFileTest, TemporaryFileGoesWithTheObjectOrOnATerminationSignal) {
+  test::TempFolder folder;
+  const std::string path = folder.File("Static.spr");
+  {
+    const StagedFile staged(path, Bytes(3, 2));
+    EXPECT_EQ(folder.Listing().size(), 1U);
+  }
+  EXPECT_EQ(folder.Listing(), std::vector<std::string>{});
+  {
+    const StagedFile staged(path, Bytes(3, 2));
+    RemoveTemporaryFilesNow();
+#ifndef _WIN32
+    EXPECT_EQ(folder.Listing(), std::vector<std::string>{});
+#endif
+  }
+  // Windows may keep the name of a removed file until it is closed, as the
+  // stopping process does.
+  EXPECT_EQ(folder.Listing(), std::vector<std::string>{});
+}
+
+TEST(StagedFileTest, IsWrittenInPartsAndOverAtAPosition) {
+  test::TempFolder folder;
+  const std::string path = folder.File("Static.spr");
+  FileCommit commit;
+  StagedFile& staged = commit.Add(path, WhenTaken::Replace);
+  staged.Write(Bytes(5000, 1)); // more than a page, so part of it starts for the disk
+  staged.Write(Bytes(3000, 2));
+  staged.WriteAt(4990, Bytes(20, 3));
+  EXPECT_EQ(staged.Length(), 8000U);
+  // Only over what is written: a fault of the caller, which changes nothing.
+  EXPECT_THROW(staged.WriteAt(7990, Bytes(20, 4)), std::logic_error);
+  EXPECT_THROW(staged.WriteAt(8001, {}), std::logic_error);
+  commit.Commit();
+
+  std::vector<std::byte> expected = Bytes(4990, 1);
+  for (const std::vector<std::byte>& part : {Bytes(20, 3), Bytes(8000 - 5010, 2)}) {
+    expected.insert(expected.end(), part.begin(), part.end());
+  }
+  EXPECT_EQ(test::ReadBytes(path), expected);
+  EXPECT_EQ(folder.Listing(), std::vector<std::string>{"Static.spr"});
+}
+
+// The flush comes with the commit: when it fails, the file there stays and
+// the new one goes.
+TEST(StagedFileTest, AFailedFlushCommitsNothing) {
+  test::TempFolder folder;
+  const std::string path = folder.File("Static.spr");
+  test::WriteBytes(path, Bytes(10, 1));
+  {
+    FileCommit commit;
+    commit.Add(path, WhenTaken::KeepBackup, path + ".bak").Write(Bytes(3, 2));
+    SetFileFaultHook([](const FileEvent& event) {
+      return event.call == FileCall::Flush ? test::os_error::kDeviceError : 0;
+    });
+    const auto error = CaughtError([&] { commit.Commit(); });
+    SetFileFaultHook({});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Number(), platform_errors::kDeviceIoError);
+  }
+  EXPECT_EQ(test::ReadBytes(path), Bytes(10, 1));
+  EXPECT_EQ(folder.Listing(), std::vector<std::string>{"Static.spr"});
+}
+
+TEST(StagedFileTest, CommitWithBackupWhenTheBackupIsTheSameFile) {
+  test::TempFolder folder;
+  const std::string path = folder.File("Static.spr");
+  test::WriteBytes(path, Bytes(10, 1));
+  fs::create_hard_link(path, path + ".bak");
+  FileCommit commit;
+  commit.Add(path, WhenTaken::KeepBackup, path + ".bak").Write(Bytes(3, 2));
+  commit.Commit();
+  EXPECT_EQ(test::ReadBytes(path), Bytes(3, 2));
+  EXPECT_EQ(test::ReadBytes(path + ".bak"), Bytes(10, 1));
+  EXPECT_EQ(folder.Listing(), (std::vector<std::string>{"Static.spr", "Static.spr.bak"}));
+}
+
+// With hard links, and with the look-then-rename that stands in without them.
+class RefuseTakenNameTest : public ::testing::TestWithParam<bool> {
+protected:
+  void SetUp() override {
+    if (!GetParam()) {
+      SetFileFaultHook([](const FileEvent& event) {
+        return event.call == FileCall::Link ? test::os_error::kNoHardLinks : 0;
+      });
+    }
+  }
+  void TearDown() override { SetFileFaultHook({}); }
+
+  test::TempFolder folder_;
+  std::string path_ = folder_.File("Units.bmp");
+};
+
+TEST_P(RefuseTakenNameTest, WritesTheFileWhereNothingIs) {
+  FileCommit commit;
+  commit.Add(path_, WhenTaken::Refuse).Write(Bytes(3, 2));
+  commit.Commit();
+  EXPECT_EQ(test::ReadBytes(path_), Bytes(3, 2));
+  EXPECT_EQ(folder_.Listing(), std::vector<std::string>{"Units.bmp"});
+}
+
+TEST_P(RefuseTakenNameTest, LeavesAFileThatAppearedMeanwhile) {
+  {
+    FileCommit commit;
+    commit.Add(path_, WhenTaken::Refuse).Write(Bytes(3, 2));
+    test::WriteBytes(path_, Bytes(10, 1));
+    const auto error = CaughtError([&] { commit.Commit(); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Number(), platform_errors::kFileExists);
+#ifdef _WIN32
+    // MoveFileExW answers ERROR_ALREADY_EXISTS, whose text differs.
+    EXPECT_TRUE(error->Description() == test::ErrorText(test::os_error::kExists) ||
+                error->Description() == test::ErrorText(ERROR_ALREADY_EXISTS))
+        << error->Description();
+#else
+    EXPECT_EQ(error->Description(), test::ErrorText(test::os_error::kExists));
+#endif
+    EXPECT_EQ(test::ReadBytes(path_), Bytes(10, 1));
+    EXPECT_EQ(folder_.Listing().size(), 2U); // the temporary file until the object goes
+  }
+  EXPECT_EQ(folder_.Listing(), std::vector<std::string>{"Units.bmp"});
+  EXPECT_EQ(test::ReadBytes(path_), Bytes(10, 1));
+}
+
+#ifndef _WIN32
+TEST_P(RefuseTakenNameTest, LeavesAFolderOrALinkThatAppearedMeanwhile) {
+  for (const bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "folder" : "dangling link");
+    {
+      FileCommit commit;
+      commit.Add(path_, WhenTaken::Refuse).Write(Bytes(3, 2));
+      if (folder) {
+        fs::create_directory(path_);
+      } else {
+        fs::create_symlink(folder_.File("nowhere"), path_);
+      }
+      const auto error = CaughtError([&] { commit.Commit(); });
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->Number(), platform_errors::kFileExists);
+    }
+    EXPECT_EQ(folder_.Listing(), std::vector<std::string>{"Units.bmp"});
+    EXPECT_EQ(fs::is_directory(fs::symlink_status(path_)), folder);
+    fs::remove(path_);
+  }
+}
+#endif
+
+TEST_P(RefuseTakenNameTest, AnotherFailureWritesNothing) {
+  const int linkFault = GetParam() ? test::os_error::kAccessDenied : test::os_error::kNoHardLinks;
+  SetFileFaultHook([&](const FileEvent& event) {
+    if (event.call == FileCall::Link) {
+      return linkFault;
+    }
+    return event.call == FileCall::Rename ? test::os_error::kAccessDenied : 0;
+  });
+  {
+    FileCommit commit;
+    commit.Add(path_, WhenTaken::Refuse).Write(Bytes(3, 2));
+    const auto error = CaughtError([&] { commit.Commit(); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Number(), platform_errors::kPermissionDenied);
+  }
+  EXPECT_EQ(folder_.Listing(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(HardLinks, RefuseTakenNameTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Linked" : "NoHardLinks"; });
+
+} // namespace
+} // namespace tamblor
+
+namespace tamblor {
+namespace {
+
+// A name as long as the file system allows still gets its temporary file
+// beside it: the suffix never pushes it over the limit.
+TEST(StagedFileTest, TheLongestNameTakesItsTemporaryFile) {
+  std::string accented; // two bytes a letter: the cut must not split one
+  for (int i = 0; i < 125; ++i) {
+    accented += "\xC3\x9C"; // Ü
+  }
+  for (const std::string& name : {std::string(251, 'u') + ".bmp", accented + ".bmp"}) {
+    SCOPED_TRACE(name.size());
+    test::TempFolder folder;
+    // The name's UTF-8 as the file layer takes it, whatever the narrow
+    // character set of the test's own library calls.
+    const std::string path = folder.File("x").substr(0, folder.File("x").size() - 1) + name;
+    WriteFileAtomically(path, Bytes(3, 2));
+    const InputFile written(path);
+    EXPECT_EQ(written.Length(), 3U);
+    EXPECT_EQ(folder.Listing().size(), 1U);
+  }
+}
+
+} // namespace
+} // namespace tamblor
