@@ -2,6 +2,7 @@
 
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
+#include "files/LittleEndian.h"
 
 #include <algorithm>
 #include <array>
@@ -12,37 +13,25 @@ namespace tamblor {
 
 namespace {
 
-std::int16_t ReadInt16LE(const std::byte* bytes) {
-  return static_cast<std::int16_t>(std::to_integer<std::uint16_t>(bytes[0]) |
-                                   (std::to_integer<std::uint16_t>(bytes[1]) << 8U));
-}
-
-std::int32_t ReadInt32LE(const std::byte* bytes) {
-  return static_cast<std::int32_t>(std::to_integer<std::uint32_t>(bytes[0]) |
-                                   (std::to_integer<std::uint32_t>(bytes[1]) << 8U) |
-                                   (std::to_integer<std::uint32_t>(bytes[2]) << 16U) |
-                                   (std::to_integer<std::uint32_t>(bytes[3]) << 24U));
-}
-
 BitmapHeader DecodeHeader(std::span<const std::byte, kBitmapHeaderSize> bytes) {
   const std::byte* b = bytes.data();
   BitmapHeader header;
   header.bfType[0] = std::to_integer<std::uint8_t>(b[0]);
   header.bfType[1] = std::to_integer<std::uint8_t>(b[1]);
-  header.bfSize = ReadInt32LE(b + 2);
-  header.bfReserved = ReadInt32LE(b + 6);
-  header.bfOffBits = ReadInt32LE(b + 10);
-  header.biSize = ReadInt32LE(b + 14);
-  header.biWidth = ReadInt32LE(b + 18);
-  header.biHeight = ReadInt32LE(b + 22);
-  header.biPlanes = ReadInt16LE(b + 26);
-  header.biBitCount = ReadInt16LE(b + 28);
-  header.biCompression = ReadInt32LE(b + 30);
-  header.biSizeImage = ReadInt32LE(b + 34);
-  header.biXPelsPerMeter = ReadInt32LE(b + 38);
-  header.biYPelsPerMeter = ReadInt32LE(b + 42);
-  header.biClrUsed = ReadInt32LE(b + 46);
-  header.biClrImportant = ReadInt32LE(b + 50);
+  header.bfSize = LoadI32LE(bytes.subspan<2, 4>());
+  header.bfReserved = LoadI32LE(bytes.subspan<6, 4>());
+  header.bfOffBits = LoadI32LE(bytes.subspan<10, 4>());
+  header.biSize = LoadI32LE(bytes.subspan<14, 4>());
+  header.biWidth = LoadI32LE(bytes.subspan<18, 4>());
+  header.biHeight = LoadI32LE(bytes.subspan<22, 4>());
+  header.biPlanes = LoadI16LE(bytes.subspan<26, 2>());
+  header.biBitCount = LoadI16LE(bytes.subspan<28, 2>());
+  header.biCompression = LoadI32LE(bytes.subspan<30, 4>());
+  header.biSizeImage = LoadI32LE(bytes.subspan<34, 4>());
+  header.biXPelsPerMeter = LoadI32LE(bytes.subspan<38, 4>());
+  header.biYPelsPerMeter = LoadI32LE(bytes.subspan<42, 4>());
+  header.biClrUsed = LoadI32LE(bytes.subspan<46, 4>());
+  header.biClrImportant = LoadI32LE(bytes.subspan<50, 4>());
   return header;
 }
 

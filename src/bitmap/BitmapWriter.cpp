@@ -1,5 +1,7 @@
 #include "bitmap/BitmapWriter.h"
 
+#include "files/LittleEndian.h"
+
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -11,26 +13,12 @@ namespace {
 constexpr std::int32_t kInfoHeaderSize = 40;                                 // BITMAPINFOHEADER
 constexpr std::size_t kFileHeaderSize = kBitmapHeaderSize - kInfoHeaderSize; // 14
 
-// Little-endian stores at a position that only moves forward.
-class HeaderWriter {
-public:
-  explicit HeaderWriter(std::vector<std::byte>& bytes) : bytes_(bytes) {}
-
-  void Put8(std::uint8_t value) { bytes_[position_++] = static_cast<std::byte>(value); }
-  void Put16LE(std::uint16_t value) {
-    Put8(static_cast<std::uint8_t>(value));
-    Put8(static_cast<std::uint8_t>(value >> 8U));
+// The header's bytes, appended to the file's.
+struct HeaderBytes {
+  std::vector<std::byte>& bytes;
+  void Append(std::span<const std::byte> part) {
+    bytes.insert(bytes.end(), part.begin(), part.end());
   }
-  void Put32LE(std::uint32_t value) {
-    for (unsigned shift = 0; shift < 32; shift += 8) {
-      Put8(static_cast<std::uint8_t>(value >> shift));
-    }
-  }
-  [[nodiscard]] std::size_t Position() const { return position_; }
-
-private:
-  std::vector<std::byte>& bytes_;
-  std::size_t position_ = 0;
 };
 
 } // namespace
@@ -49,30 +37,35 @@ std::vector<std::byte> SerializeBitmap(const PixelGrid& grid) {
     throw std::invalid_argument("bitmap too large for its header"); // ReadBitmap's bfSize is signed
   }
 
-  std::vector<std::byte> bytes(static_cast<std::size_t>(fileSize)); // pad bytes stay zero
-  HeaderWriter out(bytes);
+  std::vector<std::byte> bytes;
+  bytes.reserve(static_cast<std::size_t>(fileSize));
+  HeaderBytes header{bytes};
+  LittleEndianWriter<HeaderBytes, kBitmapHeaderSize> out(header);
   out.Put8('B'); // bfType "BM"
   out.Put8('M');
-  out.Put32LE(static_cast<std::uint32_t>(fileSize));          // bfSize
-  out.Put32LE(0);                                             // bfReserved1, bfReserved2
-  out.Put32LE(static_cast<std::uint32_t>(kBitmapHeaderSize)); // bfOffBits
-  if (out.Position() != kFileHeaderSize) {
+  out.Put32(static_cast<std::uint32_t>(fileSize));          // bfSize
+  out.Put32(0);                                             // bfReserved1, bfReserved2
+  out.Put32(static_cast<std::uint32_t>(kBitmapHeaderSize)); // bfOffBits
+  out.Flush();
+  if (bytes.size() != kFileHeaderSize) {
     throw std::logic_error("bitmap file header of the wrong size");
   }
-  out.Put32LE(kInfoHeaderSize);                                   // biSize
-  out.Put32LE(static_cast<std::uint32_t>(grid.Width()));          // biWidth
-  out.Put32LE(static_cast<std::uint32_t>(grid.Height()));         // biHeight: bottom-up
-  out.Put16LE(1);                                                 // biPlanes
-  out.Put16LE(24);                                                // biBitCount
-  out.Put32LE(0);                                                 // biCompression: BI_RGB
-  out.Put32LE(static_cast<std::uint32_t>(imageSize));             // biSizeImage
-  out.Put32LE(static_cast<std::uint32_t>(kBitmapPixelsPerMetre)); // biXPelsPerMeter
-  out.Put32LE(static_cast<std::uint32_t>(kBitmapPixelsPerMetre)); // biYPelsPerMeter
-  out.Put32LE(0);                                                 // biClrUsed
-  out.Put32LE(0);                                                 // biClrImportant
-  if (out.Position() != kBitmapHeaderSize) {
+  out.Put32(kInfoHeaderSize);                                   // biSize
+  out.Put32(static_cast<std::uint32_t>(grid.Width()));          // biWidth
+  out.Put32(static_cast<std::uint32_t>(grid.Height()));         // biHeight: bottom-up
+  out.Put16(1);                                                 // biPlanes
+  out.Put16(24);                                                // biBitCount
+  out.Put32(0);                                                 // biCompression: BI_RGB
+  out.Put32(static_cast<std::uint32_t>(imageSize));             // biSizeImage
+  out.Put32(static_cast<std::uint32_t>(kBitmapPixelsPerMetre)); // biXPelsPerMeter
+  out.Put32(static_cast<std::uint32_t>(kBitmapPixelsPerMetre)); // biYPelsPerMeter
+  out.Put32(0);                                                 // biClrUsed
+  out.Put32(0);                                                 // biClrImportant
+  out.Flush();
+  if (bytes.size() != kBitmapHeaderSize) {
     throw std::logic_error("bitmap header of the wrong size");
   }
+  bytes.resize(static_cast<std::size_t>(fileSize)); // pad bytes stay zero
 
   // Rgb24 is blue, green, red: the file's own order.
   std::byte* row = bytes.data() + kBitmapHeaderSize;

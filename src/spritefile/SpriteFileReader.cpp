@@ -2,6 +2,7 @@
 
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
+#include "files/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,15 +28,11 @@ static_assert(kLongestTake >= kRecordFixedSize &&
 std::uint8_t ByteOf(std::span<const std::byte> bytes, std::size_t at) {
   return std::to_integer<std::uint8_t>(bytes[at]);
 }
-std::uint16_t UInt16LE(std::span<const std::byte> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(ByteOf(bytes, at) | (ByteOf(bytes, at + 1) << 8U));
+std::uint16_t UInt16At(std::span<const std::byte> bytes, std::size_t at) {
+  return LoadU16LE(bytes.subspan(at).first<2>());
 }
-std::int32_t Int32LE(std::span<const std::byte> bytes, std::size_t at) {
-  std::uint32_t bits = 0;
-  for (unsigned i = 0; i < 4; ++i) {
-    bits |= static_cast<std::uint32_t>(ByteOf(bytes, at + i)) << (8U * i);
-  }
-  return static_cast<std::int32_t>(bits);
+std::int32_t Int32At(std::span<const std::byte> bytes, std::size_t at) {
+  return LoadI32LE(bytes.subspan(at).first<4>());
 }
 
 // The bytes of a whole file held in memory, taken front to back.
@@ -151,8 +148,8 @@ void ParseRows(Source& in, std::int64_t end, SpriteRecord& sprite) {
       RaiseInvalidSpriteFile();
     }
     const auto head = in.Take(kRowHeaderSize);
-    row.offset = Int32LE(head, 0);
-    row.length = Int32LE(head, 4);
+    row.offset = Int32At(head, 0);
+    row.length = Int32At(head, 4);
     if (row.length < 0 || row.length % 2 != 0 || row.length > end - in.Position() ||
         row.length / 2 > mostWords) {
       RaiseInvalidSpriteFile();
@@ -160,7 +157,7 @@ void ParseRows(Source& in, std::int64_t end, SpriteRecord& sprite) {
     const auto words = in.Take(row.length);
     row.pixels.resize(static_cast<std::size_t>(row.length / 2));
     for (std::size_t j = 0; j < row.pixels.size(); ++j) {
-      row.pixels[j] = UInt16LE(words, 2 * j);
+      row.pixels[j] = UInt16At(words, 2 * j);
     }
   }
 }
@@ -176,14 +173,14 @@ SpriteRecord ParseRecord(Source& in, std::int64_t& end) {
   for (std::size_t i = 0; i < sprite.reserved.size(); ++i) {
     sprite.reserved[i] = ByteOf(fixed, i);
   }
-  sprite.width = Int32LE(fixed, 16);
-  sprite.height = Int32LE(fixed, 20);
-  sprite.left = Int32LE(fixed, 24);
-  sprite.top = Int32LE(fixed, 28);
-  sprite.right = Int32LE(fixed, 32);
-  sprite.bottom = Int32LE(fixed, 36);
+  sprite.width = Int32At(fixed, 16);
+  sprite.height = Int32At(fixed, 20);
+  sprite.left = Int32At(fixed, 24);
+  sprite.top = Int32At(fixed, 28);
+  sprite.right = Int32At(fixed, 32);
+  sprite.bottom = Int32At(fixed, 36);
   sprite.tag = ByteOf(fixed, 40);
-  sprite.dataSize = Int32LE(fixed, 41);
+  sprite.dataSize = Int32At(fixed, 41);
   if (sprite.dataSize < kTrailerSize) {
     RaiseInvalidSpriteFile();
   }
@@ -211,9 +208,9 @@ std::int64_t ParseHeaderAndTable(Source& in, SpriteFile& spriteFile) {
     RaiseInvalidSpriteFile();
   }
   const auto header = in.Take(kHeaderSize);
-  spriteFile.indexStart = Int32LE(header, 0);
-  spriteFile.tableStart = Int32LE(header, 4);
-  spriteFile.dataStart = Int32LE(header, 8);
+  spriteFile.indexStart = Int32At(header, 0);
+  spriteFile.tableStart = Int32At(header, 4);
+  spriteFile.dataStart = Int32At(header, 8);
   const std::int64_t tableStart = spriteFile.tableStart;
   const std::int64_t dataStart = spriteFile.dataStart;
   if (tableStart < kHeaderSize || dataStart < tableStart || dataStart > length) {
@@ -233,7 +230,7 @@ std::int64_t ParseHeaderAndTable(Source& in, SpriteFile& spriteFile) {
   const auto table = in.Take(tableBytes);
   spriteFile.offsets.resize(static_cast<std::size_t>(entries));
   for (std::size_t j = 0; j < spriteFile.offsets.size(); ++j) {
-    spriteFile.offsets[j] = Int32LE(table, static_cast<std::size_t>(kEntrySize) * j);
+    spriteFile.offsets[j] = Int32At(table, static_cast<std::size_t>(kEntrySize) * j);
   }
   if (dataStart + spriteFile.offsets.back() != length) {
     RaiseInvalidSpriteFile();

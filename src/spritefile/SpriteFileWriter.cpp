@@ -1,10 +1,8 @@
 #include "spritefile/SpriteFileWriter.h"
 
 #include "files/FileCommit.h"
+#include "files/LittleEndian.h"
 
-#include <array>
-#include <bit>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -15,84 +13,6 @@ namespace {
 
 // Bytes that StreamSpriteFile hands to the file at a time.
 constexpr std::size_t kStreamBlockSize = std::size_t{128} << 10U;
-
-// Little-endian stores, gathered in a block that goes to out (Append) each
-// time it fills, so that each small store costs a copy into the block only.
-template <typename Out, std::size_t BlockSize>
-class ByteWriter {
-public:
-  explicit ByteWriter(Out& out) : out_(out) {}
-
-  void Put8(std::uint8_t value) { Put(&value, 1); }
-  void Put16LE(std::uint16_t value) {
-    const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(value),
-                                            static_cast<std::uint8_t>(value >> 8U)};
-    Put(bytes.data(), bytes.size());
-  }
-  void Put32LE(std::int32_t value) {
-    const std::array<std::uint8_t, 4> bytes = Bytes32LE(value);
-    Put(bytes.data(), bytes.size());
-  }
-  // A row's header: two words in one store.
-  void Put32LE(std::int32_t first, std::int32_t second) {
-    if constexpr (std::endian::native == std::endian::little) {
-      const std::array<std::int32_t, 2> words{first, second};
-      Put(words.data(), sizeof(words));
-    } else {
-      Put32LE(first);
-      Put32LE(second);
-    }
-  }
-  template <std::size_t N>
-  void PutBytes(const std::array<std::uint8_t, N>& values) {
-    Put(values.data(), N);
-  }
-  void PutBytes(std::span<const std::byte> bytes) { Put(bytes.data(), bytes.size()); }
-  // Each word low byte first: on a little-endian machine, as memory holds them.
-  void PutWordsLE(std::span<const PixelWord> words) {
-    if constexpr (std::endian::native == std::endian::little) {
-      Put(words.data(), words.size_bytes());
-    } else {
-      for (const PixelWord word : words) {
-        Put16LE(word);
-      }
-    }
-  }
-  // Hands what the block holds to out.
-  void Flush() {
-    out_.Append({block_.data(), used_});
-    used_ = 0;
-  }
-
-private:
-  static std::array<std::uint8_t, 4> Bytes32LE(std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8U),
-            static_cast<std::uint8_t>(bits >> 16U), static_cast<std::uint8_t>(bits >> 24U)};
-  }
-  // Every block but the last goes out full, what does not fit split across
-  // two: out gets parts of equal size.
-  void Put(const void* data, std::size_t count) {
-    if (count == 0) {
-      return; // a row without words has no storage to copy from
-    }
-    const auto* bytes = static_cast<const std::byte*>(data);
-    while (count > BlockSize - used_) {
-      const std::size_t part = BlockSize - used_;
-      std::memcpy(block_.data() + used_, bytes, part);
-      used_ = BlockSize;
-      Flush();
-      bytes += part;
-      count -= part;
-    }
-    std::memcpy(block_.data() + used_, bytes, count);
-    used_ += count;
-  }
-
-  Out& out_;
-  std::array<std::byte, BlockSize> block_;
-  std::size_t used_ = 0;
-};
 
 // A buffer sized in advance. A store past its end, or a buffer left short, is
 // a fault of the size computation: it raises (std::logic_error) in every
@@ -131,29 +51,29 @@ private:
 template <typename Writer>
 void PutHeaderAndTable(Writer& out, std::int32_t indexStart, std::int32_t tableStart,
                        std::int32_t dataStart, std::span<const std::int32_t> offsets) {
-  out.Put32LE(indexStart);
-  out.Put32LE(tableStart);
-  out.Put32LE(dataStart);
+  out.Put32(indexStart);
+  out.Put32(tableStart);
+  out.Put32(dataStart);
   for (const std::int32_t offset : offsets) {
-    out.Put32LE(offset);
+    out.Put32(offset);
   }
 }
 
 template <typename Writer>
 void PutRecord(Writer& out, const SpriteRecord& sprite) {
   out.PutBytes(sprite.reserved); // record bytes 0–15
-  out.Put32LE(sprite.width);     // 16
-  out.Put32LE(sprite.height);    // 20
-  out.Put32LE(sprite.left);      // 24
-  out.Put32LE(sprite.top);       // 28
-  out.Put32LE(sprite.right);     // 32
-  out.Put32LE(sprite.bottom);    // 36
+  out.Put32(sprite.width);     // 16
+  out.Put32(sprite.height);    // 20
+  out.Put32(sprite.left);      // 24
+  out.Put32(sprite.top);       // 28
+  out.Put32(sprite.right);     // 32
+  out.Put32(sprite.bottom);    // 36
   out.Put8(sprite.tag);          // 40, no alignment gap after it
-  out.Put32LE(sprite.dataSize);  // 41
+  out.Put32(sprite.dataSize);  // 41
   if (sprite.dataSize > kTrailerSize) {
     for (const SpriteRow& row : sprite.rows) {
-      out.Put32LE(row.offset, row.length);
-      out.PutWordsLE(row.pixels);
+      out.Put32(row.offset, row.length);
+      out.Put16s(row.pixels);
     }
   }
   out.PutBytes(sprite.trailer);
@@ -177,7 +97,7 @@ std::size_t SerializedSize(const SpriteFile& spriteFile) {
 
 std::vector<std::byte> SerializeSpriteFile(const SpriteFile& spriteFile) {
   SizedBuffer buffer(SerializedSize(spriteFile));
-  ByteWriter<SizedBuffer, 4000> out(buffer); // a few KiB: joining a block costs little per byte
+  LittleEndianWriter<SizedBuffer, 4000> out(buffer); // a few KiB: joining a block costs little per byte
   PutHeaderAndTable(out, spriteFile.indexStart, spriteFile.tableStart, spriteFile.dataStart,
                     spriteFile.offsets);
   for (const SpriteRecord& sprite : spriteFile.sprites) {
@@ -211,7 +131,7 @@ void StreamSpriteFile(StagedFile& file, int spriteCount,
       static_cast<std::int32_t>(kHeaderWordsSize + kTableEntrySize * tableEntries);
   // The front is written last, once the records' positions are known.
   FileOutput output(file);
-  auto out = std::make_unique<ByteWriter<FileOutput, kStreamBlockSize>>(output);
+  auto out = std::make_unique<LittleEndianWriter<FileOutput, kStreamBlockSize>>(output);
   // The front is written last, once the records' positions are known; until
   // then zeros keep its place, in the first block, so that every block
   // lands on whole pages of the file.
@@ -227,7 +147,7 @@ void StreamSpriteFile(StagedFile& file, int spriteCount,
   out->Flush();
 
   SizedBuffer frontBytes(front.size());
-  ByteWriter<SizedBuffer, 4000> frontOut(frontBytes);
+  LittleEndianWriter<SizedBuffer, 4000> frontOut(frontBytes);
   PutHeaderAndTable(frontOut, 0, kTableStart, dataStart, OffsetTableFromPositions(positions));
   frontOut.Flush();
   file.WriteAt(0, frontBytes.Take());
