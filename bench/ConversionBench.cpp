@@ -1,10 +1,10 @@
 // Speed of the conversion against its input/output floor: reading the sheet
 // file whole and durably writing as many bytes as its Static.spr has.
 
+#include "bitmap/Bitmap.h"
 #include "command/ConvertCommand.h"
 #include "files/FileCommit.h"
 #include "sheet/GenerateSpriteFile.h"
-#include "bitmap/Bitmap.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/TempFolder.h"
@@ -157,7 +157,14 @@ void BM_GenerateSpriteFile(benchmark::State& state) {
 void BM_WriteSpriteFile(benchmark::State& state) {
   const SpriteFile file = GenerateSpriteFile(Sheets::Get().Path(586), "", {});
   for (auto _ : state) {
-    WriteSpriteFile(Sheets::Get().Output(), file);
+    FileCommit commit;
+    WriteSpriteFile(commit.Add(Sheets::Get().Output(), WhenTaken::Replace), kSpriteCount,
+                    [&](SpriteSink& sink) {
+                      for (const SpriteRecord& sprite : file.sprites) {
+                        sink.Add(sprite);
+                      }
+                    });
+    commit.Commit();
   }
 }
 

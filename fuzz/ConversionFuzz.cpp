@@ -3,6 +3,7 @@
 // command would. Any outcome but a SpriteFile or an ErrorInfo is a finding.
 
 #include "files/ErrorInfo.h"
+#include "files/LittleEndian.h"
 #include "sheet/GenerateSpriteFile.h"
 #include "spritefile/SpriteFileWriter.h"
 
@@ -48,11 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < options.hideHealthBar.size(); ++i) {
     options.hideHealthBar[i] = ((data[1 + i / 8] >> (i % 8)) & 1U) != 0;
   }
-  const std::size_t sheetLength =
-      std::min<std::size_t>(size - kHeaderSize, static_cast<std::size_t>(data[12]) |
-                                                    (static_cast<std::size_t>(data[13]) << 8U) |
-                                                    (static_cast<std::size_t>(data[14]) << 16U) |
-                                                    (static_cast<std::size_t>(data[15]) << 24U));
+  const std::size_t sheetLength = std::min<std::size_t>(
+      size - kHeaderSize, tamblor::LoadU32LE(std::as_bytes(std::span(data + 12, 4)).first<4>()));
   const std::uint8_t* sheet = data + kHeaderSize;
   const std::uint8_t* mask = sheet + sheetLength;
   const std::size_t maskLength = size - kHeaderSize - sheetLength;

@@ -5,6 +5,7 @@
 // pixels of 3 bytes, image and mask alternating.
 
 #include "sheet/RowEncoding.h"
+#include "support/PlainRowEncoding.h"
 
 #include <cstdlib>
 #include <optional>
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<PixelWord> fast(n);
   std::vector<PixelWord> plain(n);
   tamblor::PackLine(image, mask, key, fast);
-  tamblor::PackLinePlain(image, mask, key, plain);
+  tamblor::test::PackLinePlain(image, mask, key, plain);
   if (fast != plain) {
     std::abort();
   }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <stdexcept>
 
 namespace tamblor {
@@ -83,42 +82,10 @@ BitmapHeader ReadHeader(InputFile& file) {
   return DecodeHeader(headerBytes);
 }
 
-// A grid laid out as the file's rows are: stored row after stored row, each
-// with its pad bytes.
-PixelGrid MakeGrid(const BitmapHeader& header, const PixelLayout& layout) {
-  return {header.biHeight, header.biWidth,
-          static_cast<std::int32_t>(layout.pixelBytes + layout.padBytes)};
-}
-
-// Runs body, re-raising any ErrorInfo with source in place of its own.
-template <typename Body>
-BitmapImage WithSource(const std::string& source, Body&& body) {
-  try {
-    return body();
-  } catch (const ErrorInfo& error) {
-    throw error.WithSource(source);
-  }
-}
-
 } // namespace
 
 std::int32_t RowPadding(std::int32_t width) {
   return static_cast<std::int32_t>((4 - (3 * static_cast<std::int64_t>(width)) % 4) % 4);
-}
-
-BitmapImage ParseBitmap(std::span<const std::byte> file, const std::string& source) {
-  return WithSource(source, [&] {
-    if (file.size() < kBitmapHeaderSize) {
-      RaiseInvalidBitmap();
-    }
-    BitmapImage image;
-    image.header = DecodeHeader(file.first<kBitmapHeaderSize>());
-    const PixelLayout layout = CheckHeader(image.header, file.size());
-    image.grid = MakeGrid(image.header, layout);
-    const auto area = image.grid.Bytes();
-    std::memcpy(area.data(), file.subspan(layout.rowsStart, area.size()).data(), area.size());
-    return image;
-  });
 }
 
 // Every ErrorInfo, the opening's too, re-raised with path as source.

@@ -2,6 +2,7 @@
 
 // Reading uncompressed 24-bit bitmap files into a header and a pixel grid.
 
+#include "bitmap/Rgb24.h"
 #include "files/FileSystem.h"
 #include "files/PageBlock.h"
 
@@ -36,18 +37,6 @@ struct BitmapHeader {
 
 inline constexpr std::size_t kBitmapHeaderSize = 54;
 inline constexpr std::int32_t kMaxBitmapDimension = 32768;
-
-// One pixel, in file order.
-// Trivial, so that a grid can be allocated without writing it first: the
-// reader fills every pixel. Rgb24{} is black.
-struct Rgb24 {
-  std::uint8_t blue;
-  std::uint8_t green;
-  std::uint8_t red;
-
-  friend bool operator==(const Rgb24&, const Rgb24&) = default;
-};
-static_assert(sizeof(Rgb24) == 3, "pixel rows are copied straight from the file");
 
 // Height × width pixels, indexed [stored row][column]; stored row 0 is the
 // first row in the file, the bottom row of the picture. Rows lie rowBytes
@@ -142,9 +131,5 @@ private:
   std::uint64_t rowsStart_ = 0; // file position of stored row 0
   std::int32_t rowBytes_ = 0;   // with the pad bytes
 };
-
-// The same checks and result for a whole file held in memory; source names
-// the file in any ErrorInfo raised.
-BitmapImage ParseBitmap(std::span<const std::byte> file, const std::string& source);
 
 } // namespace tamblor

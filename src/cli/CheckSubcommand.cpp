@@ -1,6 +1,7 @@
 #include "cli/CheckSubcommand.h"
 
 #include "cli/CommandFailure.h"
+#include "cli/SpriteList.h"
 #include "command/ConvertCommand.h"
 #include "command/MaskLookup.h"
 #include "files/FileSystem.h"
@@ -80,19 +81,11 @@ void Describe(std::ostream& out, const SheetWarning& warning, const std::string&
 
 // "3, 7-80": runs of sprites as ranges.
 void DescribeBlankCells(std::ostream& out, const std::vector<int>& sprites) {
-  out << "Blank cells (no unit drawn): ";
-  for (std::size_t i = 0; i < sprites.size();) {
-    std::size_t end = i + 1;
-    while (end < sprites.size() && sprites[end] == sprites[end - 1] + 1) {
-      ++end;
-    }
-    out << (i == 0 ? "" : ", ") << sprites[i];
-    if (end - i > 1) {
-      out << '-' << sprites[end - 1];
-    }
-    i = end;
+  SpriteFlags blank{};
+  for (const int sprite : sprites) {
+    blank.at(static_cast<std::size_t>(sprite)) = true;
   }
-  out << '\n';
+  out << "Blank cells (no unit drawn): " << SpriteListText(blank, ", ") << '\n';
 }
 
 } // namespace
@@ -101,8 +94,10 @@ CLI::App* AddCheck(CLI::App& app, CheckChoices& choices) {
   CLI::App* check = app.add_subcommand(
       "check", "Warn about what would vanish from a units sheet and its mask; writes nothing");
   check->footer(
-      "Says first which mask it uses (the file beside the sheet named with _mask.bmp, as for "
-      "convert) or that there is none. Then warns about pixels of magenta or a colour close to it "
+      std::string("Says first which mask it uses (the file beside the sheet named with ") +
+      kMaskSuffix +
+      ", as for convert) or that there is none. Then warns about pixels of magenta or a colour "
+      "close to it "
       "that are not their cell's key colour (the colour of its top-left pixel): they turn "
       "transparent in the game; and about pixels of the key colour inside a unit: they vanish "
       "too. Both warnings give the first such pixel's colour and place; save such pixels as "

@@ -7,6 +7,7 @@
 #include "cli/ReplaceSubcommand.h"
 #include "cli/TemplateSubcommand.h"
 #include "cli/UnpackSubcommand.h"
+#include "command/ConvertCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -20,7 +21,8 @@ namespace {
 
 // Parses args and runs the command named. Returns its exit code.
 int RunCommandLine(const std::vector<std::string>& args, const CliStreams& streams) {
-  CLI::App app("Tamblor: turns a units sheet into the game's Static.spr", "tamblor-cli");
+  CLI::App app(std::string("Tamblor: turns a units sheet into the game's ") + kOutputFileName,
+               "tamblor-cli");
   app.set_version_flag("--version", std::string("tamblor-cli ") + TAMBLOR_VERSION);
   app.require_subcommand(1);
   // "/mods/Units.bmp" is a path, never a Windows-style switch; the

@@ -1,8 +1,9 @@
 #include "cli/ConvertSubcommand.h"
 
+#include "cli/CommonText.h"
 #include "cli/DecimalNumber.h"
 #include "cli/DecimalOption.h"
-#include "cli/HideList.h"
+#include "cli/SpriteList.h"
 #include "cli/TerminalDialogs.h"
 #include "command/ConvertCommand.h"
 
@@ -13,16 +14,17 @@
 namespace tamblor {
 
 CLI::App* AddConvert(CLI::App& app, ConvertChoices& choices) {
-  CLI::App* convert =
-      app.add_subcommand("convert", "Convert a units sheet into Static.spr in the sheet's folder");
+  CLI::App* convert = app.add_subcommand("convert", std::string("Convert a units sheet into ") +
+                                                        kOutputFileName + " in the sheet's folder");
   const std::vector<int> heights(kIconHeights.begin(), kIconHeights.end());
   AddDecimalOption(*convert, "--height", choices.height,
-                   "Unit icon height of units whose health bar is hidden (default 768)", heights);
+                   "Unit icon height of units whose health bar is hidden" + DefaultHeightText(),
+                   heights);
   convert
       ->add_option_function<std::string>(
           "--hide",
           [&choices](const std::string& text) {
-            const auto flags = ParseHideList(text);
+            const auto flags = ParseSpriteList(text);
             if (!flags) {
               throw CLI::ValidationError("--hide", "expected sprite numbers 0 to 80 in decimal "
                                                    "digits, with ranges, e.g. 0,9,40-44, got " +

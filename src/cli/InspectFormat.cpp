@@ -15,11 +15,11 @@ void SpriteTable(std::ostream& out, const std::vector<SpriteSummary>& sprites) {
   for (const SpriteSummary& s : sprites) {
     std::ostringstream size;
     size << s.width << " x " << s.height;
-    out << std::setw(6) << s.index << std::setw(5) << CellRowOf(s.index) << std::setw(5) << CellColumnOf(s.index)
-        << std::setw(11) << size.str() << std::setw(7) << s.left << std::setw(7) << s.top
-        << std::setw(7) << s.right << std::setw(7) << s.bottom << std::setw(10) << s.dataSize
-        << std::setw(7) << s.rows << std::setw(7) << s.pixelWords << std::setw(9) << s.flaggedWords
-        << '\n';
+    out << std::setw(6) << s.index << std::setw(5) << CellRowOf(s.index) << std::setw(5)
+        << CellColumnOf(s.index) << std::setw(11) << size.str() << std::setw(7) << s.left
+        << std::setw(7) << s.top << std::setw(7) << s.right << std::setw(7) << s.bottom
+        << std::setw(10) << s.dataSize << std::setw(7) << s.rows << std::setw(7) << s.pixelWords
+        << std::setw(9) << s.flaggedWords << '\n';
   }
 }
 

@@ -1,6 +1,7 @@
 #include "cli/InspectSubcommand.h"
 
 #include "cli/CommandFailure.h"
+#include "cli/CommonText.h"
 #include "cli/InspectFormat.h"
 #include "spritefile/SpriteFileInspection.h"
 #include "spritefile/SpriteFileReader.h"
@@ -15,7 +16,7 @@ CLI::App* AddInspect(CLI::App& app, InspectChoices& choices) {
   inspect->footer("Exit 0 when the file reads and every rule holds, 1 when a rule fails (it is "
                   "named FAILED) or the file cannot be read (the error on standard error).");
   inspect->add_flag("--json", choices.json, "Print the same as JSON");
-  inspect->add_option("FILE", choices.path, "The sprite file, e.g. Static.spr")->required();
+  inspect->add_option("FILE", choices.path, SpriteFileArgumentText())->required();
   return inspect;
 }
 

@@ -1,5 +1,7 @@
 #include "cli/RebuildLine.h"
 
+#include "cli/SpriteList.h"
+
 #include <cstddef>
 
 namespace tamblor {
@@ -58,32 +60,9 @@ std::string ShellQuoted(std::string_view text) {
 #endif
 }
 
-std::string HideListText(const std::array<bool, kSpriteCount>& hidden) {
-  std::string text;
-  for (int first = 0; first < kSpriteCount; ++first) {
-    if (!hidden[static_cast<std::size_t>(first)]) {
-      continue;
-    }
-    int last = first;
-    while (last + 1 < kSpriteCount && hidden[static_cast<std::size_t>(last) + 1]) {
-      ++last;
-    }
-    if (!text.empty()) {
-      text += ',';
-    }
-    text += std::to_string(first);
-    if (last > first) {
-      text += '-';
-      text += std::to_string(last);
-    }
-    first = last;
-  }
-  return text;
-}
-
 std::string ConvertCommandFor(const std::string& unitsPath, const GenerationOptions& options) {
   std::string command = "tamblor-cli convert";
-  const std::string hidden = HideListText(options.hideHealthBar);
+  const std::string hidden = SpriteListText(options.hideHealthBar);
   if (!hidden.empty() && options.iconHeight != kDefaultIconHeight) {
     command += " --height ";
     command += std::to_string(options.iconHeight);

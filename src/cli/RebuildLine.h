@@ -4,9 +4,7 @@
 // run in the platform's shell.
 
 #include "sheet/GenerateSpriteFile.h"
-#include "spritefile/SpriteFile.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -27,13 +25,9 @@ std::string WindowsShellQuoted(std::string_view text);
 // PosixShellQuoted elsewhere.
 std::string ShellQuoted(std::string_view text);
 
-// The hidden sprites as --hide takes them: ascending, runs as ranges
-// ("0,9,40-44"); empty when none is hidden.
-std::string HideListText(const std::array<bool, kSpriteCount>& hidden);
-
 // The tamblor-cli convert command that converts unitsPath with options:
 // --height only when some health bar is hidden and the height is not 768,
-// --hide only when some is hidden, the path quoted by ShellQuoted, after
+// --hide only when some is hidden (SpriteListText), the path quoted by ShellQuoted, after
 // "--" when it starts with '-'.
 std::string ConvertCommandFor(const std::string& unitsPath, const GenerationOptions& options);
 

@@ -1,5 +1,6 @@
 #include "cli/ReplaceSubcommand.h"
 
+#include "cli/CommonText.h"
 #include "cli/DecimalOption.h"
 #include "cli/TerminalDialogs.h"
 #include "command/ReplaceCommand.h"
@@ -14,13 +15,16 @@ CLI::App* AddReplace(CLI::App& app, ReplaceChoices& choices) {
   CLI::App* replace = app.add_subcommand(
       "replace", "Put one unit's 64 x 64 picture into a sprite file in place of one sprite");
   replace->footer(
-      "The picture's mask, if any, is beside it, named with _mask.bmp as a sheet's mask is, and "
-      "must be 64 x 64 too. The sprite comes out exactly as convert makes it from a sheet "
-      "holding the picture in cell INDEX; every other sprite stays byte for byte. The previous "
-      "file becomes SPRITE_FILE.bak as with convert. Exit 0 after success, 1 after a failure "
+      std::string("The picture's mask, if any, is beside it, named with ") + kMaskSuffix +
+      " as a sheet's mask is, and must be 64 x 64 too. The sprite comes out exactly as convert "
+      "makes it from a sheet holding the picture in cell INDEX; every other sprite stays byte "
+      "for byte. The previous file becomes SPRITE_FILE" +
+      kBackupSuffix +
+      " as with convert. Exit 0 after success, 1 after a failure "
       "(its message on standard error), 3 when the backup question was answered Cancel.");
   replace
-      ->add_option("SPRITE_FILE", choices.spritePath, "The sprite file to change, e.g. Static.spr")
+      ->add_option("SPRITE_FILE", choices.spritePath,
+                   std::string("The sprite file to change, e.g. ") + kOutputFileName)
       ->required();
   AddDecimalOption(*replace, "INDEX", choices.index,
                    "The sprite to replace, 0 to 80: 9 x row + column of its cell on a units sheet",
@@ -34,7 +38,7 @@ CLI::App* AddReplace(CLI::App& app, ReplaceChoices& choices) {
   replace->add_flag("--hide", choices.hide, "Hide this unit's health bar");
   const std::vector<int> heights(kIconHeights.begin(), kIconHeights.end());
   AddDecimalOption(*replace, "--height", choices.height,
-                   "Unit icon height when the health bar is hidden (default 768)", heights);
+                   "Unit icon height when the health bar is hidden" + DefaultHeightText(), heights);
   AddBackupOption(*replace, choices.backup, "SPRITE_FILE");
   return replace;
 }

@@ -18,11 +18,10 @@ struct TemplateChoices {
 
 CLI::App* AddTemplate(CLI::App& app, TemplateChoices& choices);
 
-// Writes the blank units sheet (BlankSheet) at unitsPath, under a lock of
-// its folder, only where nothing is: an existing file, even one that
-// appears while it is written, is never replaced (58). Prints what it wrote.
-// Returns 0, or 1 with the error box's text on err (518 for a name without
-// .bmp).
+// Runs WriteTemplate (a blank units sheet at unitsPath, never over a file)
+// and prints what it wrote and the convert command to run once units are
+// drawn. Returns 0, or 1 with the error box's text on err (58 when the name
+// is taken, 518 for a name without .bmp).
 int RunTemplate(const TemplateChoices& choices, const CliStreams& streams);
 
 } // namespace tamblor

@@ -47,8 +47,8 @@ std::optional<std::string> ReadShortLine(std::istream& in) {
 void AddBackupOption(CLI::App& command, std::string& choice, const std::string& fileName) {
   command
       .add_option("--backup", choice,
-                  "Answer when " + fileName + " and " + fileName +
-                      ".bak both exist: ask (default on a terminal), replace, keep or cancel")
+                  "Answer when " + fileName + " and " + fileName + kBackupSuffix +
+                      " both exist: ask (default on a terminal), replace, keep or cancel")
       ->check(CLI::IsMember({"ask", "replace", "keep", "cancel"}));
 }
 

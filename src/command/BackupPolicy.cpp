@@ -25,8 +25,8 @@ BackupStep BackupStepFor(const std::string& outputPath, const std::string& backu
 }
 
 CommandOutcome WriteWithBackup(const std::string& outputPath,
-                                  const std::function<void(StagedFile&)>& write,
-                                  CommandDialogs& dialogs, FailureSource source) {
+                               const std::function<void(StagedFile&)>& write,
+                               CommandDialogs& dialogs, FailureSource source) {
   const std::string backupPath = BackupPathFor(outputPath);
   BackupStep step = BackupStepFor(outputPath, backupPath);
   if (step == BackupStep::Ask) {

@@ -43,8 +43,8 @@ BackupStep BackupStepFor(const std::string& outputPath, const std::string& backu
 // on any failure but that of the final folder flush, both files are as they
 // were.
 CommandOutcome WriteWithBackup(const std::string& outputPath,
-                                  const std::function<void(StagedFile&)>& write,
-                                  CommandDialogs& dialogs,
-                                  FailureSource source = FailureSource::ProgramTitle);
+                               const std::function<void(StagedFile&)>& write,
+                               CommandDialogs& dialogs,
+                               FailureSource source = FailureSource::ProgramTitle);
 
 } // namespace tamblor

@@ -1,6 +1,7 @@
 #include "command/ConvertCommand.h"
 
 #include "command/BackupPolicy.h"
+#include "command/ShownFailure.h"
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
 #include "spritefile/SpriteFileWriter.h"
@@ -8,24 +9,27 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <string_view>
 
 namespace tamblor {
 
 namespace {
 
-constexpr std::size_t kExtensionLength = 4; // ".bmp"
+constexpr std::string_view kBmpExtension = ".bmp";
 
 } // namespace
 
 void CheckBmpName(const std::string& unitsPath) {
   std::string ending =
-      unitsPath.substr(unitsPath.size() - std::min(unitsPath.size(), kExtensionLength));
+      unitsPath.substr(unitsPath.size() - std::min(unitsPath.size(), kBmpExtension.size()));
   std::transform(ending.begin(), ending.end(), ending.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (ending != ".bmp") {
-    throw ErrorInfo(errors::kNotBmpName, unitsPath,
-                    std::string(kProgramTitle) +
-                        " only accepts bitmaps with the .bmp file extension.");
+  if (ending != kBmpExtension) {
+    std::string text = kProgramTitle;
+    text += " only accepts bitmaps with the ";
+    text += kBmpExtension;
+    text += " file extension.";
+    throw ErrorInfo(errors::kNotBmpName, unitsPath, text);
   }
 }
 
@@ -44,7 +48,7 @@ std::string ProbeMask(const std::string& unitsPath) {
 namespace {
 
 CommandOutcome ConvertAndWrite(const std::string& unitsPath, const GenerationOptions& options,
-                                  CommandDialogs& dialogs) {
+                               CommandDialogs& dialogs) {
   CheckBmpName(unitsPath);
   const std::string maskPath = ProbeMask(unitsPath);
   // A picture that is no units sheet is reported before anything is asked.
@@ -67,14 +71,10 @@ CommandOutcome ConvertAndWrite(const std::string& unitsPath, const GenerationOpt
 
 void WriteConvertedSheet(StagedFile& file, const std::string& unitsPath,
                          const std::string& maskPath, const GenerationOptions& options) {
-  UnitsPictures pictures(unitsPath, maskPath);
-  // Each sprite is encoded into the one record and written out while the
-  // next is encoded, so the disk is busy with the first blocks by the time
-  // the last are made.
-  SpriteRecord sprite;
-  StreamSpriteFile(file, kSpriteCount, [&](int index) -> const SpriteRecord& {
-    pictures.EncodeSprite(options, index, sprite);
-    return sprite;
+  // Each sprite goes into the file as soon as it is encoded: no model of the
+  // whole file is held.
+  WriteSpriteFile(file, kSpriteCount, [&](SpriteSink& sprites) {
+    GenerateSpriteFile(unitsPath, maskPath, options, sprites);
   });
 }
 
@@ -83,8 +83,8 @@ std::string OutputPathFor(const std::string& unitsPath) {
 }
 
 std::string MaskPathFor(const std::string& unitsPath) {
-  return unitsPath.substr(0, unitsPath.size() - std::min(unitsPath.size(), kExtensionLength)) +
-         "_mask.bmp";
+  return unitsPath.substr(0, unitsPath.size() - std::min(unitsPath.size(), kBmpExtension.size())) +
+         kMaskSuffix;
 }
 
 std::string BackupQuestionText(const std::string& backupPath) {
@@ -92,18 +92,14 @@ std::string BackupQuestionText(const std::string& backupPath) {
 }
 
 CommandOutcome RunShowingErrors(CommandDialogs& dialogs,
-                                   const std::function<CommandOutcome()>& body) {
+                                const std::function<CommandOutcome()>& body) {
   dialogs.SetControlsEnabled(false);
   std::optional<ErrorInfo> pending;
   CommandOutcome outcome = CommandOutcome::Failed;
   try {
     outcome = body();
-  } catch (const ErrorInfo& error) {
-    pending = error;
-  } catch (const std::bad_alloc&) {
-    pending = OutOfMemoryError();
-  } catch (const std::exception& error) {
-    pending = ErrorInfo(platform_errors::kInternalError, kProgramTitle, error.what());
+  } catch (const std::exception& failure) {
+    pending = ShownFailure(failure);
   }
   dialogs.SetControlsEnabled(true);
   if (pending) {
@@ -113,7 +109,7 @@ CommandOutcome RunShowingErrors(CommandDialogs& dialogs,
 }
 
 CommandOutcome RunGeneration(const std::string& unitsPath, const GenerationOptions& options,
-                                CommandDialogs& dialogs) {
+                             CommandDialogs& dialogs) {
   return RunShowingErrors(dialogs, [&] { return ConvertAndWrite(unitsPath, options, dialogs); });
 }
 

@@ -40,10 +40,11 @@ inline constexpr const char* kSuccessText =
     "Static sprite file creation successful!\nIt's located in the same folder as the units bitmap.";
 inline constexpr const char* kOutputFileName = "Static.spr";
 inline constexpr const char* kBackupSuffix = ".bak";
+inline constexpr const char* kMaskSuffix = "_mask.bmp"; // in place of the sheet's ".bmp"
 
 // "Static.spr" in the folder part of unitsPath (up to its last '/').
 std::string OutputPathFor(const std::string& unitsPath);
-// unitsPath less its last four characters, then "_mask.bmp".
+// unitsPath less its last four characters (".bmp"), then kMaskSuffix.
 std::string MaskPathFor(const std::string& unitsPath);
 // Raises 518 with unitsPath as source unless it ends in ".bmp", any letter case.
 void CheckBmpName(const std::string& unitsPath);
@@ -55,16 +56,16 @@ std::string ProbeMask(const std::string& unitsPath);
 std::string BackupQuestionText(const std::string& backupPath);
 
 // Runs body, the work of one command, with the controls disabled, and
-// returns its outcome. Whatever body raises is shown in the error box after
-// the controls are enabled again, and gives Failed: nothing escapes.
+// returns its outcome. Whatever body raises is shown in the error box
+// (ShownFailure) after the controls are enabled again, and gives Failed:
+// nothing escapes.
 CommandOutcome RunShowingErrors(CommandDialogs& dialogs,
-                                   const std::function<CommandOutcome()>& body);
+                                const std::function<CommandOutcome()>& body);
 
 // Writes into file, which must be empty, the sprite file of the sheet at
 // unitsPath with the mask at maskPath (empty: none), as GenerateSpriteFile
-// makes it: the pictures are read a row of cells at a time and each sprite is
-// written out as soon as it is encoded. Raises as UnitsPictures and the
-// file's writes do.
+// makes it: each sprite is written out by WriteSpriteFile as soon as it is
+// encoded. Raises as they do.
 void WriteConvertedSheet(StagedFile& file, const std::string& unitsPath,
                          const std::string& maskPath, const GenerationOptions& options);
 
@@ -73,6 +74,6 @@ void WriteConvertedSheet(StagedFile& file, const std::string& unitsPath,
 // box and reported as Failed. "Static.spr" and its backup change only once
 // the new file is complete and on the disk.
 CommandOutcome RunGeneration(const std::string& unitsPath, const GenerationOptions& options,
-                                CommandDialogs& dialogs);
+                             CommandDialogs& dialogs);
 
 } // namespace tamblor

@@ -3,8 +3,8 @@
 #include "command/BackupPolicy.h"
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
-#include "sheet/UnitPicture.h"
 #include "sheet/SheetGrid.h"
+#include "sheet/UnitPicture.h"
 #include "spritefile/SpriteFileReader.h"
 #include "spritefile/SpriteFileWriter.h"
 
@@ -13,8 +13,8 @@ namespace tamblor {
 namespace {
 
 CommandOutcome ConvertAndReplace(const std::string& spritePath, int index,
-                                    const std::string& picturePath, bool hideHealthBar,
-                                    std::int16_t iconHeight, CommandDialogs& dialogs) {
+                                 const std::string& picturePath, bool hideHealthBar,
+                                 std::int16_t iconHeight, CommandDialogs& dialogs) {
   CheckBmpName(picturePath);
   SpriteRecord record =
       ConvertUnitPicture(picturePath, ProbeMask(picturePath), hideHealthBar, iconHeight);
@@ -52,9 +52,8 @@ std::string ReplaceSuccessText(const std::string& spritePath, int index) {
   return sprite + " of " + spritePath + " replaced successfully!";
 }
 
-CommandOutcome RunReplace(const std::string& spritePath, int index,
-                             const std::string& picturePath, bool hideHealthBar,
-                             std::int16_t iconHeight, CommandDialogs& dialogs) {
+CommandOutcome RunReplace(const std::string& spritePath, int index, const std::string& picturePath,
+                          bool hideHealthBar, std::int16_t iconHeight, CommandDialogs& dialogs) {
   return RunShowingErrors(dialogs, [&] {
     return ConvertAndReplace(spritePath, index, picturePath, hideHealthBar, iconHeight, dialogs);
   });

@@ -26,8 +26,7 @@ std::string ReplaceSuccessText(const std::string& spritePath, int index);
 // errors (ConvertUnitPicture), 515 for a damaged sprite file or one without
 // a record at index, the file layer's. Nothing escapes, and on every way
 // out but success no file changes.
-CommandOutcome RunReplace(const std::string& spritePath, int index,
-                             const std::string& picturePath, bool hideHealthBar,
-                             std::int16_t iconHeight, CommandDialogs& dialogs);
+CommandOutcome RunReplace(const std::string& spritePath, int index, const std::string& picturePath,
+                          bool hideHealthBar, std::int16_t iconHeight, CommandDialogs& dialogs);
 
 } // namespace tamblor

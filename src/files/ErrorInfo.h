@@ -7,7 +7,7 @@
 namespace tamblor {
 
 // The program title: the caption of every message box and the source of
-// platform failures that are not tied to a file being read.
+// failures that name no file.
 inline constexpr const char* kProgramTitle = "Tamblor";
 
 // Error numbers of the tool's own checks.
@@ -22,8 +22,9 @@ inline constexpr std::int32_t kNotUnitPicture = 519;    // a unit picture not 64
 } // namespace errors
 
 // What every operation raises on failure: a number (never 0), the source
-// (a path or the program title) and a description. Only the generation
-// command shows it.
+// (a path or the program title) and a description. Every front end shows
+// it as MessageText, in its error box or on standard error; ShownFailure
+// (command/ShownFailure.h) turns any other failure it catches into one.
 class ErrorInfo : public std::runtime_error {
 public:
   ErrorInfo(std::int32_t number, std::string source, const std::string& description)

@@ -1,4 +1,5 @@
 #include "files/FileFaults.h"
+#include "files/FileSystem.h"
 
 #include <map>
 #include <utility>
@@ -10,6 +11,7 @@ namespace {
 struct Seam {
   FileFaultHook hook;
   std::map<std::uintptr_t, std::string> openedBy;
+  std::optional<std::chrono::milliseconds> folderLockWait;
 };
 
 Seam& TheSeam() {
@@ -44,6 +46,14 @@ void NoteOpened(std::uintptr_t handle, std::string_view path) {
   if (seam.hook) {
     seam.openedBy[handle] = std::string(path);
   }
+}
+
+void SetFolderLockWait(std::optional<std::chrono::milliseconds> wait) {
+  TheSeam().folderLockWait = wait;
+}
+
+std::chrono::milliseconds FolderLockWait() {
+  return TheSeam().folderLockWait.value_or(FolderLock::kDefaultWait);
 }
 
 } // namespace tamblor

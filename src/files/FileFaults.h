@@ -4,11 +4,13 @@
 // operating system had refused it, so that every failure path can be tried,
 // and tells which file each call is about, so that a test can check the
 // order of a commit (each new file flushed before its rename, the folder
-// after the last one). Not for production use; with no hook set, each call
-// costs one test.
+// after the last one); and shortens the wait for a folder that another run
+// holds. Not for production use; with no hook set, each call costs one test.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,5 +44,12 @@ int InjectedFault(FileCall call, std::string_view path = {}, std::string_view ta
 int InjectedFaultOn(FileCall call, std::uintptr_t handle);
 // Remembers that handle was opened by path, while a hook is set.
 void NoteOpened(std::uintptr_t handle, std::string_view path);
+
+// Makes a FolderLock that is given no wait wait this long for a folder that
+// another run holds, so that a test of giving up takes no ten seconds;
+// std::nullopt brings back FolderLock::kDefaultWait. Not thread-safe: tests only.
+void SetFolderLockWait(std::optional<std::chrono::milliseconds> wait);
+// The wait of a FolderLock given none: the one set above, or kDefaultWait.
+std::chrono::milliseconds FolderLockWait();
 
 } // namespace tamblor

@@ -3,6 +3,7 @@
 
 #include "files/FileSystem.h"
 #include "files/ErrorInfo.h"
+#include "files/FileFaults.h"
 #include "files/NativeFile.h"
 #include "files/TemporaryFiles.h"
 
@@ -260,5 +261,8 @@ void StagedFile::FinishWriting() {
   }
   file.Close();
 }
+
+// The waiting itself is the platform's (NativeFilePosix.cpp, NativeFileWin32.cpp).
+FolderLock::FolderLock(const std::string& path) : FolderLock(path, FolderLockWait()) {}
 
 } // namespace tamblor

@@ -152,8 +152,10 @@ private:
 // holds it may take again.
 class FolderLock {
 public:
+  // The wait of a run, unless a test shortens it (SetFolderLockWait).
   static constexpr std::chrono::milliseconds kDefaultWait{10000};
-  explicit FolderLock(const std::string& path, std::chrono::milliseconds wait = kDefaultWait);
+  explicit FolderLock(const std::string& path);
+  FolderLock(const std::string& path, std::chrono::milliseconds wait);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;

@@ -1,12 +1,14 @@
 #pragma once
 
-// The operating system's file calls that FileSystem.cpp is built on, one
-// implementation per platform: NativeFilePosix.cpp, NativeFileWin32.cpp.
-// Internal to this folder.
+// The operating system's file calls that the file layer (FileSystem.cpp,
+// FileCommit.cpp, TemporaryFiles.cpp) is built on, one implementation per
+// platform: NativeFilePosix.cpp, NativeFileWin32.cpp, which also hold
+// FolderLock's waiting. Internal to this folder.
 //
-// Paths are UTF-8. Every call first asks the fault hook of FileFaults.h. A
-// call that fails returns false (or kNoHandle) and leaves its error code
-// for LastError(): errno on POSIX, GetLastError() on Windows.
+// Paths are UTF-8. A call of a kind that FileCall (FileFaults.h) names first
+// asks the fault hook. A call that fails returns false (or kNoHandle) and
+// leaves its error code for LastError(): errno on POSIX, GetLastError() on
+// Windows.
 
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
@@ -74,10 +76,10 @@ void Release(Handle handle) noexcept;
 
 // What is at path, following links, or what handle is open on.
 bool Query(const std::string& path, FileState& state);
+bool Query(Handle handle, FileState& state);
 // What has the name path itself: a symbolic link (or on Windows any other
 // reparse point) is FileKind::Link, never what it leads to.
 bool QueryName(const std::string& path, FileState& state);
-bool Query(Handle handle, FileState& state);
 
 // At most buffer.size() bytes; count is 0 at the end of the file.
 bool ReadSome(Handle handle, std::span<std::byte> buffer, std::size_t& count);
@@ -98,7 +100,7 @@ void StartFlush(Handle handle, std::uint64_t offset, std::uint64_t length) noexc
 // platform has them.
 bool SetPermissions(Handle handle, std::uint32_t permissions);
 
-// A second name to for the file at from.
+// Gives the file at from the second name to.
 bool Link(const std::string& from, const std::string& to);
 #ifdef _WIN32
 // Windows cannot rename or remove a second name of a file that another

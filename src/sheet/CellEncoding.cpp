@@ -4,7 +4,6 @@
 #include "spritefile/SpriteSizes.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 #include <vector>
 
@@ -17,54 +16,48 @@ SpriteRecord EncodeCell(const CellView& image, const CellView* mask) {
 }
 
 void EncodeCell(const CellView& image, const CellView* mask, SpriteRecord& sprite) {
-  // Every line packed and its kept span found first (line g = 0 is the cell's
-  // bottom one), so that only the rows the record keeps are made.
-  std::array<std::array<PixelWord, kCellSize>, kCellSize> words;
-  std::array<KeptSpan, kCellSize> kept;
-  const Rgb24 key = image.KeyColour();
-  for (std::int32_t g = 0; g < kCellSize; ++g) {
-    PackLine(image.Line(g), mask != nullptr ? mask->Line(g) : std::span<const Rgb24>(), key,
-             words[g]);
-    kept[g] = FindKept(words[g]);
-  }
-  // Sprite row i is cell line 63 − i.
-  const auto lineOfRow = [](std::int32_t i) { return kCellSize - 1 - i; };
-  const auto isEmpty = [&](std::int32_t i) {
-    return kept[lineOfRow(i)].first == kept[lineOfRow(i)].end;
-  };
-
   std::vector<SpriteRow> rows = std::move(sprite.rows);
+  rows.reserve(kCellSize);
+  const Rgb24 key = image.KeyColour();
+  std::int32_t left = kCellSize;
+  std::int32_t right = 0;
+  std::int32_t top = -1;   // the first line with words, once one is found
+  std::size_t encoded = 0; // rows from top on, the one encoded last included
+  std::size_t kept = 0;    // rows from top to the last one with words: bottom − top
+  // Sprite row i is cell line 63 − i (line 0 is the cell's bottom one). Each
+  // line is encoded into the row it becomes in the record; the empty lines
+  // above the first with words all go into row 0 until that one comes.
+  for (std::int32_t i = 0; i < kCellSize; ++i) {
+    if (encoded == rows.size()) {
+      rows.emplace_back();
+    }
+    SpriteRow& row = rows[encoded];
+    const std::int32_t g = kCellSize - 1 - i;
+    EncodeRow(image.Line(g), mask != nullptr ? mask->Line(g) : std::span<const Rgb24>(), key, row);
+    const bool empty = row.length == 0;
+    if (top < 0 && empty) {
+      continue;
+    }
+    if (top < 0) {
+      top = i;
+    }
+    ++encoded;
+    if (!empty) {
+      kept = encoded;
+      left = std::min(left, row.offset / 2);
+      right = std::max(right, (row.offset + row.length) / 2);
+    }
+  }
+  // Rows beyond the ones this cell keeps go; the others keep their storage.
+  rows.resize(kept);
+
   sprite = SpriteRecord{};
   sprite.width = kCellSize;
   sprite.height = kCellSize;
-  sprite.left = kCellSize;
-  sprite.right = 0;
-  std::int32_t top = 0;
-  while (top < kCellSize && isEmpty(top)) {
-    ++top;
-  }
-  std::int32_t bottom = kCellSize;
-  while (bottom > top && isEmpty(bottom - 1)) {
-    --bottom;
-  }
-  sprite.top = top;
-  sprite.bottom = bottom;
-  if (top == bottom) {
-    sprite.dataSize = kTrailerSize;
-    rows.clear();
-    sprite.rows = std::move(rows);
-    return;
-  }
-  // Rows beyond the ones this cell needs go; the others keep their storage.
-  rows.resize(static_cast<std::size_t>(bottom - top));
-  for (std::int32_t i = top; i < bottom; ++i) {
-    const std::int32_t g = lineOfRow(i);
-    if (!isEmpty(i)) {
-      sprite.left = std::min(sprite.left, static_cast<std::int32_t>(kept[g].first));
-      sprite.right = std::max(sprite.right, static_cast<std::int32_t>(kept[g].end));
-    }
-    SetKeptRow(rows[static_cast<std::size_t>(i - top)], words[g], kept[g]);
-  }
+  sprite.left = left;
+  sprite.right = right;
+  sprite.top = top < 0 ? kCellSize : top;
+  sprite.bottom = sprite.top + static_cast<std::int32_t>(kept);
   sprite.rows = std::move(rows);
   sprite.dataSize = RowDataSize(sprite.rows);
 }

@@ -28,18 +28,37 @@ void UnitsPictures::EncodeSprite(const GenerationOptions& options, int index,
   }
 }
 
+void GenerateSpriteFile(const std::string& unitsPath, const std::string& maskPath,
+                        const GenerationOptions& options, SpriteSink& sink) {
+  UnitsPictures pictures(unitsPath, maskPath);
+  SpriteRecord sprite; // its storage serves every sprite in turn
+  for (int index = 0; index < kSpriteCount; ++index) {
+    pictures.EncodeSprite(options, index, sprite);
+    sink.Add(sprite);
+  }
+}
+
+namespace {
+
+// The sprites kept, each a copy of the record lent.
+class ModelSink : public SpriteSink {
+public:
+  explicit ModelSink(SpriteFile& spriteFile) : spriteFile_(spriteFile) {}
+  void Add(const SpriteRecord& sprite) override { spriteFile_.sprites.push_back(sprite); }
+
+private:
+  SpriteFile& spriteFile_;
+};
+
+} // namespace
+
 SpriteFile GenerateSpriteFile(const std::string& unitsPath, const std::string& maskPath,
                               const GenerationOptions& options) {
-  UnitsPictures pictures(unitsPath, maskPath);
   SpriteFile spriteFile;
-  spriteFile.sprites.resize(kSpriteCount);
-  for (int index = 0; index < kSpriteCount; ++index) {
-    pictures.EncodeSprite(options, index, spriteFile.sprites[static_cast<std::size_t>(index)]);
-  }
-  spriteFile.offsets = OffsetTable(spriteFile);
-  spriteFile.indexStart = 0;
-  spriteFile.tableStart = kTableStart;
-  spriteFile.dataStart = kDataStart;
+  spriteFile.sprites.reserve(kSpriteCount);
+  ModelSink sink(spriteFile);
+  GenerateSpriteFile(unitsPath, maskPath, options, sink);
+  RebuildTable(spriteFile); // indexStart stays 0
   return spriteFile;
 }
 

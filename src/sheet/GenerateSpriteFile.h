@@ -47,9 +47,14 @@ private:
 };
 
 // Converts the sheet at unitsPath, with the mask at maskPath (empty: no
-// mask), into a complete SpriteFile: the 81 records of EncodeSprite, the
-// 406-entry table and the header words. Reads each file once and writes
-// nothing; raises as UnitsPictures does.
+// mask): its 81 sprites, encoded in order by EncodeSprite into one record
+// used again for each, go to sink one by one. Reads each file once and
+// writes nothing; raises as UnitsPictures does, and what sink raises.
+void GenerateSpriteFile(const std::string& unitsPath, const std::string& maskPath,
+                        const GenerationOptions& options, SpriteSink& sink);
+
+// The same conversion into a complete SpriteFile: the 81 records, the
+// 406-entry table and the header words (RebuildTable), indexStart 0.
 SpriteFile GenerateSpriteFile(const std::string& unitsPath, const std::string& maskPath,
                               const GenerationOptions& options);
 

@@ -1,5 +1,6 @@
 #include "sheet/RowEncoding.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
@@ -15,8 +16,6 @@ namespace tamblor {
 
 namespace {
 
-constexpr Rgb24 kMagenta{.blue = 255, .green = 0, .red = 255};
-
 // PackLine's lengths, checked where assertions are on.
 void CheckLines([[maybe_unused]] std::span<const Rgb24> imageLine,
                 [[maybe_unused]] std::span<const Rgb24> maskLine,
@@ -25,13 +24,13 @@ void CheckLines([[maybe_unused]] std::span<const Rgb24> imageLine,
   assert(maskLine.empty() || maskLine.size() == imageLine.size());
 }
 
-// Positions from..n − 1 of PackLinePlain.
+// Positions from..n − 1 of PackLine, one pixel at a time by the rule.
 void PackPlain(std::span<const Rgb24> imageLine, std::span<const Rgb24> maskLine,
                std::optional<Rgb24> key, std::span<PixelWord> words, std::size_t from) {
   for (std::size_t j = from; j < imageLine.size(); ++j) {
     const Rgb24 pixel = key && imageLine[j] == *key ? kMagenta : imageLine[j];
-    const bool marked = !maskLine.empty() && IsMarked(maskLine[j]);
-    words[j] = static_cast<PixelWord>(PackRgb555(pixel) | (marked ? kMaskFlag : 0U));
+    const PixelWord flag = maskLine.empty() ? PixelWord{0} : MaskFlag(PackRgb555(maskLine[j]));
+    words[j] = static_cast<PixelWord>(PackRgb555(pixel) | flag);
   }
 }
 
@@ -82,6 +81,23 @@ void PackPlanes(const Planes& p, __m128i& high, __m128i& low) {
                      _mm_and_si128(_mm_srli_epi16(p.blue, 3), _mm_set1_epi8(0x1F)));
 }
 
+// Whether adding 120 with saturation sets a byte's top bit exactly when
+// MaskFlag(PackRgb555(…)) flags a pixel with that byte in one channel: the OR
+// of a pixel's channels then tells whether any channel flags it.
+constexpr bool SaturationFlagsAsMaskFlag() {
+  for (unsigned v = 0; v < 256; ++v) {
+    const bool saturated = (std::min(v + 120U, 255U) & 0x80U) != 0;
+    const auto byte = static_cast<std::uint8_t>(v);
+    if (saturated != IsMarked({.blue = byte, .green = 0, .red = 0}) ||
+        saturated != IsMarked({.blue = 0, .green = byte, .red = 0}) ||
+        saturated != IsMarked({.blue = 0, .green = 0, .red = byte})) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(SaturationFlagsAsMaskFlag());
+
 // 0x80 in each byte whose mask pixel has a channel of 8 or more: adding 120
 // with saturation sets the top bit exactly then.
 inline __m128i MaskFlagBytes(const Rgb24* mask) {
@@ -129,12 +145,6 @@ std::size_t PackBlocks(const Rgb24* image, const Rgb24* mask, Rgb24 key, PixelWo
 #endif
 
 } // namespace
-
-void PackLinePlain(std::span<const Rgb24> imageLine, std::span<const Rgb24> maskLine,
-                   std::optional<Rgb24> key, std::span<PixelWord> words) {
-  CheckLines(imageLine, maskLine, words);
-  PackPlain(imageLine, maskLine, key, words, 0);
-}
 
 void PackLine(std::span<const Rgb24> imageLine, std::span<const Rgb24> maskLine,
               std::optional<Rgb24> key, std::span<PixelWord> words) {
@@ -212,8 +222,9 @@ KeptSpan FindKept(std::span<const PixelWord> words) {
   return {first, end};
 }
 
-SpriteRow EncodeRow(std::span<const Rgb24> imageLine, std::span<const Rgb24> maskLine) {
-  assert(!imageLine.empty() && imageLine.size() == maskLine.size());
+void EncodeRow(std::span<const Rgb24> imageLine, std::span<const Rgb24> maskLine,
+               std::optional<Rgb24> key, SpriteRow& row) {
+  assert(!imageLine.empty());
   constexpr std::size_t kInlineWords = 64; // a cell's line
   std::array<PixelWord, kInlineWords> inlineWords;
   std::vector<PixelWord> heapWords;
@@ -224,8 +235,8 @@ SpriteRow EncodeRow(std::span<const Rgb24> imageLine, std::span<const Rgb24> mas
     heapWords.resize(imageLine.size());
     words = heapWords;
   }
-  PackLine(imageLine, maskLine, std::nullopt, words);
-  return KeptRow(words, FindKept(words));
+  PackLine(imageLine, maskLine, key, words);
+  SetKeptRow(row, words, FindKept(words));
 }
 
 } // namespace tamblor

@@ -1,8 +1,8 @@
 #include "sheet/SheetCheck.h"
 
 #include "files/ErrorInfo.h"
-#include "sheet/UnitsBitmap.h"
 #include "sheet/RowEncoding.h"
+#include "sheet/UnitsBitmap.h"
 
 #include <algorithm>
 #include <array>
@@ -228,24 +228,13 @@ void CheckCell(const CellView& cell, const CellView* mask, int cellRow, int cell
   }
 }
 
-// Runs read, re-raising what it raises with path as its source: every error
-// of reading a picture names it, the platform's (a missing file) included.
-template <typename Read>
-decltype(auto) ReadingFrom(const std::string& path, Read&& read) {
-  try {
-    return read();
-  } catch (const ErrorInfo& error) {
-    throw error.WithSource(path);
-  }
-}
-
 // A sheet or mask open as the conversion opens it (the same checks and
 // errors), to read a row of cells at a time; and open once more for its
 // header and the lines of its top.
 struct OpenPicture {
   explicit OpenPicture(const std::string& path)
-      : cells(ReadingFrom(path, [&] { return CellRowReader(path); })),
-        rows(ReadingFrom(path, [&] { return BitmapRows(path); })) {}
+      : cells(NamingFailures(path, [&] { return CellRowReader(path); })),
+        rows(NamingFailures(path, [&] { return BitmapRows(path); })) {}
 
   CellRowReader cells;
   BitmapRows rows;
@@ -255,7 +244,7 @@ struct OpenPicture {
 
 SheetCheckResult CheckUnitsSheet(const std::string& unitsPath, const std::string& maskPath) {
   OpenPicture sheet(unitsPath);
-  const LineProbe probe = ReadingFrom(unitsPath, [&] { return ProbeLines(sheet.rows); });
+  const LineProbe probe = NamingFailures(unitsPath, [&] { return ProbeLines(sheet.rows); });
   std::optional<OpenPicture> mask;
   if (!maskPath.empty()) {
     mask.emplace(maskPath);
@@ -280,10 +269,10 @@ SheetCheckResult CheckUnitsSheet(const std::string& unitsPath, const std::string
   for (int cellRow = 0; cellRow < kCellsPerSide; ++cellRow) {
     for (int cellColumn = 0; cellColumn < kCellsPerSide; ++cellColumn) {
       const CellView cell =
-          ReadingFrom(unitsPath, [&] { return sheet.cells.Cell(cellRow, cellColumn); });
+          NamingFailures(unitsPath, [&] { return sheet.cells.Cell(cellRow, cellColumn); });
       if (mask) {
         const CellView maskCell =
-            ReadingFrom(maskPath, [&] { return mask->cells.Cell(cellRow, cellColumn); });
+            NamingFailures(maskPath, [&] { return mask->cells.Cell(cellRow, cellColumn); });
         CheckCell(cell, &maskCell, cellRow, cellColumn, result);
       } else {
         CheckCell(cell, nullptr, cellRow, cellColumn, result);

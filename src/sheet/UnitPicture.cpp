@@ -1,13 +1,14 @@
 #include "sheet/UnitPicture.h"
 
+#include "bitmap/Bitmap.h"
 #include "files/ErrorInfo.h"
 #include "sheet/CellEncoding.h"
 #include "sheet/UnitsBitmap.h"
-#include "bitmap/Bitmap.h"
 #include "spritefile/SpriteSizes.h"
 
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace tamblor {
 
@@ -70,24 +71,18 @@ void ReplaceSprite(SpriteFile& spriteFile, int index, SpriteRecord record) {
                           ", so the file cannot be written back with the rest unchanged.");
     }
   }
-  // Every table entry is an int32: the records, the new one among them,
-  // must still fit (summed in 64 bits, as the sizes come from a file).
-  std::int64_t total = RecordSize(record.dataSize);
-  for (std::size_t k = 0; k < spriteFile.sprites.size(); ++k) {
-    if (k != static_cast<std::size_t>(index)) {
-      total += RecordSize(spriteFile.sprites[k].dataSize);
-    }
-  }
+  // Every table entry is an int32: the records, the new one in place of the
+  // old, must still fit (summed in 64 bits, as the sizes come from a file).
+  std::vector<std::int32_t> dataSizes = DataSizes(spriteFile.sprites);
+  dataSizes[static_cast<std::size_t>(index)] = record.dataSize;
+  const std::int64_t total = RecordPositions(dataSizes).back();
   if (total > std::numeric_limits<std::int32_t>::max()) {
     throw ErrorInfo(errors::kInvalidSpriteFile, "",
                     "Invalid sprite file: its sprites would grow beyond the largest size the "
                     "file's table can hold.");
   }
   spriteFile.sprites[static_cast<std::size_t>(index)] = std::move(record);
-  spriteFile.offsets = OffsetTable(spriteFile);
-  spriteFile.tableStart = kTableStart;
-  spriteFile.dataStart =
-      kTableStart + kTableEntrySize * static_cast<std::int32_t>(spriteFile.offsets.size());
+  RebuildTable(spriteFile);
 }
 
 } // namespace tamblor

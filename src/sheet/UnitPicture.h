@@ -23,9 +23,9 @@ namespace tamblor {
 SpriteRecord ConvertUnitPicture(const std::string& picturePath, const std::string& maskPath,
                                 bool hideHealthBar, std::int16_t iconHeight);
 
-// Puts record at index in spriteFile, then rebuilds the offset table
-// (OffsetTable) and the header words tableStart and dataStart from the
-// records, as the conversion writes them; indexStart is kept. Every other
+// Puts record at index in spriteFile, then rebuilds the offset table and the
+// header words tableStart and dataStart from the records (RebuildTable), as
+// the conversion writes them; indexStart is kept. Every other
 // record stays as it was. Raises ErrorInfo 515 (empty source, for the caller
 // to name the file), leaving spriteFile unchanged, when it has no record at
 // index, when another record's dataSize is not what its rows take (the bytes

@@ -7,8 +7,8 @@
 // the sheet and mask with the options gives the same bytes; for any other
 // file it can represent, a file that the preview draws the same.
 
-#include "sheet/GenerateSpriteFile.h"
 #include "bitmap/Bitmap.h"
+#include "sheet/GenerateSpriteFile.h"
 #include "spritefile/SpriteFile.h"
 
 #include <optional>
@@ -19,7 +19,7 @@ namespace tamblor {
 
 // What fills every cell, so the conversion takes it as the cell's key colour
 // (the cell's top-left pixel) and makes it transparent: magenta.
-inline constexpr Rgb24 kUnpackKeyColour{.blue = 255, .green = 0, .red = 255};
+inline constexpr Rgb24 kUnpackKeyColour = kMagenta;
 // The grid lines of the sheet and of the mask: neither a key nor a mark.
 inline constexpr Rgb24 kUnpackLineColour{.blue = 128, .green = 128, .red = 128};
 // Mask pixels: white where a word has the mask flag, black elsewhere.

@@ -46,4 +46,17 @@ struct SpriteFile {
   friend bool operator==(const SpriteFile&, const SpriteFile&) = default;
 };
 
+// Takes the records of a sprite file one at a time, in file order: the
+// model, or the file written as they come. A record is lent for the call only.
+class SpriteSink {
+public:
+  virtual ~SpriteSink() = default;
+  virtual void Add(const SpriteRecord& sprite) = 0;
+
+protected:
+  SpriteSink() = default;
+  SpriteSink(const SpriteSink&) = default;
+  SpriteSink& operator=(const SpriteSink&) = default;
+};
+
 } // namespace tamblor

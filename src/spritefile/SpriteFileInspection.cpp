@@ -1,5 +1,6 @@
 #include "spritefile/SpriteFileInspection.h"
 
+#include "spritefile/SpriteSizes.h"
 
 #include <algorithm>
 
@@ -11,23 +12,6 @@ constexpr std::size_t kEntriesPerGroup = kEntriesPerRecord;
 
 std::string Text(std::int64_t value) {
   return std::to_string(value);
-}
-
-// The record positions that the table should hold: P(0) .. P(n), 64-bit.
-std::vector<std::int64_t> RecordPositions(const SpriteFile& spriteFile) {
-  std::vector<std::int64_t> positions{0};
-  for (const SpriteRecord& sprite : spriteFile.sprites) {
-    positions.push_back(positions.back() + RecordSize(sprite.dataSize));
-  }
-  return positions;
-}
-
-std::int64_t RowBytes(const SpriteRecord& sprite) {
-  std::int64_t sum = kTrailerSize;
-  for (const SpriteRow& row : sprite.rows) {
-    sum += RowSize(row.length);
-  }
-  return sum;
 }
 
 SpriteSummary Summarise(const SpriteFile& spriteFile, std::size_t index,
@@ -144,7 +128,7 @@ std::string TagProblem(const SpriteRecord& sprite) {
 }
 
 std::string DataSizeProblem(const SpriteRecord& sprite) {
-  const std::int64_t expected = RowBytes(sprite);
+  const std::int64_t expected = RowDataBytes(sprite.rows);
   return sprite.dataSize == expected
              ? std::string()
              : "dataSize " + Text(sprite.dataSize) + ", the rows give " + Text(expected);
@@ -200,7 +184,7 @@ bool SpriteFileInspection::AllHold() const {
 }
 
 SpriteFileInspection InspectSpriteFile(const SpriteFile& spriteFile) {
-  const std::vector<std::int64_t> positions = RecordPositions(spriteFile);
+  const std::vector<std::int64_t> positions = RecordPositions(DataSizes(spriteFile.sprites));
   SpriteFileInspection inspection;
   inspection.indexStart = spriteFile.indexStart;
   inspection.tableStart = spriteFile.tableStart;

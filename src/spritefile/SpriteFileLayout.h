@@ -3,6 +3,7 @@
 // The byte layout of a sprite file ("Static.spr"): three header words, the
 // offset table, then the records back to back, all little-endian and packed.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tamblor {
@@ -16,7 +17,16 @@ inline constexpr std::int32_t kTableEntrySize = 4;
 inline constexpr int kEntriesPerRecord = 5;
 inline constexpr int kOffsetEntries = kEntriesPerRecord * kSpriteCount + 1; // 406
 inline constexpr std::int32_t kTableStart = kHeaderWordsSize;
-inline constexpr std::int32_t kDataStart = kTableStart + kTableEntrySize * kOffsetEntries; // 1636
+
+// Where the records start when a table of tableEntries entries follows the
+// header words: 12 + 4 × tableEntries.
+[[nodiscard]] constexpr std::int64_t DataStartAfter(std::size_t tableEntries) {
+  return std::int64_t{kTableStart} +
+         std::int64_t{kTableEntrySize} * static_cast<std::int64_t>(tableEntries);
+}
+inline constexpr std::int32_t kDataStart =
+    static_cast<std::int32_t>(DataStartAfter(kOffsetEntries));
+static_assert(kDataStart == 1636);
 
 // A record: reserved[16], width, height, left, top, right, bottom, tag,
 // dataSize (45 bytes), then its rows (only when dataSize > 10) and a 10-byte
@@ -41,8 +51,8 @@ inline constexpr std::int32_t kMaxSpriteLines = 1024;
   return std::int64_t{kRecordFixedSize} + dataSize;
 }
 
-// Bytes a row of length bytes of pixel words takes in the file.
-[[nodiscard]] constexpr std::int64_t RowSize(std::int32_t length) {
+// Bytes a row of length bytes of pixel words (2 per word) takes in the file.
+[[nodiscard]] constexpr std::int64_t RowSize(std::int64_t length) {
   return std::int64_t{kRowHeaderSize} + length;
 }
 

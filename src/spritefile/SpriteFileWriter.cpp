@@ -2,7 +2,9 @@
 
 #include "files/FileCommit.h"
 #include "files/LittleEndian.h"
+#include "spritefile/SpriteSizes.h"
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -11,8 +13,9 @@ namespace tamblor {
 
 namespace {
 
-// Bytes that StreamSpriteFile hands to the file at a time.
-constexpr std::size_t kStreamBlockSize = std::size_t{128} << 10U;
+// Bytes that WriteSpriteFile hands to the file at a time: from the file's
+// start, so that every block lands on whole pages of it.
+constexpr std::size_t kFileBlockSize = std::size_t{128} << 10U;
 
 // A buffer sized in advance. A store past its end, or a buffer left short, is
 // a fault of the size computation: it raises (std::logic_error) in every
@@ -49,6 +52,27 @@ private:
 };
 
 template <typename Writer>
+void PutRecord(Writer& out, const SpriteRecord& sprite) {
+  out.PutBytes(sprite.reserved); // record bytes 0–15
+  out.Put32(sprite.width);       // 16
+  out.Put32(sprite.height);      // 20
+  out.Put32(sprite.left);        // 24
+  out.Put32(sprite.top);         // 28
+  out.Put32(sprite.right);       // 32
+  out.Put32(sprite.bottom);      // 36
+  out.Put8(sprite.tag);          // 40, no alignment gap after it
+  out.Put32(sprite.dataSize);    // 41
+  if (sprite.dataSize > kTrailerSize) {
+    for (const SpriteRow& row : sprite.rows) {
+      out.Put32(row.offset, row.length);
+      out.Put16s(row.pixels);
+    }
+  }
+  out.PutBytes(sprite.trailer);
+}
+
+// The header words and the table, as the file starts.
+template <typename Writer>
 void PutHeaderAndTable(Writer& out, std::int32_t indexStart, std::int32_t tableStart,
                        std::int32_t dataStart, std::span<const std::int32_t> offsets) {
   out.Put32(indexStart);
@@ -59,45 +83,72 @@ void PutHeaderAndTable(Writer& out, std::int32_t indexStart, std::int32_t tableS
   }
 }
 
-template <typename Writer>
-void PutRecord(Writer& out, const SpriteRecord& sprite) {
-  out.PutBytes(sprite.reserved); // record bytes 0–15
-  out.Put32(sprite.width);     // 16
-  out.Put32(sprite.height);    // 20
-  out.Put32(sprite.left);      // 24
-  out.Put32(sprite.top);       // 28
-  out.Put32(sprite.right);     // 32
-  out.Put32(sprite.bottom);    // 36
-  out.Put8(sprite.tag);          // 40, no alignment gap after it
-  out.Put32(sprite.dataSize);  // 41
-  if (sprite.dataSize > kTrailerSize) {
-    for (const SpriteRow& row : sprite.rows) {
-      out.Put32(row.offset, row.length);
-      out.Put16s(row.pixels);
-    }
-  }
-  out.PutBytes(sprite.trailer);
-}
-
 // Exactly the number of bytes SerializeSpriteFile writes.
 std::size_t SerializedSize(const SpriteFile& spriteFile) {
-  std::size_t size = kHeaderWordsSize + kTableEntrySize * spriteFile.offsets.size();
+  std::int64_t size = DataStartAfter(spriteFile.offsets.size());
   for (const SpriteRecord& sprite : spriteFile.sprites) {
     size += kSmallestRecord;
     if (sprite.dataSize > kTrailerSize) {
       for (const SpriteRow& row : sprite.rows) {
-        size += kRowHeaderSize + 2 * row.pixels.size();
+        size += RowSize(2 * static_cast<std::int64_t>(row.pixels.size()));
       }
     }
   }
-  return size;
+  return static_cast<std::size_t>(size);
 }
+
+// The records as they come, into the staged file after the room kept for the
+// front; the front once they are all in.
+class FileSink : public SpriteSink {
+public:
+  FileSink(StagedFile& file, int spriteCount)
+      : file_(file), output_(file), out_(std::make_unique<Writer>(output_)),
+        front_(static_cast<std::size_t>(DataStartAfter(
+            std::size_t{kEntriesPerRecord} * static_cast<std::size_t>(spriteCount) + 1))),
+        spriteCount_(static_cast<std::size_t>(spriteCount)) {
+    dataSizes_.reserve(spriteCount_);
+    // Zeros keep the front's place, in the first block, so that every block
+    // lands on whole pages of the file.
+    out_->PutBytes(std::vector<std::byte>(front_));
+  }
+
+  void Add(const SpriteRecord& sprite) override {
+    if (dataSizes_.size() == spriteCount_) {
+      throw std::logic_error("More sprites written than the sprite file was begun for");
+    }
+    PutRecord(*out_, sprite);
+    dataSizes_.push_back(sprite.dataSize);
+  }
+
+  void Finish() {
+    if (dataSizes_.size() != spriteCount_) {
+      throw std::logic_error("Fewer sprites written than the sprite file was begun for");
+    }
+    out_->Flush();
+    SizedBuffer frontBytes(front_);
+    LittleEndianWriter<SizedBuffer, 4000> frontOut(frontBytes);
+    PutHeaderAndTable(frontOut, 0, kTableStart, static_cast<std::int32_t>(front_),
+                      OffsetTableFor(dataSizes_));
+    frontOut.Flush();
+    file_.WriteAt(0, frontBytes.Take());
+  }
+
+private:
+  using Writer = LittleEndianWriter<FileOutput, kFileBlockSize>;
+  StagedFile& file_;
+  FileOutput output_;
+  std::unique_ptr<Writer> out_; // its block is large: on the heap
+  std::size_t front_;           // bytes of the header words and the table
+  std::size_t spriteCount_;
+  std::vector<std::int32_t> dataSizes_;
+};
 
 } // namespace
 
 std::vector<std::byte> SerializeSpriteFile(const SpriteFile& spriteFile) {
   SizedBuffer buffer(SerializedSize(spriteFile));
-  LittleEndianWriter<SizedBuffer, 4000> out(buffer); // a few KiB: joining a block costs little per byte
+  // Blocks of a few KiB: joining them costs little per byte.
+  LittleEndianWriter<SizedBuffer, 4000> out(buffer);
   PutHeaderAndTable(out, spriteFile.indexStart, spriteFile.tableStart, spriteFile.dataStart,
                     spriteFile.offsets);
   for (const SpriteRecord& sprite : spriteFile.sprites) {
@@ -107,54 +158,14 @@ std::vector<std::byte> SerializeSpriteFile(const SpriteFile& spriteFile) {
   return buffer.Take();
 }
 
-std::vector<std::int32_t> OffsetTableFromPositions(std::span<const std::int32_t> positions) {
-  std::vector<std::int32_t> table;
-  if (positions.empty()) {
-    return table;
-  }
-  table.reserve(kEntriesPerRecord * (positions.size() - 1) + 1);
-  for (const std::int32_t position : positions.first(positions.size() - 1)) {
-    table.insert(table.end(), kEntriesPerRecord, position);
-  }
-  table.push_back(positions.back());
-  return table;
-}
-
-void StreamSpriteFile(StagedFile& file, int spriteCount,
-                      const std::function<const SpriteRecord&(int)>& spriteAt) {
+void WriteSpriteFile(StagedFile& file, int spriteCount,
+                     const std::function<void(SpriteSink&)>& produce) {
   if (file.Length() != 0 || spriteCount < 0) {
-    throw std::logic_error("Sprite file streamed into a file that is not empty");
+    throw std::logic_error("Sprite file written into a file that is not empty");
   }
-  const std::size_t tableEntries =
-      std::size_t{kEntriesPerRecord} * static_cast<std::size_t>(spriteCount) + 1;
-  const auto dataStart =
-      static_cast<std::int32_t>(kHeaderWordsSize + kTableEntrySize * tableEntries);
-  // The front is written last, once the records' positions are known.
-  FileOutput output(file);
-  auto out = std::make_unique<LittleEndianWriter<FileOutput, kStreamBlockSize>>(output);
-  // The front is written last, once the records' positions are known; until
-  // then zeros keep its place, in the first block, so that every block
-  // lands on whole pages of the file.
-  const std::vector<std::byte> front(static_cast<std::size_t>(dataStart));
-  out->PutBytes(front);
-  std::vector<std::int32_t> positions{0};
-  positions.reserve(static_cast<std::size_t>(spriteCount) + 1);
-  for (int index = 0; index < spriteCount; ++index) {
-    const SpriteRecord& sprite = spriteAt(index);
-    PutRecord(*out, sprite);
-    positions.push_back(positions.back() + static_cast<std::int32_t>(RecordSize(sprite.dataSize)));
-  }
-  out->Flush();
-
-  SizedBuffer frontBytes(front.size());
-  LittleEndianWriter<SizedBuffer, 4000> frontOut(frontBytes);
-  PutHeaderAndTable(frontOut, 0, kTableStart, dataStart, OffsetTableFromPositions(positions));
-  frontOut.Flush();
-  file.WriteAt(0, frontBytes.Take());
-}
-
-void WriteSpriteFile(const std::string& path, const SpriteFile& spriteFile) {
-  WriteFileAtomically(path, SerializeSpriteFile(spriteFile));
+  FileSink sink(file, spriteCount);
+  produce(sink);
+  sink.Finish();
 }
 
 } // namespace tamblor

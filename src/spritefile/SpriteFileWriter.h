@@ -3,10 +3,7 @@
 #include "spritefile/SpriteFile.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
-#include <span>
-#include <string>
 #include <vector>
 
 namespace tamblor {
@@ -19,24 +16,16 @@ class StagedFile;
 // as they are; checks and repairs nothing.
 std::vector<std::byte> SerializeSpriteFile(const SpriteFile& spriteFile);
 
-// Replaces the file at path with SerializeSpriteFile(spriteFile), all or
-// nothing: on failure it raises ErrorInfo (platform number, program title as
-// source), a file already at path is left as it was and no temporary file stays.
-void WriteSpriteFile(const std::string& path, const SpriteFile& spriteFile);
-
-// The offset table for records at these positions (counted from dataStart,
-// the last one where the records end): each record's position five times,
-// then the closing entry. Empty for no positions.
-std::vector<std::int32_t> OffsetTableFromPositions(std::span<const std::int32_t> positions);
-
-// Writes into file, which must be empty, the sprite file of spriteCount
-// records that spriteAt(0), spriteAt(1), … return in turn, as
-// SerializeSpriteFile would for them with indexStart 0, the table after the
-// header words and the records after the table. Each record is needed only
-// until the next call, so one record can be reused for all, and the bytes go
-// to the file in blocks as they come: no copy of the whole file is held.
-// Raises what file's writes raise.
-void StreamSpriteFile(StagedFile& file, int spriteCount,
-                      const std::function<const SpriteRecord&(int)>& spriteAt);
+// Writes into file, which must be empty, the sprite file of the spriteCount
+// records that produce hands, in turn, to the sink it is given: the bytes
+// SerializeSpriteFile gives for them with indexStart 0 and the table and
+// header words of RebuildTable. Each record's bytes go to the file in blocks
+// as it comes, and is needed only until Add returns (one record can be
+// reused for all); the header words and table take their place at the front
+// once the last record is in. No copy of the whole file is held.
+// Raises what produce and file's writes raise; std::logic_error when file is
+// not empty or produce hands on another number of records.
+void WriteSpriteFile(StagedFile& file, int spriteCount,
+                     const std::function<void(SpriteSink&)>& produce);
 
 } // namespace tamblor

@@ -50,16 +50,6 @@ public:
   // item's text, flag i from check box i.
   [[nodiscard]] GenerationOptions ReadOptions() const;
 
-  // The controls, owned by the window through Qt's parent links.
-  QLineEdit* txtUnits = nullptr;
-  QPushButton* cmdBrowse = nullptr;
-  QPushButton* cmdOK = nullptr;
-  QPushButton* cmdExit = nullptr;
-  QGroupBox* fraShield = nullptr;
-  std::array<QCheckBox*, kSpriteCount> chkShield{};
-  QLabel* lblHeight = nullptr;
-  QComboBox* cboHeight = nullptr;
-
 protected:
   // Escape presses cmdExit; Enter presses the push button that has the focus.
   void keyPressEvent(QKeyEvent* event) override;
@@ -81,6 +71,17 @@ private:
   // Accepts event and returns the dropped file's path when the window takes
   // it; ignores event otherwise.
   std::optional<QString> AnswerDrag(QDropEvent* event) const;
+
+  // The controls, owned by the window through Qt's parent links; each has
+  // its member's name as its object name (chkShield_0 to chkShield_80).
+  QLineEdit* txtUnits = nullptr;
+  QPushButton* cmdBrowse = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdExit = nullptr;
+  QGroupBox* fraShield = nullptr;
+  std::array<QCheckBox*, kSpriteCount> chkShield{};
+  QLabel* lblHeight = nullptr;
+  QComboBox* cboHeight = nullptr;
 
   std::unique_ptr<MessageBoxes> messageBoxes_;
   std::unique_ptr<OpenDialog> openDialog_;

@@ -1,6 +1,6 @@
+#include "bitmap/Bitmap.h"
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
-#include "bitmap/Bitmap.h"
 #include "support/BitmapWriter.h"
 #include "support/Faults.h"
 #include "support/PlatformErrors.h"
@@ -336,15 +336,6 @@ TEST_P(BadBitmapTest, ReadBitmapRefusesWithPathAsSourceAndClosesTheFile) {
   EXPECT_TRUE(openFiles.AllClosed());
 }
 
-TEST_P(BadBitmapTest, ParseBitmapRefusesWithItsSource) {
-  const std::vector<std::byte> bytes = GetParam().make();
-  const auto error = CaughtError([&] { (void)ParseBitmap(bytes, "sheets/Units.BMP"); });
-  ASSERT_TRUE(error.has_value()) << "the bytes were parsed";
-  EXPECT_EQ(error->Number(), GetParam().number);
-  EXPECT_EQ(error->Source(), "sheets/Units.BMP");
-  EXPECT_EQ(error->Description(), DescriptionOf(GetParam().number));
-}
-
 INSTANTIATE_TEST_SUITE_P(Refused, BadBitmapTest, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -390,19 +381,14 @@ TEST(ReadBitmapTest, HugeDimensionsInATinyFileFailBeforeAnyAllocation) {
   BitmapFiles files;
   const std::string path = files.Write("huge.bmp", bytes);
 
-  std::optional<ErrorInfo> fromFile;
-  std::optional<ErrorInfo> fromMemory;
+  std::optional<ErrorInfo> error;
   {
     const AddressSpaceCap cap(std::uint64_t{1} << 30U);
-    fromFile = CaughtError([&] { (void)ReadBitmap(path); });
-    fromMemory = CaughtError([&] { (void)ParseBitmap(bytes, "huge.bmp"); });
+    error = CaughtError([&] { (void)ReadBitmap(path); });
   }
-  ASSERT_TRUE(fromFile.has_value());
-  EXPECT_EQ(fromFile->Number(), errors::kInvalidBitmap);
-  EXPECT_EQ(fromFile->Source(), path);
-  ASSERT_TRUE(fromMemory.has_value());
-  EXPECT_EQ(fromMemory->Number(), errors::kInvalidBitmap);
-  EXPECT_EQ(fromMemory->Source(), "huge.bmp");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->Number(), errors::kInvalidBitmap);
+  EXPECT_EQ(error->Source(), path);
 }
 
 TEST(ReadBitmapTest, MissingFileGivesFileNotFoundWithPathAsSource) {
@@ -416,29 +402,16 @@ TEST(ReadBitmapTest, MissingFileGivesFileNotFoundWithPathAsSource) {
 }
 
 // ---------------------------------------------------------------------------
-// Files the reader must read, through both entry points.
+// Files the reader must read.
 
-struct Loaded {
-  BitmapImage fromFile;
-  BitmapImage fromMemory;
-};
-
-Loaded LoadBoth(const std::vector<std::byte>& bytes) {
+// The picture that bytes hold, read from a file by ReadBitmap.
+BitmapImage Load(const std::vector<std::byte>& bytes) {
   BitmapFiles files;
-  const std::string path = files.Write("picture.bmp", bytes);
-  return {ReadBitmap(path), ParseBitmap(bytes, path)};
+  return ReadBitmap(files.Write("picture.bmp", bytes));
 }
 
-void ExpectBothShow(const std::vector<std::byte>& bytes, const Picture& picture) {
-  const Loaded loaded = LoadBoth(bytes);
-  {
-    SCOPED_TRACE("ReadBitmap");
-    ExpectGridShows(loaded.fromFile.grid, picture);
-  }
-  {
-    SCOPED_TRACE("ParseBitmap");
-    ExpectGridShows(loaded.fromMemory.grid, picture);
-  }
+void ExpectShows(const std::vector<std::byte>& bytes, const Picture& picture) {
+  ExpectGridShows(Load(bytes).grid, picture);
 }
 
 struct RowLengthCase {
@@ -461,7 +434,7 @@ TEST_P(RowLengthTest, PadBringsRowsToTheirLengthAndPixelsLandInPlace) {
   std::vector<std::byte> bytes = EncodeBitmap(picture);
   ASSERT_EQ(bytes.size(), 54 + kHeight * rowLength);
   FillPadBytes(bytes, 54, width, kHeight);
-  ExpectBothShow(bytes, picture);
+  ExpectShows(bytes, picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(WidthsOneToFive, RowLengthTest,
@@ -478,14 +451,14 @@ TEST(ReadBitmapTest, UnitsSheetSizeFileHasBottomRowFirst) {
   std::vector<std::byte> bytes = EncodeBitmap(picture);
   ASSERT_EQ(bytes.size(), 1'031'414U);
   FillPadBytes(bytes, 54, 586, 586);
-  ExpectBothShow(bytes, picture);
+  ExpectShows(bytes, picture);
 
-  const Loaded loaded = LoadBoth(bytes);
-  EXPECT_EQ(loaded.fromFile.grid.At(0, 0), PatternAt(0, 585));
-  EXPECT_EQ(loaded.fromFile.grid.At(585, 585), PatternAt(585, 0));
-  EXPECT_EQ(loaded.fromFile.header.biWidth, 586);
-  EXPECT_EQ(loaded.fromFile.header.biHeight, 586);
-  EXPECT_EQ(loaded.fromFile.header.bfSize, 1'031'414);
+  const BitmapImage loaded = Load(bytes);
+  EXPECT_EQ(loaded.grid.At(0, 0), PatternAt(0, 585));
+  EXPECT_EQ(loaded.grid.At(585, 585), PatternAt(585, 0));
+  EXPECT_EQ(loaded.header.biWidth, 586);
+  EXPECT_EQ(loaded.header.biHeight, 586);
+  EXPECT_EQ(loaded.header.bfSize, 1'031'414);
 }
 
 // Width and height at the largest value the limits allow, once with and once
@@ -496,7 +469,7 @@ TEST(ReadBitmapTest, DimensionsOf32768AreRead) {
     const Picture picture = PatternPicture(width, height);
     std::vector<std::byte> bytes = EncodeBitmap(picture);
     FillPadBytes(bytes, 54, width, height);
-    ExpectBothShow(bytes, picture);
+    ExpectShows(bytes, picture);
   }
 }
 
@@ -519,11 +492,11 @@ TEST_P(HeaderKindTest, RowsAreReadFromTheirOffsetAfterALargerInfoHeader) {
       EncodeBitmap(picture, {.infoHeaderSize = infoHeaderSize, .bitCount = 24});
   ASSERT_EQ(GetInt32(bytes, 10), 14 + infoHeaderSize);
   FillPadBytes(bytes, 14 + static_cast<std::size_t>(infoHeaderSize), width, kHeight);
-  ExpectBothShow(bytes, picture);
+  ExpectShows(bytes, picture);
 
-  const Loaded loaded = LoadBoth(bytes);
-  EXPECT_EQ(loaded.fromFile.header.bfOffBits, 14 + infoHeaderSize);
-  EXPECT_EQ(loaded.fromFile.header.biSize, infoHeaderSize);
+  const BitmapImage loaded = Load(bytes);
+  EXPECT_EQ(loaded.header.bfOffBits, 14 + infoHeaderSize);
+  EXPECT_EQ(loaded.header.biSize, infoHeaderSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(InfoHeaders, HeaderKindTest,
@@ -543,7 +516,7 @@ TEST(ReadBitmapTest, RowsStartAfterTheHeaderWhenTheOffsetIsNotBeyondIt) {
     SCOPED_TRACE(offBits);
     std::vector<std::byte> bytes = EncodeBitmap(picture);
     PutInt32(bytes, 10, offBits);
-    ExpectBothShow(bytes, picture);
+    ExpectShows(bytes, picture);
   }
 }
 
@@ -562,9 +535,9 @@ TEST(ReadBitmapTest, UnusedHeaderFieldsAreKeptAsReadAndChangeNothing) {
   // Bytes after the last row, counted in bfSize, are not pixels either.
   bytes.insert(bytes.end(), 6, std::byte{0x77});
   SetFileSizeField(bytes);
-  ExpectBothShow(bytes, picture);
+  ExpectShows(bytes, picture);
 
-  const BitmapHeader header = LoadBoth(bytes).fromFile.header;
+  const BitmapHeader header = Load(bytes).header;
   EXPECT_EQ(header.bfType[0], 'B');
   EXPECT_EQ(header.bfType[1], 'M');
   EXPECT_EQ(header.bfSize, static_cast<std::int32_t>(bytes.size()));

@@ -1,5 +1,6 @@
 #include "bitmap/BitmapWriter.h"
 #include "bitmap/Bitmap.h"
+#include "files/LittleEndian.h"
 #include "support/BitmapWriter.h"
 #include "support/TempFolder.h"
 
@@ -7,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -28,12 +30,11 @@ PixelGrid PatternGrid(std::int32_t height, std::int32_t width) {
 }
 
 std::uint32_t Get32(const std::vector<std::byte>& bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(test::GetInt32(bytes, at));
+  return LoadU32LE(std::span(bytes).subspan(at).first<4>());
 }
 
 std::uint16_t Get16(const std::vector<std::byte>& bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(std::to_integer<unsigned>(bytes[at]) |
-                                    (std::to_integer<unsigned>(bytes[at + 1]) << 8U));
+  return LoadU16LE(std::span(bytes).subspan(at).first<2>());
 }
 
 void ExpectSameGrid(const PixelGrid& actual, const PixelGrid& expected) {
@@ -65,7 +66,6 @@ TEST(BitmapWriterTest, ReadsBackIdenticallyForEveryPadding) {
       const std::string path = folder.File("grid.bmp");
       test::WriteBytes(path, bytes);
       ExpectSameGrid(ReadBitmap(path).grid, grid);
-      ExpectSameGrid(ParseBitmap(bytes, "memory").grid, grid);
     }
   }
 }
@@ -106,10 +106,13 @@ TEST(BitmapWriterTest, AgreesWithTheTestEncoderOnThePixels) {
           .blue = static_cast<std::uint8_t>(x), .green = 9, .red = static_cast<std::uint8_t>(y)};
     }
   }
-  const BitmapImage expected = ParseBitmap(test::EncodeBitmap(picture), "expected");
-  const std::vector<std::byte> bytes = SerializeBitmap(expected.grid);
-  ExpectSameGrid(ParseBitmap(bytes, "written").grid, expected.grid);
-  EXPECT_EQ(ParseBitmap(bytes, "written").grid.At(3, 5), (Rgb24{.blue = 5, .green = 9, .red = 0}));
+  test::TempFolder folder;
+  test::WriteBitmap(folder.File("expected.bmp"), picture);
+  const BitmapImage expected = ReadBitmap(folder.File("expected.bmp"));
+  test::WriteBytes(folder.File("written.bmp"), SerializeBitmap(expected.grid));
+  const BitmapImage written = ReadBitmap(folder.File("written.bmp"));
+  ExpectSameGrid(written.grid, expected.grid);
+  EXPECT_EQ(written.grid.At(3, 5), (Rgb24{.blue = 5, .green = 9, .red = 0}));
 }
 
 TEST(BitmapWriterTest, RefusesSizesTheReaderRefuses) {

@@ -1,6 +1,5 @@
 #include "cli/DecimalNumber.h"
 #include "cli/CliRunner.h"
-#include "cli/HideList.h"
 
 #include <gtest/gtest.h>
 
@@ -69,16 +68,6 @@ TEST(DecimalNumberTest, ShownArgumentQuotesWhatWouldNotShow) {
   EXPECT_EQ(ShownArgument(""), "\"\"");
   EXPECT_EQ(ShownArgument("5 "), "\"5 \"");
   EXPECT_EQ(ShownArgument("\t5"), "\"\t5\"");
-}
-
-TEST(DecimalNumberTest, HideListReadsDecimalIndices) {
-  std::array<bool, kSpriteCount> expected{};
-  expected[8] = expected[9] = expected[10] = expected[80] = true;
-  EXPECT_EQ(ParseHideList("08-010,080"), expected);
-  for (const std::string text :
-       {"0x1", "+1", " 1", "1 ", "1, 2", "1e1", "1-0x2", "81", "99999999999999999999", "1--2"}) {
-    EXPECT_EQ(ParseHideList(text), std::nullopt) << text;
-  }
 }
 
 struct UsageCase {

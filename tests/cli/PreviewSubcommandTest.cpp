@@ -1,8 +1,8 @@
 #include "cli/CliRunner.h"
 #include "cli/PngWriter.h"
 #include "files/ErrorInfo.h"
-#include "spritefile/SpriteFileWriter.h"
 #include "sheet/SpritePreview.h"
+#include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/PlatformErrors.h"
 #include "support/SpecialFiles.h"
@@ -175,7 +175,7 @@ protected:
     spriteFile_.sprites[40].top += 960;
     spriteFile_.sprites[40].bottom += 960;
     test::CompleteTable(spriteFile_);
-    WriteSpriteFile(spritePath_, spriteFile_);
+    test::WriteBytes(spritePath_, SerializeSpriteFile(spriteFile_));
   }
 
   test::TempFolder folder_;

@@ -2,12 +2,9 @@
 // quoted so that the platform's shell hands it over unchanged.
 
 #include "cli/RebuildLine.h"
-#include "cli/HideList.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -75,22 +72,6 @@ TEST(RebuildCommandTest, OptionsOnlyWhenNeededAndThePathLast) {
 #else
   EXPECT_EQ(ShellQuoted("a b.bmp"), PosixShellQuoted("a b.bmp"));
 #endif
-}
-
-TEST(RebuildCommandTest, HideListTextReadsBackAsTheSameUnits) {
-  std::array<bool, kSpriteCount> all{};
-  all.fill(true);
-  EXPECT_EQ(HideListText(all), "0-80");
-  EXPECT_EQ(HideListText({}), "");
-  // What --hide reads back, for every pattern of neighbours.
-  std::mt19937 random(7);
-  for (int round = 0; round < 200; ++round) {
-    std::array<bool, kSpriteCount> flags{};
-    for (bool& flag : flags) {
-      flag = random() % (round % 4 + 2) == 0;
-    }
-    EXPECT_EQ(ParseHideList(HideListText(flags)), flags) << HideListText(flags);
-  }
 }
 
 TEST(RebuildCommandTest, PosixQuotingIsSingleQuotes) {

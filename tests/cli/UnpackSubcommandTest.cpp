@@ -1,11 +1,10 @@
 #include "cli/UnpackSubcommand.h"
+#include "bitmap/BitmapWriter.h"
 #include "cli/CliRunner.h"
-#include "cli/HideList.h"
 #include "cli/RebuildLine.h"
 #include "command/ConvertCommand.h"
 #include "sheet/GenerateSpriteFile.h"
 #include "sheet/UnpackSpriteFile.h"
-#include "bitmap/BitmapWriter.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/PlatformErrors.h"
@@ -291,7 +290,7 @@ TEST_F(UnpackCommandTest, AFileASheetCannotHoldIsRefusedWithEveryReason) {
   spriteFile.sprites[20].rows = {SpriteRow{0, 2, {0x1234}}};
   spriteFile.sprites[20].dataSize = 20;
   test::CompleteTable(spriteFile);
-  WriteSpriteFile(spritePath_, spriteFile);
+  test::WriteBytes(spritePath_, SerializeSpriteFile(spriteFile));
   const CliRun run = Unpack(unitsPath_, true);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");

@@ -156,10 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, BackupQuestionTest,
     ::testing::Values(BackupCase{"Yes", BackupAnswer::Yes, CommandOutcome::Succeeded, "current",
                                  true, kSuccessText},
-                      BackupCase{"No", BackupAnswer::No, CommandOutcome::Succeeded, "older",
-                                 true, kSuccessText},
-                      BackupCase{"Cancel", BackupAnswer::Cancel, CommandOutcome::Aborted,
-                                 "older", false, kAbortedText}),
+                      BackupCase{"No", BackupAnswer::No, CommandOutcome::Succeeded, "older", true,
+                                 kSuccessText},
+                      BackupCase{"Cancel", BackupAnswer::Cancel, CommandOutcome::Aborted, "older",
+                                 false, kAbortedText}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConvertCommandTest, FailedConversionTouchesNoFile) {

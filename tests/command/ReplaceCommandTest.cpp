@@ -47,7 +47,7 @@ protected:
   }
 
   CommandOutcome Run(int index = kIndex, bool hide = false,
-                        std::int16_t height = kDefaultIconHeight) {
+                     std::int16_t height = kDefaultIconHeight) {
     return RunReplace(spritePath_, index, picturePath_, hide, height, dialogs_);
   }
 
@@ -175,8 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BackupCase{"Yes", BackupAnswer::Yes, CommandOutcome::Succeeded, true, true, true},
         BackupCase{"No", BackupAnswer::No, CommandOutcome::Succeeded, false, true, true},
-        BackupCase{"Cancel", BackupAnswer::Cancel, CommandOutcome::Aborted, false, false,
-                   false}),
+        BackupCase{"Cancel", BackupAnswer::Cancel, CommandOutcome::Aborted, false, false, false}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ReplaceCommandTest, MismatchedMaskIsRefusedAndNothingChanges) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -120,6 +121,38 @@ TEST(FolderLockTest, ASecondHolderWaitsThenGivesUpWithAClearMessage) {
   EXPECT_EQ(error->Number(), platform_errors::kPermissionDenied);
   EXPECT_EQ(error->Description(), kFolderBusyText);
   EXPECT_EQ(folder.Listing(), std::vector<std::string>{}); // nothing left behind
+}
+
+// Tests that make a run give up shorten its wait through the seam; runs
+// themselves wait ten seconds.
+TEST(FolderLockTest, ALockGivenNoWaitWaitsAsLongAsTheSeamSays) {
+  EXPECT_EQ(FolderLockWait(), FolderLock::kDefaultWait);
+  EXPECT_EQ(FolderLock::kDefaultWait, std::chrono::seconds(10));
+  struct WaitReset {
+    WaitReset(const WaitReset&) = delete;
+    WaitReset& operator=(const WaitReset&) = delete;
+    explicit WaitReset(std::chrono::milliseconds wait) { SetFolderLockWait(wait); }
+    ~WaitReset() { SetFolderLockWait(std::nullopt); }
+  };
+  constexpr std::chrono::milliseconds kShortWait{200};
+  test::TempFolder folder;
+  {
+    const WaitReset shortened(kShortWait);
+    EXPECT_EQ(FolderLockWait(), kShortWait);
+    const FolderLock first(folder.File("Static.spr"));
+    std::optional<ErrorInfo> error;
+    std::chrono::steady_clock::duration waited{};
+    std::thread([&] {
+      const auto start = std::chrono::steady_clock::now();
+      error = CaughtError([&] { const FolderLock second(folder.File("Static.spr")); });
+      waited = std::chrono::steady_clock::now() - start;
+    }).join();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Description(), kFolderBusyText);
+    EXPECT_GE(waited, kShortWait / 2); // timers may round; no lock is given up at once
+    EXPECT_LT(waited, std::chrono::seconds(5));
+  }
+  EXPECT_EQ(FolderLockWait(), FolderLock::kDefaultWait);
 }
 
 TEST(FolderLockTest, IsFreeAgainOnceReleased) {

@@ -3,8 +3,8 @@
 
 #include "sheet/CellEncoding.h"
 
-#include "sheet/RowEncoding.h"
 #include "spritefile/SpriteSizes.h"
+#include "support/PlainRowEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ SpriteRecord PlainCell(const CellView& image, const CellView* mask) {
   std::array<SpriteRow, kCellSize> rows; // index 0 is the cell's top line
   for (std::int32_t g = 0; g < kCellSize; ++g) {
     std::vector<PixelWord> words(kCellSize);
-    PackLinePlain(image.Line(g), mask != nullptr ? mask->Line(g) : std::span<const Rgb24>(),
-                  image.KeyColour(), words);
+    test::PackLinePlain(image.Line(g), mask != nullptr ? mask->Line(g) : std::span<const Rgb24>(),
+                        image.KeyColour(), words);
     std::size_t first = 0;
     while (first < words.size() && words[first] == kTransparentWord) {
       ++first;

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace tamblor {
 namespace {
@@ -345,6 +347,32 @@ TEST(UnitsPicturesTest, EncodesSpritesInAnyOrderAsTheWholePictureGives) {
     pictures.EncodeSprite(random.options, index, reused);
     EXPECT_EQ(reused, expected);
   }
+}
+
+// The sink is handed the 81 sprites in order, one record lent for each, that
+// the model holds.
+TEST(GenerateSpriteFileSinkTest, HandsOnTheModelsRecordsInOrder) {
+  test::TempFolder folder;
+  const test::RandomSheet random = test::MakeRandomSheet(78, true);
+  const std::string unitsPath = folder.File("units.bmp");
+  const std::string maskPath = folder.File("units_mask.bmp");
+  test::WriteBitmap(unitsPath, random.sheet.Pixels());
+  test::WriteBitmap(maskPath, *random.mask);
+
+  struct Recording : SpriteSink {
+    void Add(const SpriteRecord& sprite) override {
+      records.push_back(sprite);
+      lent.push_back(&sprite);
+    }
+    std::vector<SpriteRecord> records;
+    std::vector<const SpriteRecord*> lent;
+  } recording;
+  GenerateSpriteFile(unitsPath, maskPath, random.options, recording);
+
+  EXPECT_EQ(recording.records, GenerateSpriteFile(unitsPath, maskPath, random.options).sprites);
+  ASSERT_EQ(recording.lent.size(), 81U);
+  EXPECT_EQ(std::count(recording.lent.begin(), recording.lent.end(), recording.lent[0]), 81)
+      << "one record is used again for every sprite";
 }
 
 // The files are checked when opened, before any pixel is read; a file that

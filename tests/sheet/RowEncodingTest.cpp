@@ -1,4 +1,5 @@
 #include "sheet/RowEncoding.h"
+#include "support/PlainRowEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -14,64 +15,7 @@
 namespace tamblor {
 namespace {
 
-constexpr Rgb24 kMagenta{.blue = 255, .green = 0, .red = 255};
 constexpr Rgb24 kNearMagenta{.blue = 250, .green = 5, .red = 252};
-
-// ---------------------------------------------------------------------------
-// PackRgb555
-
-struct PackCase {
-  const char* name;
-  Rgb24 pixel;
-  PixelWord packed;
-};
-
-void PrintTo(const PackCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class PackRgb555Test : public ::testing::TestWithParam<PackCase> {};
-
-TEST_P(PackRgb555Test, DropsTheLowThreeBitsOfEachByte) {
-  EXPECT_EQ(PackRgb555(GetParam().pixel), GetParam().packed);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Colours, PackRgb555Test,
-    ::testing::Values(
-        PackCase{"Black", {.blue = 0, .green = 0, .red = 0}, 0x0000},
-        PackCase{"AllBytesSeven", {.blue = 7, .green = 7, .red = 7}, 0x0000},
-        PackCase{"AllBytesEight", {.blue = 8, .green = 8, .red = 8}, 0x0421},
-        PackCase{"White", {.blue = 255, .green = 255, .red = 255}, 0x7FFF},
-        PackCase{"PureBlue", {.blue = 255, .green = 0, .red = 0}, 0x001F},
-        PackCase{"PureGreen", {.blue = 0, .green = 255, .red = 0}, 0x03E0},
-        PackCase{"PureRed", {.blue = 0, .green = 0, .red = 255}, 0x7C00},
-        // Fields 5, 10 and 21: each lands in its own bits.
-        PackCase{"DistinctFields", {.blue = 40, .green = 80, .red = 168}, 0x5545},
-        PackCase{"Magenta", kMagenta, 0x7C1F}, PackCase{"NearMagenta", kNearMagenta, 0x7C1F},
-        PackCase{"EdgeOfMagentaRange", {.blue = 248, .green = 7, .red = 248}, 0x7C1F},
-        PackCase{"BlueJustBelowMagentaRange", {.blue = 247, .green = 0, .red = 255}, 0x7C1E},
-        PackCase{"GreenJustAboveMagentaRange", {.blue = 255, .green = 8, .red = 255}, 0x7C3F},
-        PackCase{"RedJustBelowMagentaRange", {.blue = 255, .green = 0, .red = 247}, 0x781F}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// ---------------------------------------------------------------------------
-// MaskFlag
-
-TEST(MaskFlagTest, OnlyBlackLeavesTheFlagClear) {
-  EXPECT_EQ(MaskFlag(0x0000), 0x0000);
-  for (const PixelWord packed : {0x0001, 0x0020, 0x0400, 0x7C1F, 0x7FFF}) {
-    EXPECT_EQ(MaskFlag(packed), 0x8000) << "packed mask colour " << packed;
-  }
-}
-
-// A mask pixel marks its position when one of its bytes is 8 or more.
-TEST(MaskFlagTest, MaskBytesAllBelowEightCountAsBlack) {
-  EXPECT_EQ(MaskFlag(PackRgb555({.blue = 7, .green = 7, .red = 7})), 0x0000);
-  EXPECT_EQ(MaskFlag(PackRgb555({.blue = 8, .green = 0, .red = 0})), 0x8000);
-  EXPECT_EQ(MaskFlag(PackRgb555({.blue = 0, .green = 8, .red = 0})), 0x8000);
-  EXPECT_EQ(MaskFlag(PackRgb555({.blue = 0, .green = 0, .red = 8})), 0x8000);
-}
 
 // ---------------------------------------------------------------------------
 // EncodeRow
@@ -147,10 +91,22 @@ TEST_P(EncodeRowTest, TrimsTransparentEndsAndKeepsTheSpan) {
   const std::vector<Rgb24> image = Line(c.image, ImagePixel);
   const std::vector<Rgb24> mask = Line(maskText, MaskPixel);
 
-  const SpriteRow row = EncodeRow(image, mask);
-  EXPECT_EQ(row.offset, c.offset);
-  EXPECT_EQ(row.length, c.length);
-  EXPECT_EQ(row.pixels, c.pixels);
+  // Into a new row, and into one that held a longer row before: every field
+  // is overwritten. A black mask line flags nothing, as no mask does.
+  SpriteRow fresh;
+  EncodeRow(image, mask, std::nullopt, fresh);
+  SpriteRow reused{.offset = 99, .length = 140, .pixels = std::vector<PixelWord>(70, 0x1234)};
+  EncodeRow(image, mask, std::nullopt, reused);
+  for (const SpriteRow* row : {&fresh, &reused}) {
+    EXPECT_EQ(row->offset, c.offset);
+    EXPECT_EQ(row->length, c.length);
+    EXPECT_EQ(row->pixels, c.pixels);
+  }
+  if (c.mask.empty()) {
+    SpriteRow unmasked;
+    EncodeRow(image, {}, std::nullopt, unmasked);
+    EXPECT_EQ(unmasked, fresh);
+  }
 }
 
 // The row of a cell whose black pixel at column 20 has a mask that is white
@@ -210,6 +166,29 @@ INSTANTIATE_TEST_SUITE_P(
         MaskedCellRow()),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With a key, every pixel of exactly that colour is magenta before packing:
+// trimmed at the ends, the transparent word inside, kept under a mask.
+TEST(EncodeRowKeyTest, KeyColourBecomesMagentaBeforeTrimming) {
+  const Rgb24 key{.blue = 255, .green = 255, .red = 255}; // W
+  struct KeyCase {
+    const char* image;
+    const char* mask;
+    SpriteRow row;
+  };
+  const KeyCase cases[] = {
+      {"WWKWRWW", ".......", {.offset = 4, .length = 6, .pixels = {0x0000, 0x7C1F, 0x7C00}}},
+      {"WWWW", "....", {.offset = 8, .length = 0, .pixels = {}}},
+      {"WKT", "M..", {.offset = 0, .length = 4, .pixels = {0xFC1F, 0x0000}}},
+      // Magenta itself stays transparent, near magenta too: only the key moves.
+      {"TKnW", "....", {.offset = 2, .length = 2, .pixels = {0x0000}}},
+  };
+  for (const KeyCase& c : cases) {
+    SpriteRow row;
+    EncodeRow(Line(c.image, ImagePixel), Line(c.mask, MaskPixel), key, row);
+    EXPECT_EQ(row, c.row) << c.image << " under " << c.mask;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // PackLine against PackLinePlain
 //
@@ -266,7 +245,7 @@ PackedPair PackBoth(const std::vector<Rgb24>& image, const std::vector<Rgb24>& m
   PackedPair packed{std::vector<PixelWord>(image.size(), 0xDEAD),
                     std::vector<PixelWord>(image.size(), 0xBEEF)};
   PackLine(image, mask, key, packed.fast);
-  PackLinePlain(image, mask, key, packed.plain);
+  test::PackLinePlain(image, mask, key, packed.plain);
   return packed;
 }
 
@@ -375,14 +354,24 @@ TEST(FindKeptTest, FindsTheSameEndsAsAPlainSearch) {
   }
 }
 
-TEST(KeptRowTest, CopiesTheKeptWordsAndSetsOffsetAndLength) {
+TEST(SetKeptRowTest, CopiesTheKeptWordsAndSetsOffsetAndLength) {
   const std::vector<PixelWord> words{kTransparentWord, 0x0001, kTransparentWord, 0x0002,
                                      kTransparentWord};
-  const SpriteRow row = KeptRow(words, FindKept(words));
+  SpriteRow row;
+  SetKeptRow(row, words, FindKept(words));
   EXPECT_EQ(row.offset, 2);
   EXPECT_EQ(row.length, 6);
   EXPECT_EQ(row.pixels, (std::vector<PixelWord>{0x0001, kTransparentWord, 0x0002}));
   EXPECT_EQ(row.pixels.capacity(), row.pixels.size());
+}
+
+TEST(SetKeptRowTest, ReusesTheStorageTheRowHas) {
+  const std::vector<PixelWord> words{0x0001, 0x0002, kTransparentWord};
+  SpriteRow row{.offset = 7, .length = 128, .pixels = std::vector<PixelWord>(64, 0x1234)};
+  const PixelWord* storage = row.pixels.data();
+  SetKeptRow(row, words, FindKept(words));
+  EXPECT_EQ(row, (SpriteRow{.offset = 0, .length = 4, .pixels = {0x0001, 0x0002}}));
+  EXPECT_EQ(row.pixels.data(), storage);
 }
 
 } // namespace

@@ -25,7 +25,6 @@ using test::Picture;
 using test::UnitsSheet;
 
 constexpr Rgb24 kNearMagenta{.blue = 250, .green = 5, .red = 252};
-constexpr Rgb24 kMagenta{.blue = 255, .green = 0, .red = 255};
 constexpr Rgb24 kGrey{.blue = 128, .green = 128, .red = 128};
 constexpr Rgb24 kGreen{.blue = 0, .green = 200, .red = 0};
 

@@ -1,11 +1,11 @@
 #include "sheet/UnpackSpriteFile.h"
-#include "sheet/GenerateSpriteFile.h"
 #include "bitmap/BitmapWriter.h"
+#include "sheet/GenerateSpriteFile.h"
 #include "sheet/RowEncoding.h"
-#include "spritefile/SpriteSizes.h"
+#include "sheet/SpritePreview.h"
 #include "spritefile/SpriteFileReader.h"
 #include "spritefile/SpriteFileWriter.h"
-#include "sheet/SpritePreview.h"
+#include "spritefile/SpriteSizes.h"
 #include "support/BitmapWriter.h"
 #include "support/RandomSheet.h"
 #include "support/SpriteFixtures.h"
@@ -22,7 +22,6 @@
 namespace tamblor {
 namespace {
 
-constexpr Rgb24 kMagenta{.blue = 255, .green = 0, .red = 255};
 constexpr Rgb24 kGrey{.blue = 128, .green = 128, .red = 128};
 constexpr Rgb24 kWhite{.blue = 255, .green = 255, .red = 255};
 constexpr Rgb24 kBlack{.blue = 0, .green = 0, .red = 0};

@@ -4,9 +4,10 @@
 // what was fixed stays fixed.
 
 #include "files/ErrorInfo.h"
+#include "files/LittleEndian.h"
+#include "sheet/SpritePreview.h"
 #include "spritefile/SpriteFileInspection.h"
 #include "spritefile/SpriteFileReader.h"
-#include "sheet/SpritePreview.h"
 #include "support/BitmapWriter.h"
 #include "support/CorpusFiles.h"
 
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,11 @@ std::string Folder() {
 
 std::int64_t Int32At(const Bytes& bytes, std::int64_t position) {
   return test::GetInt32(bytes, static_cast<std::size_t>(position));
+}
+
+std::uint16_t WordAt(const Bytes& bytes, std::int64_t position) {
+  (void)bytes.at(static_cast<std::size_t>(position) + 1);
+  return LoadU16LE(std::span(bytes).subspan(static_cast<std::size_t>(position)).first<2>());
 }
 
 std::uint8_t ByteAt(const Bytes& bytes, std::int64_t position) {
@@ -95,7 +102,7 @@ void ExpectModelHoldsTheBytes(const SpriteFile& model, const Bytes& bytes) {
       ASSERT_EQ(2 * static_cast<std::int64_t>(row.pixels.size()), row.length);
       position += kRowHeaderSize;
       for (const PixelWord word : row.pixels) {
-        EXPECT_EQ(word, ByteAt(bytes, position) | (ByteAt(bytes, position + 1) << 8U));
+        EXPECT_EQ(word, WordAt(bytes, position));
         position += 2;
       }
     }

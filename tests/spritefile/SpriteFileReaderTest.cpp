@@ -1,5 +1,6 @@
 #include "spritefile/SpriteFileReader.h"
 #include "files/ErrorInfo.h"
+#include "files/FileCommit.h"
 #include "files/FileSystem.h"
 #include "sheet/GenerateSpriteFile.h"
 #include "spritefile/SpriteFileWriter.h"
@@ -304,7 +305,11 @@ TEST_P(SpriteFileRoundTripTest, ReadingBackGivesTheGeneratedModel) {
 
     EXPECT_EQ(ParseSpriteFile(SerializeSpriteFile(generated), "x"), generated);
     const std::string spritePath = folder_.File("Static.spr");
-    WriteSpriteFile(spritePath, generated);
+    {
+      FileCommit commit;
+      test::WriteRecords(commit.Add(spritePath, WhenTaken::Replace), generated);
+      commit.Commit();
+    }
     EXPECT_EQ(ReadSpriteFile(spritePath), generated);
   }
 }

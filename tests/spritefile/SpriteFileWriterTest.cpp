@@ -191,6 +191,7 @@ TEST_P(RowsWrittenTest, RowsAreWrittenExactlyWhenDataSizeIsAboveTen) {
 
   std::vector<std::byte> expected = Slice(kEmptyRecordBytes, 0, 41);
   const auto dataSize = static_cast<std::uint32_t>(GetParam().dataSize);
+  // Byte by byte on purpose, not with files/LittleEndian.h, which the writer uses.
   for (unsigned shift = 0; shift < 32; shift += 8) {
     expected.push_back(static_cast<std::byte>((dataSize >> shift) & 0xFFU));
   }
@@ -225,10 +226,10 @@ TEST(SerializeSpriteFileTest, WritesTheListsAsLongAsTheyAre) {
 }
 
 // ---------------------------------------------------------------------------
-// StreamSpriteFile
+// WriteSpriteFile
 
 // Every line of the sprite full of words, index mixed in: 8,714 bytes of
-// rows, so that 81 of them span many of the stream's blocks.
+// rows, so that 81 of them span many of the writer's blocks.
 SpriteRecord FullRecord(int index) {
   SpriteRecord record = test::EmptyRecord();
   record.left = 0;
@@ -255,21 +256,15 @@ std::vector<SpriteRecord> FullRecords() {
   return records;
 }
 
-// Streams file's records into a staged file at path, each copied into the
-// one record that the stream is handed.
-void StreamRecords(const std::string& path, const SpriteFile& file) {
+// Writes file's records into a staged file at path and commits it, as the
+// conversion writes Static.spr.
+void WriteAndCommit(const std::string& path, const SpriteFile& file) {
   FileCommit commit;
-  StagedFile& staged = commit.Add(path, WhenTaken::Replace);
-  SpriteRecord reused;
-  StreamSpriteFile(staged, static_cast<int>(file.sprites.size()),
-                   [&](int index) -> const SpriteRecord& {
-                     reused = file.sprites[static_cast<std::size_t>(index)];
-                     return reused;
-                   });
+  test::WriteRecords(commit.Add(path, WhenTaken::Replace), file);
   commit.Commit();
 }
 
-TEST(StreamSpriteFileTest, WritesWhatSerializeSpriteFileWould) {
+TEST(WriteSpriteFileTest, WritesWhatSerializeSpriteFileWould) {
   std::vector<SpriteRecord> mixed(81, test::EmptyRecord());
   for (std::size_t i = 0; i < mixed.size(); i += 3) {
     mixed[i] = FullRecord(static_cast<int>(i));
@@ -289,23 +284,65 @@ TEST(StreamSpriteFileTest, WritesWhatSerializeSpriteFileWould) {
     SpriteFile file;
     file.sprites = c.records;
     test::CompleteTable(file);
-    StreamRecords(folder.File("Static.spr"), file);
+    WriteAndCommit(folder.File("Static.spr"), file);
     EXPECT_EQ(test::ReadBytes(folder.File("Static.spr")), SerializeSpriteFile(file));
   }
 }
 
-TEST(StreamSpriteFileTest, OnlyIntoAnEmptyFile) {
+TEST(WriteSpriteFileTest, OnlyIntoAnEmptyFile) {
   test::TempFolder folder;
   StagedFile staged(folder.File("Static.spr"));
   staged.Write(std::vector<std::byte>(1));
+  EXPECT_THROW(test::WriteRecords(staged, AllEmptyFile()), std::logic_error);
+}
+
+// The room kept for the table follows the count: records beyond it, or
+// fewer, are a fault of the caller.
+TEST(WriteSpriteFileTest, TakesExactlyTheRecordsItWasBegunFor) {
   const SpriteRecord record = test::EmptyRecord();
-  EXPECT_THROW(StreamSpriteFile(staged, 1, [&](int) -> const SpriteRecord& { return record; }),
-               std::logic_error);
+  for (const int handed : {1, 3}) {
+    SCOPED_TRACE(std::to_string(handed) + " records for 2");
+    test::TempFolder folder;
+    StagedFile staged(folder.File("Static.spr"));
+    EXPECT_THROW(WriteSpriteFile(staged, 2,
+                                 [&](SpriteSink& sink) {
+                                   for (int k = 0; k < handed; ++k) {
+                                     sink.Add(record);
+                                   }
+                                 }),
+                 std::logic_error);
+  }
+}
+
+// Each record is needed only while Add runs: one record, changed between
+// calls, gives every record its own bytes.
+TEST(WriteSpriteFileTest, EachRecordIsTakenAsItIsHandedOn) {
+  std::vector<SpriteRecord> records(81, test::EmptyRecord());
+  records[3] = test::WorkedExampleRecord();
+  records[80] = FullRecord(80);
+  SpriteFile file;
+  file.sprites = records;
+  test::CompleteTable(file);
+  test::TempFolder folder;
+  {
+    FileCommit commit;
+    WriteSpriteFile(commit.Add(folder.File("Static.spr"), WhenTaken::Replace), 81,
+                    [&](SpriteSink& sink) {
+                      SpriteRecord reused;
+                      for (const SpriteRecord& record : records) {
+                        reused = record;
+                        sink.Add(reused);
+                        reused.rows.assign(3, RowOf(0, {0xDEAD}));
+                      }
+                    });
+    commit.Commit();
+  }
+  EXPECT_EQ(test::ReadBytes(folder.File("Static.spr")), SerializeSpriteFile(file));
 }
 
 // A write that fails once blocks are out: the earlier file stays, and the
 // new one goes with its StagedFile.
-TEST(StreamSpriteFileTest, FailingMidwayLeavesTheFolderAsItWas) {
+TEST(WriteSpriteFileTest, FailingAfterSomeBlocksLeavesTheFolderAsItWas) {
   test::TempFolder folder;
   const std::string path = folder.File("Static.spr");
   const std::vector<std::byte> previous(10000, std::byte{0x5A});
@@ -314,7 +351,7 @@ TEST(StreamSpriteFileTest, FailingMidwayLeavesTheFolderAsItWas) {
   std::optional<ErrorInfo> error;
   {
     const FileSizeLimit limit(300000);
-    error = CaughtError([&] { StreamRecords(path, CompleteFile(FullRecords())); });
+    error = CaughtError([&] { WriteAndCommit(path, CompleteFile(FullRecords())); });
   }
 
   ASSERT_TRUE(error.has_value()) << "the write did not fail";
@@ -322,9 +359,6 @@ TEST(StreamSpriteFileTest, FailingMidwayLeavesTheFolderAsItWas) {
   EXPECT_EQ(test::ReadBytes(path), previous);
   EXPECT_EQ(folder.Listing(), std::vector<std::string>{"Static.spr"});
 }
-
-// ---------------------------------------------------------------------------
-// WriteSpriteFile
 
 using Names = std::vector<std::string>;
 
@@ -334,7 +368,7 @@ TEST(WriteSpriteFileTest, WritesTheSerializedBytesAndNothingElse) {
   records[40] = test::WorkedExampleRecord();
   const SpriteFile file = CompleteFile(records);
 
-  WriteSpriteFile(folder.File("Static.spr"), file);
+  WriteAndCommit(folder.File("Static.spr"), file);
 
   EXPECT_EQ(test::ReadBytes(folder.File("Static.spr")), SerializeSpriteFile(file));
   EXPECT_EQ(folder.Listing(), Names{"Static.spr"});
@@ -345,7 +379,7 @@ TEST(WriteSpriteFileTest, ReplacesALongerFileEntirely) {
   const std::string path = folder.File("Static.spr");
   test::WriteBytes(path, std::vector<std::byte>(20000, std::byte{0x5A}));
 
-  WriteSpriteFile(path, AllEmptyFile());
+  WriteAndCommit(path, AllEmptyFile());
 
   const std::vector<std::byte> written = test::ReadBytes(path);
   EXPECT_EQ(written.size(), 6091U);
@@ -369,7 +403,7 @@ TEST_P(FailedWriteTest, WriteFailingMidwayLeavesTheFolderAsItWas) {
   std::optional<ErrorInfo> error;
   {
     const FileSizeLimit limit(4096);
-    error = CaughtError([&] { WriteSpriteFile(path, AllEmptyFile()); });
+    error = CaughtError([&] { WriteAndCommit(path, AllEmptyFile()); });
   }
 
   ASSERT_TRUE(error.has_value()) << "the write did not fail";
@@ -393,7 +427,7 @@ TEST(WriteSpriteFileTest, MissingFolderGivesNotFoundFromTheProgram) {
   test::TempFolder folder;
   const std::string path = (folder.Path() / "absent" / "Static.spr").string();
 
-  const auto error = CaughtError([&] { WriteSpriteFile(path, AllEmptyFile()); });
+  const auto error = CaughtError([&] { WriteAndCommit(path, AllEmptyFile()); });
 
   ASSERT_TRUE(error.has_value());
   const ErrorInfo expected = PlatformError(test::os_error::kFolderNotFound);
@@ -411,7 +445,7 @@ TEST(WriteSpriteFileTest, TargetThatIsAFolderFailsAndLeavesNoTemporaryFile) {
   std::filesystem::create_directory(path);
   test::WriteBytes(folder.File("Static.spr/inside"), {std::byte{1}});
 
-  const auto error = CaughtError([&] { WriteSpriteFile(path, AllEmptyFile()); });
+  const auto error = CaughtError([&] { WriteAndCommit(path, AllEmptyFile()); });
 
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Number(), test::FolderError().Number());

@@ -36,6 +36,20 @@ class RowDataSizeTest : public ::testing::TestWithParam<DataSizeCase> {};
 
 TEST_P(RowDataSizeTest, SumsRowBytesAndTheTrailer) {
   EXPECT_EQ(RowDataSize(GetParam().rows), GetParam().dataSize);
+  EXPECT_EQ(RowDataBytes(GetParam().rows), GetParam().dataSize);
+}
+
+// Rows no file could hold: the 64-bit sum goes past what 32 bits hold.
+TEST(RowDataBytesTest, SumsInSixtyFourBits) {
+  SpriteRow huge;
+  huge.length = 2'000'000'000;
+  const std::vector<SpriteRow> rows(3, huge);
+  EXPECT_EQ(RowDataBytes(rows), 3 * (std::int64_t{2'000'000'000} + 8) + 10);
+}
+
+TEST(RowSizeTest, IsTheRowHeadAndTheWordsBytes) {
+  EXPECT_EQ(RowSize(0), 8);
+  EXPECT_EQ(RowSize(128), 136);
 }
 
 std::vector<SpriteRow> FullCell() {
@@ -103,6 +117,57 @@ TEST(ComputeOffsetsTest, PositionsFollowDataSizeNotTheRows) {
   file.sprites[0].rows = {RowOf(0, 5)};
   file.sprites[1].rows = {};
   EXPECT_EQ(ComputeOffsets(file), (std::vector<std::int32_t>{0, 55, 124}));
+}
+
+// ---------------------------------------------------------------------------
+// RecordPositions
+
+// Records no file could hold: the positions go on past what 32 bits hold.
+TEST(RecordPositionsTest, SumsInSixtyFourBits) {
+  EXPECT_EQ(RecordPositions(std::vector<std::int32_t>{2'000'000'000, 2'000'000'000, 10}),
+            (std::vector<std::int64_t>{0, 2'000'000'045, 4'000'000'090, 4'000'000'145}));
+}
+
+TEST(RecordPositionsTest, AreWhatComputeOffsetsGivesWhereTheyFit) {
+  const SpriteFile file = FileWithDataSizes({38, 10, 8714, 20});
+  EXPECT_EQ(DataSizes(file.sprites), (std::vector<std::int32_t>{38, 10, 8714, 20}));
+  const std::vector<std::int64_t> positions = RecordPositions(DataSizes(file.sprites));
+  EXPECT_EQ(std::vector<std::int32_t>(positions.begin(), positions.end()), ComputeOffsets(file));
+}
+
+// ---------------------------------------------------------------------------
+// OffsetTable, RebuildTable and where the records start
+
+TEST(OffsetTableTest, HoldsEachPositionFiveTimesThenTheClosingEntry) {
+  EXPECT_EQ(OffsetTable(FileWithDataSizes({38, 10})),
+            (std::vector<std::int32_t>{0, 0, 0, 0, 0, 83, 83, 83, 83, 83, 138}));
+  EXPECT_EQ(OffsetTable(SpriteFile{}), (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(OffsetTableFor(std::vector<std::int32_t>{38, 10}),
+            OffsetTable(FileWithDataSizes({38, 10})));
+}
+
+TEST(DataStartAfterTest, IsTheHeaderWordsAndTheTable) {
+  EXPECT_EQ(DataStartAfter(0), 12);
+  EXPECT_EQ(DataStartAfter(11), 56);
+  EXPECT_EQ(DataStartAfter(406), 1636);
+  EXPECT_EQ(kDataStart, 1636);
+}
+
+TEST(RebuildTableTest, SetsTheTableAndTheHeaderWordsFromTheRecords) {
+  SpriteFile file = FileWithDataSizes({38, 10});
+  file.indexStart = 7;
+  file.tableStart = 99;
+  file.dataStart = 99;
+  file.offsets = {1, 2, 3};
+  const std::vector<SpriteRecord> records = file.sprites;
+
+  RebuildTable(file);
+
+  EXPECT_EQ(file.offsets, OffsetTable(file));
+  EXPECT_EQ(file.tableStart, 12);
+  EXPECT_EQ(file.dataStart, 12 + 4 * 11);
+  EXPECT_EQ(file.indexStart, 7);
+  EXPECT_EQ(file.sprites, records);
 }
 
 } // namespace

@@ -8,6 +8,8 @@ namespace tamblor::test {
 
 namespace {
 
+// Read byte by byte here on purpose, not with files/LittleEndian.h: this is
+// an independent model of the reader.
 std::int64_t Int32At(std::span<const std::byte> file, std::size_t position) {
   std::uint32_t bits = 0;
   for (std::size_t i = 0; i < 4; ++i) {

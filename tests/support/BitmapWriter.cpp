@@ -1,30 +1,38 @@
 #include "support/BitmapWriter.h"
 
+#include "files/LittleEndian.h"
+
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 namespace tamblor::test {
 
+namespace {
+
+// Puts stored at position, once bytes.at has checked that it fits.
+template <std::size_t N>
+void Patch(std::vector<std::byte>& bytes, std::size_t position,
+           const std::array<std::byte, N>& stored) {
+  (void)bytes.at(position + N - 1);
+  std::copy(stored.begin(), stored.end(), bytes.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+} // namespace
+
 void PutInt16(std::vector<std::byte>& bytes, std::size_t position, std::int16_t value) {
-  const auto bits = static_cast<std::uint16_t>(value);
-  bytes.at(position) = static_cast<std::byte>(bits & 0xFFU);
-  bytes.at(position + 1) = static_cast<std::byte>(bits >> 8U);
+  Patch(bytes, position, BytesU16LE(static_cast<std::uint16_t>(value)));
 }
 
 void PutInt32(std::vector<std::byte>& bytes, std::size_t position, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  for (std::size_t i = 0; i < 4; ++i) {
-    bytes.at(position + i) = static_cast<std::byte>((bits >> (8 * i)) & 0xFFU);
-  }
+  Patch(bytes, position, BytesU32LE(static_cast<std::uint32_t>(value)));
 }
 
 std::int32_t GetInt32(const std::vector<std::byte>& bytes, std::size_t position) {
-  std::uint32_t bits = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    bits |= std::to_integer<std::uint32_t>(bytes.at(position + i)) << (8 * i);
-  }
-  return static_cast<std::int32_t>(bits);
+  (void)bytes.at(position + 3);
+  return LoadI32LE(std::span(bytes).subspan(position).first<4>());
 }
 
 std::vector<std::byte> EncodeBitmap(const Picture& picture, BitmapFileOptions options) {

@@ -30,12 +30,8 @@ RandomSheet MakeRandomSheet(std::uint32_t seed, bool withMask) {
       }
     }
     const int pixels = choice(random) < 2 ? 0 : std::uniform_int_distribution<int>(1, 300)(random);
-    const Rgb24 palette[] = {kBlack,
-                             kPureRed,
-                             RandomColour(random),
-                             key,
-                             {.blue = 255, .green = 0, .red = 255},
-                             {.blue = 250, .green = 5, .red = 252}};
+    const Rgb24 palette[] = {kBlack, kPureRed, RandomColour(random),
+                             key,    kMagenta, {.blue = 250, .green = 5, .red = 252}};
     for (int p = 0; p < pixels; ++p) {
       const std::int32_t x = coordinate(random);
       const std::int32_t y = coordinate(random);

@@ -1,5 +1,6 @@
 #include "support/SpriteFixtures.h"
 
+#include "spritefile/SpriteFileWriter.h"
 #include "spritefile/SpriteSizes.h"
 
 namespace tamblor::test {
@@ -31,15 +32,16 @@ SpriteRecord EmptyRecord(std::int32_t height) {
 }
 
 void CompleteTable(SpriteFile& spriteFile) {
-  const std::vector<std::int32_t> positions = ComputeOffsets(spriteFile);
-  spriteFile.offsets.clear();
-  for (std::size_t k = 0; k + 1 < positions.size(); ++k) {
-    spriteFile.offsets.insert(spriteFile.offsets.end(), 5, positions[k]);
-  }
-  spriteFile.offsets.push_back(positions.back());
+  RebuildTable(spriteFile);
   spriteFile.indexStart = 0;
-  spriteFile.tableStart = 12;
-  spriteFile.dataStart = 12 + 4 * static_cast<std::int32_t>(spriteFile.offsets.size());
+}
+
+void WriteRecords(StagedFile& file, const SpriteFile& spriteFile) {
+  WriteSpriteFile(file, static_cast<int>(spriteFile.sprites.size()), [&](SpriteSink& sink) {
+    for (const SpriteRecord& sprite : spriteFile.sprites) {
+      sink.Add(sprite);
+    }
+  });
 }
 
 SpriteFile WorkedExampleFile() {

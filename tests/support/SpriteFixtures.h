@@ -2,6 +2,7 @@
 
 // Sprite file models made in code for the tests.
 
+#include "files/FileCommit.h"
 #include "spritefile/SpriteFile.h"
 
 #include <cstdint>
@@ -18,8 +19,14 @@ SpriteRecord WorkedExampleRecord();
 SpriteRecord EmptyRecord(std::int32_t height = 64);
 
 // Sets the header words and a table of five equal entries per record and a
-// closing entry, from the records' dataSize, as the conversion does.
+// closing entry, from the records' dataSize, as the conversion does
+// (RebuildTable, indexStart 0).
 void CompleteTable(SpriteFile& spriteFile);
+
+// WriteSpriteFile of spriteFile's records into file: the bytes of
+// SerializeSpriteFile(spriteFile) when its table and header words are
+// CompleteTable's.
+void WriteRecords(StagedFile& file, const SpriteFile& spriteFile);
 
 // Record 0 the worked example, records 1 to 80 empty, table complete: a file
 // of 1636 + 83 + 80 × 55 = 6119 bytes.

@@ -14,6 +14,7 @@ TestWindow::TestWindow() {
   boxes = fakeBoxes.get();
   openDialog = fakeDialog.get();
   window = std::make_unique<frmMain>(std::move(fakeBoxes), std::move(fakeDialog));
+  controls = FindControls(*window);
   window->ShowCentred();
   window->activateWindow();
   EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -22,10 +23,10 @@ TestWindow::TestWindow() {
 TestWindow::~TestWindow() = default;
 
 bool TestWindow::CommandControlsEnabled() const {
-  const bool browse = window->cmdBrowse->isEnabled();
-  const bool ok = window->cmdOK->isEnabled();
-  const bool exit = window->cmdExit->isEnabled();
-  const bool frame = window->fraShield->isEnabled();
+  const bool browse = controls.cmdBrowse->isEnabled();
+  const bool ok = controls.cmdOK->isEnabled();
+  const bool exit = controls.cmdExit->isEnabled();
+  const bool frame = controls.fraShield->isEnabled();
   EXPECT_TRUE(browse == ok && ok == exit && exit == frame)
       << "Browse " << browse << ", OK " << ok << ", Exit " << exit << ", frame " << frame;
   return browse && ok && exit && frame;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeWindowDialogs.h"
+#include "WindowControls.h"
 #include "ui/frmMain.h"
 
 #include <memory>
@@ -22,6 +23,7 @@ struct TestWindow {
   FakeMessageBoxes* boxes;
   FakeOpenDialog* openDialog;
   std::unique_ptr<frmMain> window;
+  WindowControls controls; // window's
 };
 
 } // namespace tamblor::test

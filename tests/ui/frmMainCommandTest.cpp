@@ -48,7 +48,7 @@ TEST(frmMainOptionsTest, HeightComesFromTheSelectedItem) {
   TestWindow test;
   const std::vector<int> heights = {512, 640, 768, 832, 960, 1024};
   for (int index = 0; index < 6; ++index) {
-    test.window->cboHeight->setCurrentIndex(index);
+    test.controls.cboHeight->setCurrentIndex(index);
     EXPECT_EQ(test.window->ReadOptions().iconHeight, heights[static_cast<std::size_t>(index)]);
   }
 }
@@ -65,10 +65,10 @@ TEST(frmMainOptionsTest, EachBoxSetsItsOwnFlag) {
     TestWindow test;
     std::array<bool, kSpriteCount> expected{};
     for (const int i : c.ticked) {
-      QTest::mouseClick(test.window->chkShield[static_cast<std::size_t>(i)], Qt::LeftButton);
+      QTest::mouseClick(test.controls.chkShield[static_cast<std::size_t>(i)], Qt::LeftButton);
       expected[static_cast<std::size_t>(i)] = true;
     }
-    test.window->cboHeight->setCurrentIndex(c.heightIndex);
+    test.controls.cboHeight->setCurrentIndex(c.heightIndex);
     const GenerationOptions options = test.window->ReadOptions();
     EXPECT_EQ(options.iconHeight, c.expectedHeight);
     EXPECT_EQ(options.hideHealthBar, expected) << "first box ticked: " << c.ticked.front();
@@ -79,9 +79,9 @@ TEST(frmMainOptionsTest, EachBoxSetsItsOwnFlag) {
 
 TEST(frmMainBrowseTest, CancelKeepsATypedPathAndTheBoxIsNotHandedToTheDialog) {
   TestWindow test;
-  test.window->txtUnits->setText("/art/typed units.bmp");
-  QTest::mouseClick(test.window->cmdBrowse, Qt::LeftButton);
-  EXPECT_EQ(test.window->txtUnits->text(), "/art/typed units.bmp");
+  test.controls.txtUnits->setText("/art/typed units.bmp");
+  QTest::mouseClick(test.controls.cmdBrowse, Qt::LeftButton);
+  EXPECT_EQ(test.controls.txtUnits->text(), "/art/typed units.bmp");
   EXPECT_EQ(test.openDialog->offeredNames, (std::vector<QString>{""}));
   EXPECT_EQ(test.openDialog->owners, (std::vector<QWidget*>{test.window.get()}));
   EXPECT_TRUE(test.boxes->shown.empty());
@@ -89,18 +89,18 @@ TEST(frmMainBrowseTest, CancelKeepsATypedPathAndTheBoxIsNotHandedToTheDialog) {
 
 TEST(frmMainBrowseTest, AChosenFileFillsTheBoxAndIsOfferedNextTime) {
   TestWindow test;
-  test.window->txtUnits->setText("typed.bmp");
+  test.controls.txtUnits->setText("typed.bmp");
   test.openDialog->results = {"/art/Units.bmp", "", "/art/b.bmp"};
 
-  QTest::mouseClick(test.window->cmdBrowse, Qt::LeftButton);
-  EXPECT_EQ(test.window->txtUnits->text(), "/art/Units.bmp");
+  QTest::mouseClick(test.controls.cmdBrowse, Qt::LeftButton);
+  EXPECT_EQ(test.controls.txtUnits->text(), "/art/Units.bmp");
 
-  test.window->txtUnits->setText("typed again.bmp");
-  QTest::mouseClick(test.window->cmdBrowse, Qt::LeftButton); // cancelled
-  EXPECT_EQ(test.window->txtUnits->text(), "typed again.bmp");
+  test.controls.txtUnits->setText("typed again.bmp");
+  QTest::mouseClick(test.controls.cmdBrowse, Qt::LeftButton); // cancelled
+  EXPECT_EQ(test.controls.txtUnits->text(), "typed again.bmp");
 
-  QTest::mouseClick(test.window->cmdBrowse, Qt::LeftButton);
-  EXPECT_EQ(test.window->txtUnits->text(), "/art/b.bmp");
+  QTest::mouseClick(test.controls.cmdBrowse, Qt::LeftButton);
+  EXPECT_EQ(test.controls.txtUnits->text(), "/art/b.bmp");
   EXPECT_EQ(test.openDialog->offeredNames,
             (std::vector<QString>{"", "/art/Units.bmp", "/art/Units.bmp"}));
   EXPECT_TRUE(test.boxes->shown.empty());
@@ -116,7 +116,7 @@ protected:
       sheet_.Cell(cell, 20, 30) = test::kBlack;
     }
     test::WriteBitmap(unitsPath_, sheet_.Pixels());
-    test_.window->txtUnits->setText(Text(unitsPath_));
+    test_.controls.txtUnits->setText(Text(unitsPath_));
   }
 
   // What the window shows, to compare before and after a run.
@@ -127,8 +127,8 @@ protected:
     bool operator==(const Choices&) const = default;
   };
   [[nodiscard]] Choices CurrentChoices() const {
-    Choices choices{window_.txtUnits->text(), window_.cboHeight->currentIndex(), {}};
-    for (const QCheckBox* box : window_.chkShield) {
+    Choices choices{controls_.txtUnits->text(), controls_.cboHeight->currentIndex(), {}};
+    for (const QCheckBox* box : controls_.chkShield) {
       choices.ticks.push_back(box->isChecked());
     }
     return choices;
@@ -139,7 +139,7 @@ protected:
   std::vector<bool> PressOkAndWatchTheControls() {
     std::vector<bool> enabledDuringBoxes;
     test_.boxes->onBox = [&] { enabledDuringBoxes.push_back(test_.CommandControlsEnabled()); };
-    QTest::mouseClick(window_.cmdOK, Qt::LeftButton);
+    QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
     return enabledDuringBoxes;
   }
 
@@ -148,13 +148,14 @@ protected:
   test::UnitsSheet sheet_;
   TestWindow test_;
   frmMain& window_ = *test_.window;
+  const test::WindowControls& controls_ = test_.controls;
 };
 
 TEST_F(frmMainConvertTest, OkWritesStaticSprBesideTheSheetWithTheWindowsOptions) {
-  window_.cboHeight->setCurrentIndex(5);
-  QTest::mouseClick(window_.chkShield[9], Qt::LeftButton);
-  QTest::mouseClick(window_.chkShield[80], Qt::LeftButton);
-  QTest::mouseClick(window_.cmdOK, Qt::LeftButton);
+  controls_.cboHeight->setCurrentIndex(5);
+  QTest::mouseClick(controls_.chkShield[9], Qt::LeftButton);
+  QTest::mouseClick(controls_.chkShield[80], Qt::LeftButton);
+  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
 
   EXPECT_EQ(test_.boxes->shown, (std::vector<QString>{kSuccessBox}));
   EXPECT_EQ(test_.boxes->owners, (std::vector<QWidget*>{&window_}));
@@ -180,11 +181,11 @@ TEST_F(frmMainConvertTest, LocksBrowseOkExitAndTheFrameInOrderWhileTheCommandRun
       return false;
     }
   } watcher;
-  for (QWidget* control : std::vector<QWidget*>{window_.cmdBrowse, window_.cmdOK, window_.cmdExit,
-                                                window_.fraShield}) {
+  for (QWidget* control : std::vector<QWidget*>{controls_.cmdBrowse, controls_.cmdOK,
+                                                controls_.cmdExit, controls_.fraShield}) {
     control->installEventFilter(&watcher);
   }
-  QTest::mouseClick(window_.cmdOK, Qt::LeftButton);
+  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
   EXPECT_EQ(watcher.changes,
             (std::vector<std::string>{"cmdBrowse off", "cmdOK off", "cmdExit off", "fraShield off",
                                       "cmdBrowse on", "cmdOK on", "cmdExit on", "fraShield on"}));
@@ -217,9 +218,9 @@ TEST_F(frmMainConvertTest, ControlsAreLockedDuringEveryBoxButTheErrorAndFreedAft
     }
     test_.boxes->shown.clear();
     test_.boxes->answers = {c.answer};
-    window_.txtUnits->setText(Text(c.path.empty() ? unitsPath_ : c.path));
-    QTest::mouseClick(window_.chkShield[40], Qt::LeftButton);
-    window_.cboHeight->setCurrentIndex(4);
+    controls_.txtUnits->setText(Text(c.path.empty() ? unitsPath_ : c.path));
+    QTest::mouseClick(controls_.chkShield[40], Qt::LeftButton);
+    controls_.cboHeight->setCurrentIndex(4);
     const Choices before = CurrentChoices();
 
     EXPECT_EQ(PressOkAndWatchTheControls(), c.enabledDuringBoxes);
@@ -229,8 +230,8 @@ TEST_F(frmMainConvertTest, ControlsAreLockedDuringEveryBoxButTheErrorAndFreedAft
     }
     EXPECT_EQ(kinds, c.boxes);
     EXPECT_TRUE(test_.CommandControlsEnabled());
-    EXPECT_TRUE(window_.chkShield[40]->isEnabled());
-    EXPECT_TRUE(window_.cboHeight->isEnabled());
+    EXPECT_TRUE(controls_.chkShield[40]->isEnabled());
+    EXPECT_TRUE(controls_.cboHeight->isEnabled());
     EXPECT_TRUE(CurrentChoices() == before);
   }
 }
@@ -250,12 +251,12 @@ TEST_F(frmMainConvertTest, TheFocusReturnsToOkAfterEveryWayOut) {
     if (c.existingOutputs) {
       test::WriteBytes(folder_.File("Static.spr.bak"), {std::byte{2}});
     }
-    window_.txtUnits->setText(Text(c.path));
-    window_.cmdOK->setFocus();
+    controls_.txtUnits->setText(Text(c.path));
+    controls_.cmdOK->setFocus();
     test_.boxes->shown.clear();
-    QTest::keyClick(window_.cmdOK, Qt::Key_Return);
+    QTest::keyClick(controls_.cmdOK, Qt::Key_Return);
     EXPECT_FALSE(test_.boxes->shown.empty());
-    EXPECT_EQ(QApplication::focusWidget(), window_.cmdOK);
+    EXPECT_EQ(QApplication::focusWidget(), controls_.cmdOK);
   }
 }
 
@@ -263,35 +264,35 @@ TEST_F(frmMainConvertTest, NothingInTheLockedWindowReacts) {
   bool visibleAfterEscape = false;
   test_.boxes->onBox = [&] {
     test_.boxes->onBox = nullptr; // the success box, with the controls locked
-    EXPECT_TRUE(window_.txtUnits->isEnabled());
-    QTest::mouseClick(window_.cmdOK, Qt::LeftButton);
-    QTest::mouseClick(window_.cmdBrowse, Qt::LeftButton);
-    QTest::mouseClick(window_.chkShield[0], Qt::LeftButton);
-    QTest::keyClick(window_.cboHeight, Qt::Key_Down);
-    window_.txtUnits->setFocus();
-    QTest::keyClick(window_.txtUnits, Qt::Key_Escape); // Exit is disabled
-    QTest::mouseClick(window_.cmdExit, Qt::LeftButton);
+    EXPECT_TRUE(controls_.txtUnits->isEnabled());
+    QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
+    QTest::mouseClick(controls_.cmdBrowse, Qt::LeftButton);
+    QTest::mouseClick(controls_.chkShield[0], Qt::LeftButton);
+    QTest::keyClick(controls_.cboHeight, Qt::Key_Down);
+    controls_.txtUnits->setFocus();
+    QTest::keyClick(controls_.txtUnits, Qt::Key_Escape); // Exit is disabled
+    QTest::mouseClick(controls_.cmdExit, Qt::LeftButton);
     visibleAfterEscape = window_.isVisible();
   };
-  QTest::mouseClick(window_.cmdOK, Qt::LeftButton);
+  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
   EXPECT_TRUE(visibleAfterEscape);
   EXPECT_TRUE(window_.isVisible());
   EXPECT_EQ(test_.boxes->shown, (std::vector<QString>{kSuccessBox})); // no second run
   EXPECT_TRUE(test_.openDialog->offeredNames.empty());
-  EXPECT_FALSE(window_.chkShield[0]->isChecked());
-  EXPECT_EQ(window_.cboHeight->currentText(), "768");
+  EXPECT_FALSE(controls_.chkShield[0]->isChecked());
+  EXPECT_EQ(controls_.cboHeight->currentText(), "768");
 }
 
 TEST_F(frmMainConvertTest, ErrorBoxShowsSourceNumberAndDescriptionOnTwoLines) {
-  window_.txtUnits->setText("sheets/units.bmp ");
-  QTest::mouseClick(window_.cmdOK, Qt::LeftButton);
+  controls_.txtUnits->setText("sheets/units.bmp ");
+  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
   EXPECT_EQ(test_.boxes->shown,
             (std::vector<QString>{"warning: sheets/units.bmp  caused an error (#518):\n"
                                   "Tamblor only accepts bitmaps with the .bmp file extension."}));
 
   test_.boxes->shown.clear();
-  window_.txtUnits->setText(Text(folder_.File("missing.bmp")));
-  QTest::mouseClick(window_.cmdOK, Qt::LeftButton);
+  controls_.txtUnits->setText(Text(folder_.File("missing.bmp")));
+  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
   ASSERT_EQ(test_.boxes->shown.size(), 1U);
   EXPECT_TRUE(test_.boxes->shown[0].startsWith("warning: Tamblor caused an error (#53):\n"))
       << test_.boxes->shown[0].toStdString();
@@ -304,15 +305,15 @@ TEST_F(frmMainConvertTest, NamesBeyondAsciiReachTheFilesAndTheBoxesUnchanged) {
   fs::create_directory(folder);
   const std::string unitsPath = (folder / "units.bmp").string();
   test::WriteBitmap(unitsPath, sheet_.Pixels());
-  window_.txtUnits->setText(Text(unitsPath));
+  controls_.txtUnits->setText(Text(unitsPath));
 
-  QTest::mouseClick(window_.cmdOK, Qt::LeftButton);
+  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
   EXPECT_TRUE(fs::exists(folder / "Static.spr"));
 
   test::WriteBytes((folder / "Static.spr.bak").string(), {std::byte{2}});
   test_.boxes->shown.clear();
   test_.boxes->answers = {BackupAnswer::Cancel};
-  QTest::mouseClick(window_.cmdOK, Qt::LeftButton);
+  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
   EXPECT_EQ(test_.boxes->shown,
             (std::vector<QString>{"question: " + Text((folder / "Static.spr.bak").string()) +
                                       " already exists. Overwrite existing backup?",

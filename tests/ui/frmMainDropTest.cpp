@@ -87,18 +87,21 @@ QPoint CentreOf(const frmMain& window, const QWidget* control) {
 // Places on the window, each found by name once the window exists.
 struct Spot {
   const char* name;
-  std::function<QPoint(const frmMain&)> point;
+  std::function<QPoint(const TestWindow&)> point;
 };
 
 const std::vector<Spot> kSpots = {
-    {"path box", [](const frmMain& w) { return CentreOf(w, w.txtUnits); }},
-    {"Browse", [](const frmMain& w) { return CentreOf(w, w.cmdBrowse); }},
-    {"box 40", [](const frmMain& w) { return CentreOf(w, w.chkShield[40]); }},
-    {"label", [](const frmMain& w) { return CentreOf(w, w.lblHeight); }},
+    {"path box", [](const TestWindow& t) { return CentreOf(*t.window, t.controls.txtUnits); }},
+    {"Browse", [](const TestWindow& t) { return CentreOf(*t.window, t.controls.cmdBrowse); }},
+    {"box 40", [](const TestWindow& t) { return CentreOf(*t.window, t.controls.chkShield[40]); }},
+    {"label", [](const TestWindow& t) { return CentreOf(*t.window, t.controls.lblHeight); }},
     {"frame's empty corner",
-     [](const frmMain& w) { return w.fraShield->mapTo(&w, QPoint(w.fraShield->width() - 4, 30)); }},
+     [](const TestWindow& t) {
+       const QWidget* frame = t.controls.fraShield;
+       return frame->mapTo(t.window.get(), QPoint(frame->width() - 4, 30));
+     }},
     {"window's bottom edge",
-     [](const frmMain& w) { return QPoint(w.width() / 2, w.height() - 2); }},
+     [](const TestWindow& t) { return QPoint(t.window->width() / 2, t.window->height() - 2); }},
 };
 
 TEST(frmMainDropTest, OneLocalFileDroppedAnywhereReplacesThePathAsCopy) {
@@ -110,16 +113,16 @@ TEST(frmMainDropTest, OneLocalFileDroppedAnywhereReplacesThePathAsCopy) {
   for (const Spot& spot : kSpots) {
     SCOPED_TRACE(spot.name);
     TestWindow test;
-    test.window->txtUnits->setText("/typed/before.bmp");
-    test.window->txtUnits->setCursorPosition(3); // the box itself would insert here
-    const DragOutcome outcome = DragAndDrop(*test.window, spot.point(*test.window), *data);
+    test.controls.txtUnits->setText("/typed/before.bmp");
+    test.controls.txtUnits->setCursorPosition(3); // the box itself would insert here
+    const DragOutcome outcome = DragAndDrop(*test.window, spot.point(test), *data);
     EXPECT_TRUE(outcome.entered);
     EXPECT_TRUE(outcome.dropped);
     EXPECT_EQ(outcome.action, Qt::CopyAction);
-    EXPECT_EQ(test.window->txtUnits->text(), path);
+    EXPECT_EQ(test.controls.txtUnits->text(), path);
     // Nothing runs, and the dropped file is not handed to the Open dialog.
     EXPECT_TRUE(test.boxes->shown.empty());
-    QTest::mouseClick(test.window->cmdBrowse, Qt::LeftButton);
+    QTest::mouseClick(test.controls.cmdBrowse, Qt::LeftButton);
     EXPECT_EQ(test.openDialog->offeredNames, (std::vector<QString>{""}));
   }
 }
@@ -143,13 +146,14 @@ TEST(frmMainDropTest, TheFileIsNeverTakenAsAMove) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestWindow test;
-    test.window->txtUnits->setText("typed.bmp");
-    const DragOutcome outcome = DragAndDrop(
-        *test.window, CentreOf(*test.window, test.window->txtUnits), *data, c.actions, c.modifiers);
+    test.controls.txtUnits->setText("typed.bmp");
+    const DragOutcome outcome =
+        DragAndDrop(*test.window, CentreOf(*test.window, test.controls.txtUnits), *data, c.actions,
+                    c.modifiers);
     EXPECT_EQ(outcome.entered, c.taken);
     EXPECT_EQ(outcome.dropped, c.taken);
     EXPECT_EQ(outcome.action, c.action);
-    EXPECT_EQ(test.window->txtUnits->text(), c.taken ? "/art/units.bmp" : "typed.bmp");
+    EXPECT_EQ(test.controls.txtUnits->text(), c.taken ? "/art/units.bmp" : "typed.bmp");
   }
 }
 
@@ -179,18 +183,17 @@ TEST(frmMainDropTest, AnythingButOneLocalFileIsRefusedOnTheBoxAndOffIt) {
     for (const Spot& spot : {kSpots[0], kSpots[2]}) {
       SCOPED_TRACE(std::string(c.name) + " on the " + spot.name);
       TestWindow test;
-      test.window->txtUnits->setText("typed.bmp");
+      test.controls.txtUnits->setText("typed.bmp");
       const auto data = c.data();
-      const DragOutcome outcome = DragAndDrop(*test.window, spot.point(*test.window), *data);
+      const DragOutcome outcome = DragAndDrop(*test.window, spot.point(test), *data);
       EXPECT_FALSE(outcome.entered);
-      EXPECT_EQ(test.window->txtUnits->text(), "typed.bmp");
+      EXPECT_EQ(test.controls.txtUnits->text(), "typed.bmp");
 
       // Dropped all the same, without the drag's approval, it changes nothing.
-      QDropEvent drop(spot.point(*test.window), Qt::CopyAction, data.get(), Qt::LeftButton,
-                      Qt::NoModifier);
+      QDropEvent drop(spot.point(test), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
       QCoreApplication::sendEvent(test.window.get(), &drop);
       EXPECT_FALSE(drop.isAccepted());
-      EXPECT_EQ(test.window->txtUnits->text(), "typed.bmp");
+      EXPECT_EQ(test.controls.txtUnits->text(), "typed.bmp");
     }
   }
 }
@@ -201,31 +204,32 @@ TEST(frmMainDropTest, RefusedWhileTheCommandRunsAndTakenAgainAfterwards) {
   test::WriteBitmap(unitsPath, test::UnitsSheet().Pixels());
   TestWindow test;
   frmMain& window = *test.window;
-  window.txtUnits->setText(QString::fromStdString(unitsPath));
+  const test::WindowControls& controls = test.controls;
+  controls.txtUnits->setText(QString::fromStdString(unitsPath));
   const auto data = FileDrag(QUrl::fromLocalFile("/art/other units.bmp"));
 
   std::vector<DragOutcome> duringBoxes;
   test.boxes->answers = {BackupAnswer::No};
   test.boxes->onBox = [&] {
     for (const Spot& spot : kSpots) {
-      duringBoxes.push_back(DragAndDrop(window, spot.point(window), *data));
+      duringBoxes.push_back(DragAndDrop(window, spot.point(test), *data));
     }
   };
   // The success box; then, with Static.spr and its backup there, the question.
-  QTest::mouseClick(window.cmdOK, Qt::LeftButton);
+  QTest::mouseClick(controls.cmdOK, Qt::LeftButton);
   test::WriteBytes(folder.File("Static.spr.bak"), {std::byte{2}});
-  QTest::mouseClick(window.cmdOK, Qt::LeftButton);
+  QTest::mouseClick(controls.cmdOK, Qt::LeftButton);
   ASSERT_EQ(test.boxes->shown.size(), 3U); // success, question, success
   ASSERT_EQ(duringBoxes.size(), 3 * kSpots.size());
   for (const DragOutcome& outcome : duringBoxes) {
     EXPECT_FALSE(outcome.entered);
   }
-  EXPECT_EQ(window.txtUnits->text(), QString::fromStdString(unitsPath));
+  EXPECT_EQ(controls.txtUnits->text(), QString::fromStdString(unitsPath));
 
   test.boxes->onBox = nullptr;
-  const DragOutcome after = DragAndDrop(window, CentreOf(window, window.txtUnits), *data);
+  const DragOutcome after = DragAndDrop(window, CentreOf(window, controls.txtUnits), *data);
   EXPECT_TRUE(after.dropped);
-  EXPECT_EQ(window.txtUnits->text(), "/art/other units.bmp");
+  EXPECT_EQ(controls.txtUnits->text(), "/art/other units.bmp");
 }
 
 } // namespace

@@ -35,7 +35,7 @@ void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 
 // The focus stops in tab order, after txtUnits: the three buttons, the 81
 // boxes, the list, and txtUnits again.
-std::vector<QWidget*> TabStopsAfterThePathBox(const frmMain& window) {
+std::vector<QWidget*> TabStopsAfterThePathBox(const test::WindowControls& window) {
   std::vector<QWidget*> stops = {window.cmdBrowse, window.cmdOK, window.cmdExit};
   stops.insert(stops.end(), window.chkShield.begin(), window.chkShield.end());
   stops.push_back(window.cboHeight);
@@ -45,7 +45,7 @@ std::vector<QWidget*> TabStopsAfterThePathBox(const frmMain& window) {
 
 TEST(frmMainTabOrderTest, TabGoesRoundTheWindowAndBackToThePathBox) {
   TestWindow test;
-  const std::vector<QWidget*> stops = TabStopsAfterThePathBox(*test.window);
+  const std::vector<QWidget*> stops = TabStopsAfterThePathBox(test.controls);
   ASSERT_EQ(stops.size(), 86U); // tab indexes 0 to 87 less the frame and the label
   for (std::size_t press = 0; press < stops.size(); ++press) {
     PressKey(Qt::Key_Tab);
@@ -57,10 +57,10 @@ TEST(frmMainTabOrderTest, TabGoesRoundTheWindowAndBackToThePathBox) {
 
 TEST(frmMainTabOrderTest, ShiftTabGoesRoundTheOtherWay) {
   TestWindow test;
-  std::vector<QWidget*> stops = TabStopsAfterThePathBox(*test.window);
+  std::vector<QWidget*> stops = TabStopsAfterThePathBox(test.controls);
   stops.pop_back();
   std::reverse(stops.begin(), stops.end());
-  stops.push_back(test.window->txtUnits);
+  stops.push_back(test.controls.txtUnits);
   for (std::size_t press = 0; press < stops.size(); ++press) {
     PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), stops[press])
@@ -72,24 +72,24 @@ TEST(frmMainTabOrderTest, ShiftTabGoesRoundTheOtherWay) {
 // A control that can hold the focus, chosen by name once the window exists.
 struct FocusCase {
   const char* name;
-  std::function<QWidget*(const frmMain&)> control;
+  std::function<QWidget*(const test::WindowControls&)> control;
 };
 
 const std::vector<FocusCase> kFocusCases = {
-    {"txtUnits", [](const frmMain& w) -> QWidget* { return w.txtUnits; }},
-    {"cmdBrowse", [](const frmMain& w) -> QWidget* { return w.cmdBrowse; }},
-    {"cmdOK", [](const frmMain& w) -> QWidget* { return w.cmdOK; }},
-    {"cmdExit", [](const frmMain& w) -> QWidget* { return w.cmdExit; }},
-    {"chkShield(0)", [](const frmMain& w) -> QWidget* { return w.chkShield[0]; }},
-    {"chkShield(80)", [](const frmMain& w) -> QWidget* { return w.chkShield[80]; }},
-    {"cboHeight", [](const frmMain& w) -> QWidget* { return w.cboHeight; }},
+    {"txtUnits", [](const test::WindowControls& w) -> QWidget* { return w.txtUnits; }},
+    {"cmdBrowse", [](const test::WindowControls& w) -> QWidget* { return w.cmdBrowse; }},
+    {"cmdOK", [](const test::WindowControls& w) -> QWidget* { return w.cmdOK; }},
+    {"cmdExit", [](const test::WindowControls& w) -> QWidget* { return w.cmdExit; }},
+    {"chkShield(0)", [](const test::WindowControls& w) -> QWidget* { return w.chkShield[0]; }},
+    {"chkShield(80)", [](const test::WindowControls& w) -> QWidget* { return w.chkShield[80]; }},
+    {"cboHeight", [](const test::WindowControls& w) -> QWidget* { return w.cboHeight; }},
 };
 
 TEST(frmMainEscapeTest, EscapeInAnyControlClosesTheWindow) {
   for (const FocusCase& focusCase : kFocusCases) {
     SCOPED_TRACE(focusCase.name);
     TestWindow test;
-    focusCase.control(*test.window)->setFocus();
+    focusCase.control(test.controls)->setFocus();
     PressKey(Qt::Key_Escape);
     EXPECT_FALSE(test.window->isVisible());
     EXPECT_TRUE(test.boxes->shown.empty()); // no question asked
@@ -111,13 +111,13 @@ TEST(frmMainExitTest, ExitAndEscapeEndTheProgram) {
   {
     TestWindow test;
     EXPECT_EQ(
-        RunUntilTheProgramEnds([&] { QTest::mouseClick(test.window->cmdExit, Qt::LeftButton); }),
+        RunUntilTheProgramEnds([&] { QTest::mouseClick(test.controls.cmdExit, Qt::LeftButton); }),
         0);
     EXPECT_FALSE(test.window->isVisible());
   }
   {
     TestWindow test;
-    test.window->chkShield[40]->setFocus();
+    test.controls.chkShield[40]->setFocus();
     EXPECT_EQ(RunUntilTheProgramEnds([] { PressKey(Qt::Key_Escape); }), 0);
     EXPECT_FALSE(test.window->isVisible());
   }
@@ -131,13 +131,13 @@ TEST(frmMainEnterTest, EnterInThePathBoxABoxOrTheListStartsNothing) {
       const auto focusCase =
           std::find_if(kFocusCases.begin(), kFocusCases.end(),
                        [&](const FocusCase& c) { return c.name == std::string(name); });
-      focusCase->control(*test.window)->setFocus();
+      focusCase->control(test.controls)->setFocus();
       PressKey(key);
       EXPECT_TRUE(test.boxes->shown.empty());
       EXPECT_TRUE(test.openDialog->offeredNames.empty());
       EXPECT_TRUE(test.window->isVisible());
-      EXPECT_FALSE(test.window->chkShield[0]->isChecked());
-      EXPECT_FALSE(test.window->chkShield[80]->isChecked());
+      EXPECT_FALSE(test.controls.chkShield[0]->isChecked());
+      EXPECT_FALSE(test.controls.chkShield[80]->isChecked());
     }
   }
 }
@@ -145,19 +145,19 @@ TEST(frmMainEnterTest, EnterInThePathBoxABoxOrTheListStartsNothing) {
 TEST(frmMainEnterTest, EnterPressesTheFocusedButton) {
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
     TestWindow test;
-    test.window->cmdOK->setFocus();
+    test.controls.cmdOK->setFocus();
     PressKey(key);
     // An empty path runs the command and fails its name check.
     ASSERT_EQ(test.boxes->shown.size(), 1U);
     EXPECT_TRUE(test.boxes->shown[0].startsWith("warning: "));
     EXPECT_TRUE(test.openDialog->offeredNames.empty());
 
-    test.window->cmdBrowse->setFocus();
+    test.controls.cmdBrowse->setFocus();
     PressKey(key);
     EXPECT_EQ(test.openDialog->offeredNames.size(), 1U);
     EXPECT_EQ(test.boxes->shown.size(), 1U);
 
-    test.window->cmdExit->setFocus();
+    test.controls.cmdExit->setFocus();
     PressKey(key);
     EXPECT_FALSE(test.window->isVisible());
   }
@@ -165,7 +165,7 @@ TEST(frmMainEnterTest, EnterPressesTheFocusedButton) {
 
 TEST(frmMainEnterTest, SpacePressesTheFocusedButton) {
   TestWindow test;
-  test.window->cmdBrowse->setFocus();
+  test.controls.cmdBrowse->setFocus();
   PressKey(Qt::Key_Space);
   EXPECT_EQ(test.openDialog->offeredNames.size(), 1U);
 }

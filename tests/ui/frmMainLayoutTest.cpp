@@ -25,37 +25,38 @@ class frmMainLayoutTest : public ::testing::Test {
 protected:
   TestWindow test_;
   frmMain& window_ = *test_.window;
+  const test::WindowControls& controls_ = test_.controls;
 };
 
 TEST_F(frmMainLayoutTest, StartsEmptyWith768AndTheFocusInThePathBox) {
   EXPECT_EQ(window_.windowTitle(), "Tamblor");
-  EXPECT_TRUE(window_.txtUnits->text().isEmpty());
-  for (QCheckBox* box : window_.chkShield) {
+  EXPECT_TRUE(controls_.txtUnits->text().isEmpty());
+  for (QCheckBox* box : controls_.chkShield) {
     EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
     EXPECT_TRUE(box->isEnabled());
   }
-  EXPECT_EQ(window_.cboHeight->currentIndex(), 2);
-  EXPECT_EQ(window_.cboHeight->currentText(), "768");
+  EXPECT_EQ(controls_.cboHeight->currentIndex(), 2);
+  EXPECT_EQ(controls_.cboHeight->currentText(), "768");
   EXPECT_TRUE(test_.CommandControlsEnabled());
-  EXPECT_EQ(QApplication::focusWidget(), window_.txtUnits);
+  EXPECT_EQ(QApplication::focusWidget(), controls_.txtUnits);
   EXPECT_TRUE(test_.boxes->shown.empty());
 }
 
 TEST_F(frmMainLayoutTest, TextsCarryNoAccessKeys) {
-  EXPECT_EQ(window_.cmdBrowse->text(), "Browse...");
-  EXPECT_EQ(window_.cmdOK->text(), "OK");
-  EXPECT_EQ(window_.cmdExit->text(), "Exit");
-  EXPECT_EQ(window_.fraShield->title(), "Hide health bar for the following units:");
-  EXPECT_EQ(window_.lblHeight->text(), "Unit icon height:");
-  for (QCheckBox* box : window_.chkShield) {
+  EXPECT_EQ(controls_.cmdBrowse->text(), "Browse...");
+  EXPECT_EQ(controls_.cmdOK->text(), "OK");
+  EXPECT_EQ(controls_.cmdExit->text(), "Exit");
+  EXPECT_EQ(controls_.fraShield->title(), "Hide health bar for the following units:");
+  EXPECT_EQ(controls_.lblHeight->text(), "Unit icon height:");
+  for (QCheckBox* box : controls_.chkShield) {
     EXPECT_TRUE(box->text().isEmpty());
   }
 }
 
 TEST_F(frmMainLayoutTest, ThePathBoxIsNamedAndSaysWhatGoesInIt) {
-  EXPECT_EQ(window_.txtUnits->accessibleName(), "Units bitmap path");
-  EXPECT_EQ(window_.txtUnits->placeholderText(), "Path of the units bitmap (.bmp)");
-  EXPECT_TRUE(window_.txtUnits->text().isEmpty()); // a hint only, never the path
+  EXPECT_EQ(controls_.txtUnits->accessibleName(), "Units bitmap path");
+  EXPECT_EQ(controls_.txtUnits->placeholderText(), "Path of the units bitmap (.bmp)");
+  EXPECT_TRUE(controls_.txtUnits->text().isEmpty()); // a hint only, never the path
 }
 
 TEST_F(frmMainLayoutTest, EachBoxNamesItsUnitInTooltipAndAccessibleName) {
@@ -71,7 +72,7 @@ TEST_F(frmMainLayoutTest, EachBoxNamesItsUnitInTooltipAndAccessibleName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.box);
-    const QCheckBox* box = window_.chkShield[static_cast<std::size_t>(c.box)];
+    const QCheckBox* box = controls_.chkShield[static_cast<std::size_t>(c.box)];
     EXPECT_EQ(box->toolTip(), c.name);
     EXPECT_EQ(box->accessibleName(), c.name);
   }
@@ -83,7 +84,7 @@ TEST_F(frmMainLayoutTest, EveryBoxNamesItsOwnIndexAndTheCellWhereItStands) {
   const QRegularExpression pattern(R"(^Unit (\d+): cell row (\d), column (\d)$)");
   for (int i = 0; i < kSpriteCount; ++i) {
     SCOPED_TRACE(i);
-    const QCheckBox* box = window_.chkShield[static_cast<std::size_t>(i)];
+    const QCheckBox* box = controls_.chkShield[static_cast<std::size_t>(i)];
     EXPECT_EQ(box->accessibleName(), box->toolTip());
     const QRegularExpressionMatch match = pattern.match(box->toolTip());
     ASSERT_TRUE(match.hasMatch()) << box->toolTip().toStdString();
@@ -124,21 +125,21 @@ TEST_F(frmMainLayoutTest, ControlsStandWhereTheTwipsTablePutsThem) {
     QWidget* parent;
     QRect pixels;
   };
-  const auto box = [this](int i) { return window_.chkShield[static_cast<std::size_t>(i)]; };
+  const auto box = [this](int i) { return controls_.chkShield[static_cast<std::size_t>(i)]; };
   const std::vector<Place> places = {
-      {"txtUnits", window_.txtUnits, &window_, {8, 8, 241, 19}},
-      {"cmdBrowse", window_.cmdBrowse, &window_, {8, 32, 73, 25}},
-      {"cmdOK", window_.cmdOK, &window_, {88, 32, 81, 25}},
-      {"cmdExit", window_.cmdExit, &window_, {176, 32, 73, 25}},
-      {"fraShield", window_.fraShield, &window_, {8, 65, 241, 273}},
-      {"chkShield(0)", box(0), window_.fraShield, {16, 16, 17, 25}},
-      {"chkShield(8)", box(8), window_.fraShield, {208, 16, 17, 25}},
-      {"chkShield(9)", box(9), window_.fraShield, {16, 40, 17, 25}},
-      {"chkShield(40)", box(40), window_.fraShield, {112, 112, 17, 25}},
-      {"chkShield(72)", box(72), window_.fraShield, {16, 208, 17, 25}},
-      {"chkShield(80)", box(80), window_.fraShield, {208, 208, 17, 25}},
-      {"lblHeight", window_.lblHeight, window_.fraShield, {16, 245, 81, 17}},
-      {"cboHeight", window_.cboHeight, window_.fraShield, {104, 242, 73, 21}},
+      {"txtUnits", controls_.txtUnits, &window_, {8, 8, 241, 19}},
+      {"cmdBrowse", controls_.cmdBrowse, &window_, {8, 32, 73, 25}},
+      {"cmdOK", controls_.cmdOK, &window_, {88, 32, 81, 25}},
+      {"cmdExit", controls_.cmdExit, &window_, {176, 32, 73, 25}},
+      {"fraShield", controls_.fraShield, &window_, {8, 65, 241, 273}},
+      {"chkShield(0)", box(0), controls_.fraShield, {16, 16, 17, 25}},
+      {"chkShield(8)", box(8), controls_.fraShield, {208, 16, 17, 25}},
+      {"chkShield(9)", box(9), controls_.fraShield, {16, 40, 17, 25}},
+      {"chkShield(40)", box(40), controls_.fraShield, {112, 112, 17, 25}},
+      {"chkShield(72)", box(72), controls_.fraShield, {16, 208, 17, 25}},
+      {"chkShield(80)", box(80), controls_.fraShield, {208, 208, 17, 25}},
+      {"lblHeight", controls_.lblHeight, controls_.fraShield, {16, 245, 81, 17}},
+      {"cboHeight", controls_.cboHeight, controls_.fraShield, {104, 242, 73, 21}},
   };
   for (const Place& place : places) {
     SCOPED_TRACE(place.name);
@@ -149,10 +150,10 @@ TEST_F(frmMainLayoutTest, ControlsStandWhereTheTwipsTablePutsThem) {
 }
 
 TEST_F(frmMainLayoutTest, HeightListHoldsSixItemsInFixedOrderWithoutTyping) {
-  EXPECT_FALSE(window_.cboHeight->isEditable());
+  EXPECT_FALSE(controls_.cboHeight->isEditable());
   QStringList items;
-  for (int i = 0; i < window_.cboHeight->count(); ++i) {
-    items << window_.cboHeight->itemText(i);
+  for (int i = 0; i < controls_.cboHeight->count(); ++i) {
+    items << controls_.cboHeight->itemText(i);
   }
   EXPECT_EQ(items, (QStringList{"512", "640", "768", "832", "960", "1024"}));
 }
@@ -172,8 +173,7 @@ TEST_F(frmMainLayoutTest, CaptionsFitTheirBoxesWhateverTheDefaultFont) {
   QApplication::setFont(wide);
   TestWindow test;
   QApplication::setFont(original);
-  for (const frmMain* window : {&window_, test.window.get()}) {
-    const QLabel* label = window->lblHeight;
+  for (const QLabel* label : {controls_.lblHeight, test.controls.lblHeight}) {
     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
   }
 }
