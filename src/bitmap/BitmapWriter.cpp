@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <span>
 #include <stdexcept>
 
 namespace tamblor {
@@ -13,12 +14,23 @@ namespace {
 constexpr std::int32_t kInfoHeaderSize = 40;                                 // BITMAPINFOHEADER
 constexpr std::size_t kFileHeaderSize = kBitmapHeaderSize - kInfoHeaderSize; // 14
 
-// The header's bytes, appended to the file's.
-struct HeaderBytes {
-  std::vector<std::byte>& bytes;
+// The front of the file's bytes, filled from the start; stores past its
+// end are a fault of the header's layout.
+class HeaderBytes {
+public:
+  explicit HeaderBytes(std::span<std::byte> bytes) : bytes_(bytes) {}
   void Append(std::span<const std::byte> part) {
-    bytes.insert(bytes.end(), part.begin(), part.end());
+    if (part.size() > bytes_.size() - used_) {
+      throw std::logic_error("bitmap header larger than its room");
+    }
+    std::memcpy(bytes_.data() + used_, part.data(), part.size());
+    used_ += part.size();
   }
+  [[nodiscard]] std::size_t Used() const { return used_; }
+
+private:
+  std::span<std::byte> bytes_;
+  std::size_t used_ = 0;
 };
 
 } // namespace
@@ -37,9 +49,8 @@ std::vector<std::byte> SerializeBitmap(const PixelGrid& grid) {
     throw std::invalid_argument("bitmap too large for its header"); // ReadBitmap's bfSize is signed
   }
 
-  std::vector<std::byte> bytes;
-  bytes.reserve(static_cast<std::size_t>(fileSize));
-  HeaderBytes header{bytes};
+  std::vector<std::byte> bytes(static_cast<std::size_t>(fileSize)); // pad bytes stay zero
+  HeaderBytes header(std::span<std::byte>(bytes).first(kBitmapHeaderSize));
   LittleEndianWriter<HeaderBytes, kBitmapHeaderSize> out(header);
   out.Put8('B'); // bfType "BM"
   out.Put8('M');
@@ -47,7 +58,7 @@ std::vector<std::byte> SerializeBitmap(const PixelGrid& grid) {
   out.Put32(0);                                             // bfReserved1, bfReserved2
   out.Put32(static_cast<std::uint32_t>(kBitmapHeaderSize)); // bfOffBits
   out.Flush();
-  if (bytes.size() != kFileHeaderSize) {
+  if (header.Used() != kFileHeaderSize) {
     throw std::logic_error("bitmap file header of the wrong size");
   }
   out.Put32(kInfoHeaderSize);                                   // biSize
@@ -62,10 +73,9 @@ std::vector<std::byte> SerializeBitmap(const PixelGrid& grid) {
   out.Put32(0);                                                 // biClrUsed
   out.Put32(0);                                                 // biClrImportant
   out.Flush();
-  if (bytes.size() != kBitmapHeaderSize) {
+  if (header.Used() != kBitmapHeaderSize) {
     throw std::logic_error("bitmap header of the wrong size");
   }
-  bytes.resize(static_cast<std::size_t>(fileSize)); // pad bytes stay zero
 
   // Rgb24 is blue, green, red: the file's own order.
   std::byte* row = bytes.data() + kBitmapHeaderSize;

@@ -64,7 +64,7 @@ inline constexpr std::int32_t kMaxSpriteLines = 1024;
 // Bytes the reader skips (an index region, gaps between records, row bytes
 // no row uses) count against the same length.
 inline constexpr std::int64_t kLargestRecord =
-    kSmallestRecord + std::int64_t{kMaxSpriteLines} * RowSize(2 * kMaxSpriteColumns);
+    kSmallestRecord + std::int64_t{kMaxSpriteLines} * RowSize(2 * std::int64_t{kMaxSpriteColumns});
 inline constexpr std::int64_t kLongestSpriteFile =
     std::int64_t{kDataStart} + std::int64_t{kSpriteCount} * kLargestRecord;
 static_assert(kLargestRecord == 270391 && kLongestSpriteFile == 21903307);
