@@ -145,7 +145,7 @@ void BM_ReadBitmap(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(ReadBitmap(path));
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FileLength(path)));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(FileLength(path)));
 }
 
 void BM_GenerateSpriteFile(benchmark::State& state) {

@@ -62,7 +62,7 @@ PixelLayout CheckHeader(const BitmapHeader& header, std::uint64_t fileLength) {
   PixelLayout layout;
   layout.rowsStart = std::max<std::uint64_t>(
       kBitmapHeaderSize, static_cast<std::uint64_t>(std::max(header.bfOffBits, 0)));
-  layout.pixelBytes = 3ULL * static_cast<std::uint64_t>(header.biWidth);
+  layout.pixelBytes = std::uint64_t{3} * static_cast<std::uint64_t>(header.biWidth);
   layout.padBytes = static_cast<std::uint64_t>(RowPadding(header.biWidth));
   // At most 32,768 rows of 98,308 bytes: no overflow in 64 bits.
   const std::uint64_t areaNeeded =
@@ -104,7 +104,8 @@ PixelGrid BitmapRows::MakeRows(std::int32_t count) const {
 
 void BitmapRows::Read(std::int32_t first, PixelGrid& rows) {
   if (first < 0 || rows.Height() > header_.biHeight - first || rows.Width() != header_.biWidth ||
-      rows.Bytes().size() != static_cast<std::size_t>(rows.Height()) * rowBytes_) {
+      rows.Bytes().size() !=
+          static_cast<std::size_t>(rows.Height()) * static_cast<std::size_t>(rowBytes_)) {
     throw std::logic_error("Bitmap rows outside the picture or of another layout");
   }
   try {

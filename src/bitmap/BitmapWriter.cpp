@@ -41,7 +41,7 @@ std::vector<std::byte> SerializeBitmap(const PixelGrid& grid) {
     throw std::invalid_argument("bitmap size out of range");
   }
   // At most 32,768 rows of 98,308 bytes: no overflow in 64 bits.
-  const std::uint64_t pixelBytes = 3ULL * static_cast<std::uint64_t>(grid.Width());
+  const std::uint64_t pixelBytes = std::uint64_t{3} * static_cast<std::uint64_t>(grid.Width());
   const std::uint64_t stride = pixelBytes + static_cast<std::uint64_t>(RowPadding(grid.Width()));
   const std::uint64_t imageSize = stride * static_cast<std::uint64_t>(grid.Height());
   const std::uint64_t fileSize = kBitmapHeaderSize + imageSize;

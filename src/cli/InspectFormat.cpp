@@ -36,7 +36,9 @@ void Checks(std::ostream& out, const std::vector<InvariantCheck>& checks) {
       }
       out << failure.detail << '\n';
     }
-    failed += check.Holds() ? 0 : 1;
+    if (!check.Holds()) {
+      ++failed;
+    }
   }
   if (failed == 0) {
     out << "All " << checks.size() << " checks hold.\n";

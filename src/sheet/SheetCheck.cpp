@@ -179,16 +179,18 @@ void CheckCell(const CellView& cell, const CellView* mask, int cellRow, int cell
     std::array<bool, kCellSize> masked{};
     if (mask != nullptr) {
       const auto maskLine = mask->Line(g);
-      for (std::int32_t h = 0; h < kCellSize; ++h) {
+      for (std::size_t h = 0; h < masked.size(); ++h) {
         masked[h] = IsMarked(maskLine[h]);
       }
     }
     // What the conversion makes of each position: transparent unless masked
-    // when it is the key colour or packs to the transparent word.
+    // when it is the key colour or packs to the transparent word. first and
+    // last bound the visible positions; first stays past the end (and last at
+    // 0) on a line with none, so no position lies between them.
     std::array<bool, kCellSize> visible{};
-    std::int32_t first = kCellSize;
-    std::int32_t last = -1;
-    for (std::int32_t h = 0; h < kCellSize; ++h) {
+    std::size_t first = visible.size();
+    std::size_t last = 0;
+    for (std::size_t h = 0; h < visible.size(); ++h) {
       blank = blank && !masked[h] && image[h] == key;
       visible[h] = masked[h] || (image[h] != key && PackRgb555(image[h]) != kTransparentWord);
       if (visible[h]) {
@@ -196,15 +198,16 @@ void CheckCell(const CellView& cell, const CellView* mask, int cellRow, int cell
         last = h;
       }
     }
-    anyVisible = anyVisible || last >= 0;
-    for (std::int32_t h = 0; h < kCellSize; ++h) {
+    anyVisible = anyVisible || first < visible.size();
+    for (std::size_t h = 0; h < visible.size(); ++h) {
       if (visible[h]) {
         continue;
       }
+      const auto x = static_cast<std::int32_t>(h); // below kCellSize
       if (image[h] != key) {
-        nearMagenta.Add(h, y, image[h]);
+        nearMagenta.Add(x, y, image[h]);
       } else if (h > first && h < last) {
-        keyInside.Add(h, y, image[h]);
+        keyInside.Add(x, y, image[h]);
       }
     }
   }

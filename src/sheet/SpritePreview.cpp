@@ -12,7 +12,9 @@ namespace {
 class Canvas {
 public:
   explicit Canvas(std::int32_t side)
-      : image_{side, side, std::vector<std::uint8_t>(3 * static_cast<std::size_t>(side) * side)} {}
+      : image_{side, side,
+               std::vector<std::uint8_t>(3 * static_cast<std::size_t>(side) *
+                                         static_cast<std::size_t>(side))} {}
 
   void Set(std::int32_t x, std::int32_t y, Rgb colour) {
     const std::size_t i =

@@ -24,8 +24,10 @@ BackupAnswer Win32MessageBoxes::AskBackup(HWND owner, const std::wstring& text) 
 }
 
 void Win32MessageBoxes::ShowMessage(HWND owner, MessageIcon icon, const std::wstring& text) {
-  Show(owner, text,
-       MB_OK | (icon == MessageIcon::Warning ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
+  // The MB_ constants are long in the Windows headers; both fit a UINT.
+  const UINT iconStyle =
+      icon == MessageIcon::Warning ? UINT{MB_ICONEXCLAMATION} : UINT{MB_ICONINFORMATION};
+  Show(owner, text, MB_OK | iconStyle);
 }
 
 } // namespace tamblor

@@ -41,7 +41,9 @@ TEST_P(BitmapCorpusReplay, ReadsOrRefusesAsTheRulesSay) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, BitmapCorpusReplay,
                          ::testing::ValuesIn(test::CorpusFiles(Folder())),
-                         [](const auto& info) { return test::CorpusCaseName(info.param); });
+                         [](const auto& testParam) {
+                           return test::CorpusCaseName(testParam.param);
+                         });
 
 // The replay is only worth something if the check can fail: wrong outcomes
 // for a good and a bad file must each be named.

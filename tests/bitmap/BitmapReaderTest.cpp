@@ -337,7 +337,7 @@ TEST_P(BadBitmapTest, ReadBitmapRefusesWithPathAsSourceAndClosesTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Refused, BadBitmapTest, ::testing::ValuesIn(kBadFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testParam) { return std::string(testParam.param.name); });
 
 // Caps the process's address space a little above what it uses now, so that a
 // reader that allocates before checking the pixel area fails at once instead
@@ -441,8 +441,8 @@ INSTANTIATE_TEST_SUITE_P(WidthsOneToFive, RowLengthTest,
                          ::testing::Values(RowLengthCase{1, 4}, RowLengthCase{2, 8},
                                            RowLengthCase{3, 12}, RowLengthCase{4, 12},
                                            RowLengthCase{5, 16}),
-                         [](const auto& info) {
-                           return "Width" + std::to_string(info.param.width);
+                         [](const auto& testParam) {
+                           return "Width" + std::to_string(testParam.param.width);
                          });
 
 TEST(ReadBitmapTest, UnitsSheetSizeFileHasBottomRowFirst) {
@@ -503,9 +503,9 @@ INSTANTIATE_TEST_SUITE_P(InfoHeaders, HeaderKindTest,
                          ::testing::Values(HeaderKindCase{40, 3}, HeaderKindCase{40, 4},
                                            HeaderKindCase{108, 3}, HeaderKindCase{108, 4},
                                            HeaderKindCase{124, 3}, HeaderKindCase{124, 4}),
-                         [](const auto& info) {
-                           return "Header" + std::to_string(info.param.infoHeaderSize) + "Width" +
-                                  std::to_string(info.param.width);
+                         [](const auto& testParam) {
+                           return "Header" + std::to_string(testParam.param.infoHeaderSize) +
+                                  "Width" + std::to_string(testParam.param.width);
                          });
 
 // A bfOffBits that points into or before the header is ignored: the rows start

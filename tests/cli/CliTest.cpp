@@ -57,7 +57,7 @@ TEST_F(CliTest, ConvertWithDefaults) {
 TEST_F(CliTest, HeightAndHiddenHealthBarsReachTheConversion) {
   GenerationOptions options;
   options.iconHeight = 1024;
-  for (const int i : {0, 9, 40, 41, 42, 43, 44, 80}) {
+  for (const std::size_t i : {0U, 9U, 40U, 41U, 42U, 43U, 44U, 80U}) {
     options.hideHealthBar[i] = true;
   }
   const CliRun run = Cli({"convert", "--height", "1024", "--hide", "0,9,40-44,80", unitsPath_});
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
             "OverlongLineThenInputEnds", {}, std::string(100000, 'y'), true, 3, std::byte{2}},
         BackupChoice{
             "AskOnRequestWithoutTerminal", {"--backup", "ask"}, "yes\n", false, 0, std::byte{1}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& paramInfo) { return paramInfo.param.name; });
 
 // The question goes to standard error, so that it shows when standard output
 // is redirected; only the outcome goes to standard output.

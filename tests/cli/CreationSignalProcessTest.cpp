@@ -131,7 +131,9 @@ pid_t TracedChild(pid_t strace) {
 std::size_t TemporaryFiles(const test::TempFolder& folder) {
   std::size_t count = 0;
   for (const std::string& name : folder.Listing()) {
-    count += name.find(".tmp-") != std::string::npos ? 1 : 0;
+    if (name.find(".tmp-") != std::string::npos) {
+      ++count;
+    }
   }
   return count;
 }
@@ -205,7 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
                0,
                "sheet.bmp",
                true}),
-    [](const ::testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Moment>& paramInfo) {
+      return std::string(paramInfo.param.name);
+    });
 
 } // namespace
 } // namespace tamblor

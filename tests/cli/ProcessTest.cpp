@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CrowdCase{"NoTerminalNoChoice", {}, true, false},
                       CrowdCase{"Keep", {"--backup", "keep"}, false, false},
                       CrowdCase{"Replace", {"--backup", "replace"}, false, true}),
-    [](const ::testing::TestParamInfo<CrowdCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<CrowdCase>& paramInfo) { return paramInfo.param.name; });
 
 // --- Signals while the backup question waits ------------------------------
 
@@ -306,8 +306,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, QuestionSignalTest,
                                            SignalCase{"SIGTERM", SIGTERM, 143},
                                            SignalCase{"SIGHUP", SIGHUP, 129},
                                            SignalCase{"SIGKILL", SIGKILL, std::nullopt}),
-                         [](const ::testing::TestParamInfo<SignalCase>& info) {
-                           return info.param.name;
+                         [](const ::testing::TestParamInfo<SignalCase>& paramInfo) {
+                           return paramInfo.param.name;
                          });
 
 // A signal that the program was started with ignored (nohup, a background
@@ -462,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"No", "n\n", 0, kSuccessText, "", AnswerCase::Folder::BackupKept},
         AnswerCase{"Cancel", "c\n", 3, kAbortedText, "", AnswerCase::Folder::Unchanged},
         AnswerCase{"EndOfInput", "", 3, kAbortedText, "\n", AnswerCase::Folder::Unchanged}),
-    [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<AnswerCase>& paramInfo) { return paramInfo.param.name; });
 
 // --- Reading devices, pipes and huge files ---------------------------------
 
@@ -612,8 +612,9 @@ TEST_P(InputTest, FailsAtOnceAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, InputTest, ::testing::ValuesIn(InputRuns()),
-                         [](const ::testing::TestParamInfo<InputRun>& info) {
-                           return std::string(info.param.command) + "_" + info.param.input->name;
+                         [](const ::testing::TestParamInfo<InputRun>& paramInfo) {
+                           return std::string(paramInfo.param.command) + "_" +
+                                  paramInfo.param.input->name;
                          });
 
 // --- preview never overwrites the file it draws ----------------------------
@@ -669,7 +670,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                          folder.File("link.png"));
                        return folder.File("link.png");
                      }}),
-    [](const ::testing::TestParamInfo<OwnInputCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<OwnInputCase>& paramInfo) { return paramInfo.param.name; });
 
 } // namespace
 } // namespace tamblor

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 "",
                 "units.png caused an error (#518):"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& paramInfo) { return paramInfo.param.name; });
 
 // A conversion from a shell, without a terminal: no question is asked, the
 // success message goes to standard output, the file is the conversion's.

@@ -83,7 +83,7 @@ TEST(SpriteListTest, RefusesAnythingButDecimalIndicesAndRanges) {
 // Every pattern of neighbours reads back as printed.
 TEST(SpriteListTest, RandomFlagsReadBackAsPrinted) {
   std::mt19937 random(7);
-  for (int round = 0; round < 200; ++round) {
+  for (unsigned round = 0; round < 200; ++round) {
     SpriteFlags flags{};
     for (bool& flag : flags) {
       flag = random() % (round % 4 + 2) == 0;

@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnpackExistingTest,
                                            Existing{"Both", true, true, true},
                                            Existing{"UnneededMask", false, false, true},
                                            Existing{"SheetAndUnneededMask", false, true, true}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& paramInfo) { return paramInfo.param.name; });
 
 TEST_F(UnpackCommandTest, TheSpriteFileItselfIsNeverReplaced) {
   MakeSpriteFile(12, false, 768);

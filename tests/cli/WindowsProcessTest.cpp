@@ -521,8 +521,8 @@ TEST_P(RebuildLineTest, CmdHandsThePathToTheProgramUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RebuildLineTest, ::testing::ValuesIn(kRebuildCases),
-                         [](const ::testing::TestParamInfo<RebuildCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<RebuildCase>& testCase) {
+                           return std::string(testCase.param.name);
                          });
 
 } // namespace

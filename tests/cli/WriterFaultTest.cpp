@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Situations, UnpackSweepTest,
                                            UnpackSituation{"ForceOverBoth", true, true, true},
                                            UnpackSituation{"ForceOverSheet", true, true, false},
                                            UnpackSituation{"ForceOverMask", true, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(WriterSweepTest, TemplateAndPreview) {
   {

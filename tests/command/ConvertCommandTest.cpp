@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  kSuccessText},
                       BackupCase{"Cancel", BackupAnswer::Cancel, CommandOutcome::Aborted, "older",
                                  false, kAbortedText}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ConvertCommandTest, FailedConversionTouchesNoFile) {
   test::WriteBytes(Output(), Bytes("current"));

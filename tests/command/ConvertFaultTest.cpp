@@ -306,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
         Situation{"ReplaceBothReplaced", true, true, BackupAnswer::Yes, true, true},
         Situation{"ReplaceBothKept", true, true, BackupAnswer::No, true, true},
         Situation{"ReplaceBothReplacedNoHardLinks", true, true, BackupAnswer::Yes, false, true}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& paramInfo) { return paramInfo.param.name; });
 
 } // namespace
 } // namespace tamblor

@@ -63,7 +63,7 @@ protected:
   // index, whose health bar is shown.
   [[nodiscard]] test::RandomSheet SheetWithUnit(int index, bool withMask = true) const {
     test::RandomSheet after = sheet_;
-    after.options.hideHealthBar[index] = false;
+    after.options.hideHealthBar[static_cast<std::size_t>(index)] = false;
     test::SetCellPicture(after.sheet.Pixels(), index,
                          test::CellPicture(unit_.sheet.Pixels(), kIndex));
     test::SetCellPicture(*after.mask, index,
@@ -130,10 +130,11 @@ TEST_F(ReplaceCommandTest, RecordIsTheSheetsForEveryCellHeightAndHealthBar) {
         const SpriteFile written = ReadSpriteFile(spritePath_);
         test::RandomSheet expected = SheetWithUnit(index, false);
         expected.options.iconHeight = height;
-        expected.options.hideHealthBar[index] = hide;
-        EXPECT_EQ(written.sprites.at(index), Convert(expected).sprites[index]);
+        const auto slot = static_cast<std::size_t>(index);
+        expected.options.hideHealthBar[slot] = hide;
+        EXPECT_EQ(written.sprites.at(slot), Convert(expected).sprites[slot]);
         SpriteFile rest = written;
-        rest.sprites[index] = ParseSpriteFile(original_, "original").sprites[index];
+        rest.sprites[slot] = ParseSpriteFile(original_, "original").sprites[slot];
         test::CompleteTable(rest);
         EXPECT_EQ(SerializeSpriteFile(rest), original_);
       }
@@ -176,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         BackupCase{"Yes", BackupAnswer::Yes, CommandOutcome::Succeeded, true, true, true},
         BackupCase{"No", BackupAnswer::No, CommandOutcome::Succeeded, false, true, true},
         BackupCase{"Cancel", BackupAnswer::Cancel, CommandOutcome::Aborted, false, false, false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& paramInfo) { return paramInfo.param.name; });
 
 TEST_F(ReplaceCommandTest, MismatchedMaskIsRefusedAndNothingChanges) {
   test::WriteBitmap(maskPath_, test::Picture(64, 65, test::kBlack));

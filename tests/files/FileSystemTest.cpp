@@ -373,7 +373,9 @@ TEST_P(RefuseTakenNameTest, AnotherFailureWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HardLinks, RefuseTakenNameTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Linked" : "NoHardLinks"; });
+                         [](const auto& paramInfo) {
+                           return paramInfo.param ? "Linked" : "NoHardLinks";
+                         });
 
 } // namespace
 } // namespace tamblor

@@ -38,7 +38,7 @@ SpriteRecord PlainCell(const CellView& image, const CellView* mask) {
     while (end > first && words[end - 1] == kTransparentWord) {
       --end;
     }
-    SpriteRow& row = rows[kCellSize - 1 - g];
+    SpriteRow& row = rows[static_cast<std::size_t>(kCellSize - 1 - g)];
     row.offset = static_cast<std::int32_t>(2 * first);
     row.length = static_cast<std::int32_t>(2 * (end - first));
     row.pixels.assign(words.begin() + static_cast<std::ptrdiff_t>(first),
@@ -49,11 +49,11 @@ SpriteRecord PlainCell(const CellView& image, const CellView* mask) {
     }
   }
   std::int32_t top = 0;
-  while (top < kCellSize && rows[top].length == 0) {
+  while (top < kCellSize && rows[static_cast<std::size_t>(top)].length == 0) {
     ++top;
   }
   std::int32_t bottom = kCellSize;
-  while (bottom > top && rows[bottom - 1].length == 0) {
+  while (bottom > top && rows[static_cast<std::size_t>(bottom - 1)].length == 0) {
     --bottom;
   }
   sprite.top = top;

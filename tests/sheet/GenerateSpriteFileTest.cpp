@@ -47,7 +47,7 @@ protected:
     return *mask_;
   }
 
-  static GenerationOptions HiddenBar(int index, std::int16_t height) {
+  static GenerationOptions HiddenBar(std::size_t index, std::int16_t height) {
     GenerationOptions options;
     options.iconHeight = height;
     options.hideHealthBar[index] = true;
@@ -111,7 +111,7 @@ TEST_F(GenerateSpriteFileTest, HealthBarFlagIGovernsSpriteIOnly) {
     sheet_.Cell(i, 1, 1) = kBlack;
   }
   const SpriteFile file = Generate(HiddenBar(9, 1024));
-  for (int i = 0; i < kSpriteCount; ++i) {
+  for (std::size_t i = 0; i < kSpriteCount; ++i) {
     EXPECT_EQ(file.sprites[i].height, i == 9 ? 1024 : 64) << "sprite " << i;
   }
 }
@@ -134,7 +134,7 @@ TEST_F(GenerateSpriteFileTest, EmptyRowsBetweenPixelsAreKept) {
   sheet_.Cell(kCell, 40, 6) = kBlack;
   const SpriteRecord sprite = ConvertCell();
   ASSERT_EQ(sprite.rows.size(), 5U);
-  for (int i = 1; i <= 3; ++i) {
+  for (std::size_t i = 1; i <= 3; ++i) {
     EXPECT_EQ(sprite.rows[i], (SpriteRow{128, 0, {}}));
   }
   EXPECT_EQ(sprite.left, 10);
@@ -245,7 +245,7 @@ TEST_F(GenerateSpriteFileTest, LargerSheetIsReadFromItsTopLeftCorner) {
   }
   sheet_.Cell(80, 0, 63) = kBlack;
   const SpriteFile file = Generate();
-  for (int i = 0; i < 80; ++i) {
+  for (std::size_t i = 0; i < 80; ++i) {
     ExpectEmpty(file.sprites[i], 64);
   }
   EXPECT_EQ(file.sprites[80].rows, (std::vector<SpriteRow>{{0, 2, {0x0000}}}));
@@ -259,7 +259,7 @@ TEST_F(GenerateSpriteFileTest, EmptySheetGivesTheTableOfEmptyRecords) {
   ASSERT_EQ(file.sprites.size(), 81U);
   ASSERT_EQ(file.offsets.size(), 406U);
   for (int j = 0; j < 406; ++j) {
-    EXPECT_EQ(file.offsets[j], 55 * (j / 5)) << "entry " << j;
+    EXPECT_EQ(file.offsets[static_cast<std::size_t>(j)], 55 * (j / 5)) << "entry " << j;
   }
   EXPECT_EQ(file.offsets[405], 4455);
 }

@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {0xFC1F, 0x7C1F, 0xFC1F, 0x7C1F, 0xFC1F}},
         EncodeCase{"MaskMarksAWhollyTransparentLine", "TTTT", "..M.", 4, 2, {0xFC1F}},
         MaskedCellRow()),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // With a key, every pixel of exactly that colour is magenta before packing:
 // trimmed at the ends, the transparent word inside, kept under a mask.

@@ -223,7 +223,7 @@ TEST_F(SheetCheckTest, BlankAndEmptiedCellsAreTheSpritesWithoutRows) {
         GenerateSpriteFile(unitsPath_, mask_ ? folder_.File("units_mask.bmp") : "", {});
     std::set<int> rowless;
     for (int i = 0; i < kSpriteCount; ++i) {
-      if (generated.sprites[i].rows.empty()) {
+      if (generated.sprites[static_cast<std::size_t>(i)].rows.empty()) {
         rowless.insert(i);
       }
     }

@@ -193,7 +193,7 @@ TEST(SpritePreviewTest, ConvertedSheetShowsEachUnitWhereTheSheetHasIt) {
         }
       }
     }
-    if (random.options.hideHealthBar[i]) {
+    if (random.options.hideHealthBar[static_cast<std::size_t>(i)]) {
       for (std::int32_t y = 0; y < kTallMarkerSize; ++y) {
         for (std::int32_t x = 64 - kTallMarkerSize + y; x < 64; ++x) {
           drawn[InCell(i, x, y)] = kTallMarker;

@@ -1,9 +1,9 @@
 #include "sheet/UnitPicture.h"
 #include "files/ErrorInfo.h"
 #include "sheet/GenerateSpriteFile.h"
-#include "spritefile/SpriteSizes.h"
 #include "spritefile/SpriteFileReader.h"
 #include "spritefile/SpriteFileWriter.h"
+#include "spritefile/SpriteSizes.h"
 #include "support/BitmapWriter.h"
 #include "support/Faults.h"
 #include "support/RandomSheet.h"
@@ -55,8 +55,9 @@ TEST_P(UnitPictureMatchesSheetTest, EveryCellGivesTheSheetsRecord) {
     if (withMask) {
       test::WriteBitmap(maskPath, test::CellPicture(*random.mask, index));
     }
-    EXPECT_EQ(ConvertUnitPicture(picturePath, maskPath, false, height), shownFile.sprites[index]);
-    EXPECT_EQ(ConvertUnitPicture(picturePath, maskPath, true, height), hiddenFile.sprites[index]);
+    const auto slot = static_cast<std::size_t>(index);
+    EXPECT_EQ(ConvertUnitPicture(picturePath, maskPath, false, height), shownFile.sprites[slot]);
+    EXPECT_EQ(ConvertUnitPicture(picturePath, maskPath, true, height), hiddenFile.sprites[slot]);
   }
 }
 
@@ -85,7 +86,7 @@ TEST(ReplaceSpriteTest, GivesTheFileOfTheSheetWithThePictureInTheCell) {
     test::WriteBitmap(pictureMaskPath, pictureMask);
     ReplaceSprite(spriteFile, index,
                   ConvertUnitPicture(picturePath, pictureMaskPath,
-                                     before.options.hideHealthBar[index],
+                                     before.options.hideHealthBar[static_cast<std::size_t>(index)],
                                      before.options.iconHeight));
 
     test::RandomSheet after = before;

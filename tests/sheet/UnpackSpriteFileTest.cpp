@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return WithSprite(std::move(spriteFile), 1,
                                       Sprite(448, {Row(1, {0x9999})}, 512));
                   }}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& paramInfo) { return paramInfo.param.name; });
 
 struct Unrepresentable {
   std::string name;
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
                           return spriteFile;
                         },
                         UnpackProblemKind::SpriteCount, -1, "holds 82 sprites"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& paramInfo) { return paramInfo.param.name; });
 
 TEST(UnpackProblemsTest, EveryProblemIsListedInSpriteOrder) {
   SpriteFile spriteFile = TwoTallSprites(1024, 512);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
 
@@ -47,14 +48,15 @@ INSTANTIATE_TEST_SUITE_P(
         PackCase{"BlueJustBelowMagentaRange", {.blue = 247, .green = 0, .red = 255}, 0x7C1E},
         PackCase{"GreenJustAboveMagentaRange", {.blue = 255, .green = 8, .red = 255}, 0x7C3F},
         PackCase{"RedJustBelowMagentaRange", {.blue = 255, .green = 0, .red = 247}, 0x781F}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testParam) { return std::string(testParam.param.name); });
 
 // ---------------------------------------------------------------------------
 // MaskFlag
 
 TEST(MaskFlagTest, OnlyBlackLeavesTheFlagClear) {
   EXPECT_EQ(MaskFlag(0x0000), 0x0000);
-  for (const PixelWord packed : {0x0001, 0x0020, 0x0400, 0x7C1F, 0x7FFF}) {
+  for (const PixelWord packed :
+       std::initializer_list<PixelWord>{0x0001, 0x0020, 0x0400, 0x7C1F, 0x7FFF}) {
     EXPECT_EQ(MaskFlag(packed), 0x8000) << "packed mask colour " << packed;
   }
 }

@@ -185,7 +185,9 @@ TEST_P(SpriteFileCorpusReplay, IsRefusedOrReadInspectedAndPreviewed) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, SpriteFileCorpusReplay,
                          ::testing::ValuesIn(test::CorpusFiles(Folder())),
-                         [](const auto& info) { return test::CorpusCaseName(info.param); });
+                         [](const auto& testParam) {
+                           return test::CorpusCaseName(testParam.param);
+                         });
 
 } // namespace
 } // namespace tamblor

@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](SpriteFile& f) { f.sprites[0].rows[1].pixels.pop_back(); },
                  {"rowSpans"},
                  0}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testParam) { return testParam.param.name; });
 
 TEST(SpriteFileInspectionTest, CopesWithAModelWithoutTable) {
   SpriteFile spriteFile;

@@ -127,8 +127,8 @@ TEST(SpriteFileReaderTest, KeepsWhatItCanReadOfInconsistentFiles) {
   SpriteFile gapped = test::WorkedExampleFile();
   Bytes bytes = SerializeSpriteFile(gapped);
   bytes.insert(bytes.begin() + kRecord1, 4, std::byte{0xEE});
-  for (int j = 5; j < 406; ++j) {
-    test::PutInt32(bytes, 12 + 4 * static_cast<std::size_t>(j), gapped.offsets[j] + 4);
+  for (std::size_t j = 5; j < 406; ++j) {
+    test::PutInt32(bytes, 12 + 4 * j, gapped.offsets[j] + 4);
   }
   SpriteFile read = ParseSpriteFile(bytes, "x");
   EXPECT_EQ(read.sprites, gapped.sprites);
@@ -139,8 +139,8 @@ TEST(SpriteFileReaderTest, KeepsWhatItCanReadOfInconsistentFiles) {
   test::PutInt32(padded, kRecord0 + 41, 42);
   padded.insert(padded.begin() + kRecord0 + 73,
                 {std::byte{1}, std::byte{2}, std::byte{3}, std::byte{4}});
-  for (int j = 5; j < 406; ++j) {
-    test::PutInt32(padded, 12 + 4 * static_cast<std::size_t>(j), gapped.offsets[j] + 4);
+  for (std::size_t j = 5; j < 406; ++j) {
+    test::PutInt32(padded, 12 + 4 * j, gapped.offsets[j] + 4);
   }
   read = ParseSpriteFile(padded, "x");
   EXPECT_EQ(read.sprites[0].dataSize, 42);
@@ -242,7 +242,7 @@ TEST_P(SpriteFileCorruptionTest, IsRefusedAsInvalid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpriteFileCorruptionTest, ::testing::ValuesIn(Corruptions()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& testParam) { return testParam.param.name; });
 
 TEST(SpriteFileReaderTest, EveryTruncationIsRefused) {
   const Bytes bytes = WorkedExampleBytes();

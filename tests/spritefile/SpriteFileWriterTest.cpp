@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(DataSizes, RowsWrittenTest,
                                            RowsWrittenCase{"Negative", -1, false},
                                            RowsWrittenCase{"Eleven", 11, true},
                                            RowsWrittenCase{"Matching", 20, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testParam) { return std::string(testParam.param.name); });
 
 // Header words and table are written as the model holds them, however few or
 // inconsistent: nothing is checked or repaired.
@@ -418,8 +418,8 @@ TEST_P(FailedWriteTest, WriteFailingMidwayLeavesTheFolderAsItWas) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Target, FailedWriteTest, ::testing::Bool(), [](const auto& info) {
-  return std::string(info.param ? "OverPreviousFile" : "NoPreviousFile");
+INSTANTIATE_TEST_SUITE_P(Target, FailedWriteTest, ::testing::Bool(), [](const auto& testParam) {
+  return std::string(testParam.param ? "OverPreviousFile" : "NoPreviousFile");
 });
 
 // 53 on POSIX, which has one error for both; 76 "path not found" on Windows.

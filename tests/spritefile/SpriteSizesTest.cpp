@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, RowDataSizeTest,
                                                         54},
                                            // The largest record: 64 lines of 64 words.
                                            DataSizeCase{"FullCell", FullCell(), 8714}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testParam) { return std::string(testParam.param.name); });
 
 // ---------------------------------------------------------------------------
 // ComputeOffsets

@@ -21,14 +21,18 @@ public:
   [[nodiscard]] std::int32_t Width() const { return width_; }
   [[nodiscard]] std::int32_t Height() const { return height_; }
   // x from the left, y from the top.
-  Rgb24& At(std::int32_t x, std::int32_t y) {
-    return pixels_[static_cast<std::size_t>(y) * width_ + x];
-  }
+  Rgb24& At(std::int32_t x, std::int32_t y) { return pixels_[Index(x, y)]; }
   [[nodiscard]] const Rgb24& At(std::int32_t x, std::int32_t y) const {
-    return pixels_[static_cast<std::size_t>(y) * width_ + x];
+    return pixels_[Index(x, y)];
   }
 
 private:
+  // x and y lie inside the picture, so neither is negative.
+  [[nodiscard]] std::size_t Index(std::int32_t x, std::int32_t y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(x);
+  }
+
   std::int32_t width_;
   std::int32_t height_;
   std::vector<Rgb24> pixels_;

@@ -50,7 +50,7 @@ RandomSheet MakeRandomSheet(std::uint32_t seed, bool withMask) {
             choice(random) < 5 ? kWhite : Rgb24{.blue = 8, .green = 0, .red = 0};
       }
     }
-    result.options.hideHealthBar[cell] = choice(random) < 2;
+    result.options.hideHealthBar[static_cast<std::size_t>(cell)] = choice(random) < 2;
   }
   result.options.iconHeight =
       kIconHeights[std::uniform_int_distribution<std::size_t>(0, kIconHeights.size() - 1)(random)];

@@ -17,7 +17,7 @@ TestWindow::~TestWindow() {
 }
 
 void TestWindow::Press(UINT key) const {
-  for (const UINT message : {WM_KEYDOWN, WM_KEYUP}) {
+  for (const UINT message : {UINT{WM_KEYDOWN}, UINT{WM_KEYUP}}) {
     MSG msg{};
     msg.hwnd = ::GetFocus();
     msg.message = message;

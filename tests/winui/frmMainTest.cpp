@@ -122,7 +122,9 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, frmMainLayoutTest,
                                                       {312, 312, 26, 38},
                                                       {24, 368, 122, 26},
                                                       {156, 363, 110, 32}}),
-                         [](const auto& info) { return "Dpi" + std::to_string(info.param.dpi); });
+                         [](const auto& testCase) {
+                           return "Dpi" + std::to_string(testCase.param.dpi);
+                         });
 
 TEST(frmMainWindowTest, FixedBorderMinimiseAndCloseButNoMaximise) {
   TestWindow test;
