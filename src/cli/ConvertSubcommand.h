@@ -24,7 +24,7 @@ struct ConvertChoices {
 // Adds the subcommand to app, filling choices when it is parsed.
 CLI::App* AddConvert(CLI::App& app, ConvertChoices& choices);
 
-// Runs the generation command on the sheet with the terminal's message
+// Runs the convert command on the sheet with the terminal's message
 // boxes. Returns 0 after success, 1 after a failure (its message on err),
 // 3 when the backup question was answered Cancel.
 int RunConvert(const ConvertChoices& choices, const CliStreams& streams);

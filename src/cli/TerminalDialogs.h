@@ -25,7 +25,7 @@ BackupMode ChooseBackupMode(const std::string& choice, bool inputIsTerminal);
 // The exit code for a command's outcome: 0 success, 1 failure, 3 cancelled.
 int ExitCodeFor(CommandOutcome outcome);
 
-// The generation command's messages on a terminal: information on out,
+// The convert command's messages on a terminal: information on out,
 // warnings on err; the backup question answered by mode, or asked on err and
 // read from in (y, n or c, one short line) in Ask mode.
 class TerminalDialogs : public CommandDialogs {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The generation command: from a units path and the options to a new
+// The convert command: from a units path and the options to a new
 // "Static.spr" beside the sheet, with the backup of an older one, and the
 // command's messages. The window and the command line share it; each shows
 // the messages its own way through CommandDialogs.

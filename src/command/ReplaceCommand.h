@@ -3,7 +3,7 @@
 // The replace command: one unit's 64 × 64 picture, with its mask when there
 // is one, put into an existing sprite file in place of one sprite, with the
 // backup of the file as it was. The command line runs it; it shows its
-// messages through CommandDialogs, as the generation command does.
+// messages through CommandDialogs, as the convert command does.
 
 #include "command/ConvertCommand.h"
 
@@ -20,7 +20,7 @@ std::string ReplaceSuccessText(const std::string& spritePath, int index);
 // health bar hidden when hideHealthBar (iconHeight: one of kIconHeights), and
 // writes the sprite file at spritePath with that record at index, every
 // other record as it was. The file as it was becomes spritePath + ".bak" by
-// the generation command's rules and question. Returns Succeeded after the
+// the convert command's rules and question. Returns Succeeded after the
 // success box, Aborted after Cancel (the aborted box), Failed after the error
 // box: 518 for a picture name without ".bmp", the picture's and the mask's
 // errors (ConvertUnitPicture), 515 for a damaged sprite file or one without

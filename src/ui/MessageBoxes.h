@@ -1,6 +1,6 @@
 #pragma once
 
-// The window's modal message boxes: the generation command's backup question
+// The window's modal message boxes: the convert command's backup question
 // and its information and warning boxes. Behind an interface so that tests
 // answer them without a real box.
 

@@ -101,7 +101,7 @@ std::optional<QString> DraggedFilePath(const QMimeData* data) {
 
 } // namespace
 
-// The generation command's side of the window: its boxes go to the window's
+// The convert command's side of the window: its boxes go to the window's
 // message boxes, its locking to the four controls.
 class frmMain::CommandDialogsAdapter : public CommandDialogs {
 public:

@@ -43,7 +43,7 @@ public:
   // Shows the window in the centre of its screen.
   void ShowCentred();
 
-  // The cmdOK handler: runs the generation command on the path as typed and
+  // The cmdOK handler: runs the convert command on the path as typed and
   // the options below, with the four controls locked while it runs.
   void RunGeneration();
   // The options as the window shows them: the height from the selected

@@ -83,7 +83,7 @@ std::wstring TextOf(HWND control) {
 
 } // namespace
 
-// The generation command's side of the window: its boxes go to the window's
+// The convert command's side of the window: its boxes go to the window's
 // message boxes, its locking to the four controls.
 class frmMain::CommandDialogsAdapter : public CommandDialogs {
 public:

@@ -2,7 +2,7 @@
 
 // The main window on Windows, as a native Win32 window: the units path,
 // Browse, OK and Exit, the 9 × 9 grid of health-bar boxes and the unit icon
-// height. OK runs the shared generation command; the window only reads its
+// height. OK runs the shared convert command; the window only reads its
 // options and locks its controls.
 
 #include "sheet/GenerateSpriteFile.h"
@@ -53,7 +53,7 @@ public:
   // Returns true when msg was used up.
   bool HandleDialogKey(MSG& msg);
 
-  // The cmdOK handler: runs the generation command on the path as typed and
+  // The cmdOK handler: runs the convert command on the path as typed and
   // the options below, with the four controls locked while it runs.
   void RunGeneration();
   // The options as the window shows them: the height from the selected

@@ -9,7 +9,7 @@
 
 namespace tamblor::test {
 
-// Answers the generation command's boxes from a script and records, in
+// Answers the convert command's boxes from a script and records, in
 // order, every box and every change of the controls' state.
 class RecordingDialogs : public CommandDialogs {
 public:

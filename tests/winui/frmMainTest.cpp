@@ -1,5 +1,5 @@
 // The Win32 window: its layout at two resolutions, its start state, the
-// keyboard, Browse, and OK running the shared generation command.
+// keyboard, Browse, and OK running the shared convert command.
 
 #include "TestWindow.h"
 
