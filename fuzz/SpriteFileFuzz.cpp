@@ -2,9 +2,9 @@
 // previews the model: all three meet whatever a file on disk holds.
 
 #include "files/ErrorInfo.h"
+#include "sheet/SpritePreview.h"
 #include "spritefile/SpriteFileInspection.h"
 #include "spritefile/SpriteFileReader.h"
-#include "sheet/SpritePreview.h"
 
 #include <cstdlib>
 

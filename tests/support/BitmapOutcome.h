@@ -5,8 +5,8 @@
 // reader, so that the corpus replay and the fuzzer have something to hold it
 // to beyond not crashing.
 
-#include "files/ErrorInfo.h"
 #include "bitmap/Bitmap.h"
+#include "files/ErrorInfo.h"
 
 #include <cstddef>
 #include <span>
