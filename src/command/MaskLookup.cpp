@@ -27,7 +27,8 @@ char LowerAscii(char c) {
 }
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 } // namespace
@@ -61,7 +62,7 @@ std::string FindMaskInOtherCase(const std::string& unitsPath) {
   if (matches.empty()) {
     return {};
   }
-  return folder + *std::ranges::min_element(matches);
+  return folder + *std::min_element(matches.begin(), matches.end());
 }
 
 } // namespace tamblor

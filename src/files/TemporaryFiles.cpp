@@ -143,9 +143,12 @@ void WriteAll(native::Handle handle, std::span<const std::byte> bytes) {
 void CopyBeside(const std::string& from, TemporaryName& copy) {
   InputFile source(from);
   HandleCloser target(CreateBeside(from, copy));
-  std::vector<std::byte> chunk(std::min<std::uint64_t>(source.Length(), 1U << 20U));
+  constexpr std::size_t kChunk = std::size_t{1} << 20U;
+  std::vector<std::byte> chunk(
+      static_cast<std::size_t>(std::min<std::uint64_t>(source.Length(), kChunk)));
   for (std::uint64_t left = source.Length(); left > 0;) {
-    const std::span<std::byte> part(chunk.data(), std::min<std::uint64_t>(left, chunk.size()));
+    const std::span<std::byte> part(
+        chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size())));
     source.Read(part);
     WriteAll(target.Get(), part);
     left -= part.size();

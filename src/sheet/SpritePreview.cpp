@@ -82,7 +82,7 @@ RgbImage Scaled(const RgbImage& image, int scale) {
   auto out = scaled.pixels.begin();
   for (std::int32_t y = 0; y < image.height; ++y) {
     const auto first = out;
-    WidenRow(image, y, scale, {first, rowBytes});
+    WidenRow(image, y, scale, {&*first, rowBytes});
     out += static_cast<std::ptrdiff_t>(rowBytes);
     for (int copy = 1; copy < scale; ++copy) {
       out = std::copy_n(first, rowBytes, out);

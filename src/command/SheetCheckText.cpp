@@ -1,0 +1,82 @@
+#include "command/SheetCheckText.h"
+
+#include "sheet/SheetGrid.h"
+
+#include <cstdlib>
+#include <ostream>
+#include <sstream>
+
+namespace tamblor {
+
+namespace {
+
+std::ostream& operator<<(std::ostream& out, Rgb24 colour) {
+  return out << "red " << int{colour.red} << ", green " << int{colour.green} << ", blue "
+             << int{colour.blue};
+}
+
+// "1 pixel", "2 pixels".
+std::string Pixels(std::int32_t count) {
+  return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
+}
+
+void DescribeGridOffset(std::ostream& out, const SheetWarning& warning) {
+  out << "grid: the grid lines are " << Pixels(std::abs(warning.gridRight))
+      << (warning.gridRight < 0 ? " left of" : " right of") << " and "
+      << Pixels(std::abs(warning.gridDown)) << (warning.gridDown < 0 ? " above" : " below")
+      << " where they are read (columns and lines 0, 65, 130, ... from the picture's top-left "
+         "pixel), so every cell would take in a piece of grid line: move the picture ";
+  if (warning.gridRight != 0) {
+    out << Pixels(std::abs(warning.gridRight)) << (warning.gridRight > 0 ? " left" : " right");
+  }
+  if (warning.gridRight != 0 && warning.gridDown != 0) {
+    out << " and ";
+  }
+  if (warning.gridDown != 0) {
+    out << Pixels(std::abs(warning.gridDown)) << (warning.gridDown > 0 ? " up" : " down");
+  }
+  out << ". The cells are not checked one by one until the grid is in place.";
+}
+
+void Describe(std::ostream& out, const SheetWarning& warning, const std::string& maskPath) {
+  if (warning.kind == SheetWarningKind::MaskSize) {
+    out << "mask " << maskPath << ": " << warning.maskWidth << " x " << warning.maskHeight
+        << " pixels, but the sheet is " << warning.sheetWidth << " x " << warning.sheetHeight
+        << "; both are read from their top-left corner, so the mask's marks must lie over the "
+           "same pixels as on the sheet: save the mask at the sheet's size";
+    return;
+  }
+  if (warning.kind == SheetWarningKind::GridOffset) {
+    DescribeGridOffset(out, warning);
+    return;
+  }
+  const bool one = warning.count == 1;
+  out << "sprite " << warning.sprite << " (row " << warning.cellRow << ", column "
+      << warning.cellColumn << "): " << Pixels(warning.count);
+  if (warning.kind == SheetWarningKind::NearMagenta) {
+    out << " of magenta or a colour close to it " << (one ? "turns" : "turn")
+        << " transparent in the game";
+  } else {
+    out << " of the cell's key colour (the colour of its top-left pixel, which is made "
+           "transparent) inside the unit "
+        << (one ? "vanishes" : "vanish");
+  }
+  out << "; the first, " << warning.colour << ", at x " << warning.x << ", y " << warning.y
+      << " in the cell (sheet x " << CellLeft(warning.cellColumn) + warning.x << ", y "
+      << CellTop(warning.cellRow) + warning.y << "). Save " << (one ? "it" : "them")
+      << " as another colour, or mark " << (one ? "it" : "them") << " in the mask to keep "
+      << (one ? "it" : "them") << ".";
+  if (warning.cellComesOutEmpty) {
+    out << " Nothing else is drawn in this cell, so its sprite comes out empty.";
+  }
+}
+
+} // namespace
+
+std::string SheetWarningText(const SheetWarning& warning, const std::string& maskPath) {
+  std::ostringstream text;
+  Describe(text, warning, maskPath);
+  return text.str();
+}
+
+} // namespace tamblor

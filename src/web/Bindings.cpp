@@ -1,0 +1,226 @@
+// The page's commands as JavaScript functions (embind). Files come and go as
+// { name, bytes } with bytes a Uint8Array; results are plain objects. Every
+// rule and every text is the command layer's (WebCommands.h).
+
+#include "web/WebCommands.h"
+
+#include "sheet/GenerateSpriteFile.h"
+#include "sheet/SheetGrid.h"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tamblor::web {
+
+namespace {
+
+using emscripten::val;
+
+Bytes BytesOf(const val& array) {
+  return emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
+}
+
+// A Uint8Array of its own (a copy out of the module's memory, which may move).
+val ArrayOf(const Bytes& bytes) {
+  return val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
+}
+
+NamedFile FileOf(const val& file) {
+  return {file["name"].as<std::string>(), BytesOf(file["bytes"])};
+}
+
+std::vector<NamedFile> FilesOf(const val& files) {
+  std::vector<NamedFile> named;
+  const auto count = files["length"].as<std::size_t>();
+  for (std::size_t i = 0; i < count; ++i) {
+    named.push_back(FileOf(files[i]));
+  }
+  return named;
+}
+
+template <typename T, typename Convert>
+val ListOf(const std::vector<T>& items, Convert&& convert) {
+  val list = val::array();
+  for (const T& item : items) {
+    list.call<void>("push", convert(item));
+  }
+  return list;
+}
+
+const char* OutcomeName(CommandOutcome outcome) {
+  switch (outcome) {
+  case CommandOutcome::Succeeded:
+    return "succeeded";
+  case CommandOutcome::Aborted:
+    return "aborted";
+  case CommandOutcome::Failed:
+    break;
+  }
+  return "failed";
+}
+
+val ResultOf(const RunResult& result) {
+  val out = val::object();
+  out.set("outcome", OutcomeName(result.outcome));
+  out.set("messages", ListOf(result.messages, [](const Message& message) {
+            val item = val::object();
+            item.set("error", message.icon == MessageIcon::Warning);
+            item.set("text", message.text);
+            return item;
+          }));
+  out.set("files", ListOf(result.files, [](const NamedFile& file) {
+            val item = val::object();
+            item.set("name", file.name);
+            item.set("bytes", ArrayOf(file.bytes));
+            return item;
+          }));
+  return out;
+}
+
+val OptionsOut(const GenerationOptions& options) {
+  val out = val::object();
+  out.set("iconHeight", options.iconHeight);
+  val hidden = val::array();
+  for (const bool hide : options.hideHealthBar) {
+    hidden.call<void>("push", hide);
+  }
+  out.set("hideHealthBar", hidden);
+  return out;
+}
+
+// iconHeight as the page's list has it; hidden: 81 booleans in sheet order.
+GenerationOptions OptionsIn(int iconHeight, const val& hidden) {
+  GenerationOptions options;
+  options.iconHeight = static_cast<std::int16_t>(iconHeight);
+  for (std::size_t i = 0; i < options.hideHealthBar.size(); ++i) {
+    options.hideHealthBar[i] = hidden[i].as<bool>();
+  }
+  return options;
+}
+
+val Picture(std::int32_t width, std::int32_t height, const Bytes& pixels) {
+  val out = val::object();
+  out.set("width", width);
+  out.set("height", height);
+  out.set("rgb", ArrayOf(pixels));
+  return out;
+}
+
+val JsConvert(const val& files, const std::string& sheetName, int iconHeight, const val& hidden) {
+  return ResultOf(Convert(FilesOf(files), sheetName, OptionsIn(iconHeight, hidden)));
+}
+
+val JsReplace(const val& spriteFile, int index, const val& picture, const val& mask,
+              bool hideHealthBar, int iconHeight) {
+  std::optional<NamedFile> maskFile;
+  if (!mask.isNull() && !mask.isUndefined()) {
+    maskFile = FileOf(mask);
+  }
+  return ResultOf(Replace(FileOf(spriteFile), index, FileOf(picture), maskFile, hideHealthBar,
+                          static_cast<std::int16_t>(iconHeight)));
+}
+
+val JsTemplate() {
+  return ResultOf(Template());
+}
+
+val JsUnpack(const val& spriteFile) {
+  const UnpackRun unpack = Unpack(FileOf(spriteFile));
+  val out = ResultOf(unpack.run);
+  out.set("options", OptionsOut(unpack.options));
+  return out;
+}
+
+val SummaryOf(const SpriteSummary& sprite) {
+  val out = val::object();
+  out.set("index", sprite.index);
+  out.set("width", sprite.width);
+  out.set("height", sprite.height);
+  out.set("left", sprite.left);
+  out.set("top", sprite.top);
+  out.set("right", sprite.right);
+  out.set("bottom", sprite.bottom);
+  out.set("dataSize", sprite.dataSize);
+  out.set("position", static_cast<double>(sprite.position));
+  out.set("rows", sprite.rows);
+  out.set("pixelWords", sprite.pixelWords);
+  out.set("flaggedWords", sprite.flaggedWords);
+  return out;
+}
+
+val CheckOf(const InvariantCheck& check) {
+  val out = val::object();
+  out.set("name", check.name);
+  out.set("caption", check.caption);
+  out.set("failures", ListOf(check.failures, [](const CheckFailure& failure) {
+            val item = val::object();
+            item.set("sprite", failure.sprite);
+            item.set("detail", failure.detail);
+            return item;
+          }));
+  return out;
+}
+
+val JsViewSpriteFile(const val& spriteFile, bool showMask) {
+  const SpriteFileView view = ViewSpriteFile(FileOf(spriteFile), showMask);
+  val out = val::object();
+  if (view.error) {
+    out.set("error", *view.error);
+    return out;
+  }
+  out.set("picture", Picture(view.width, view.height, view.pixels));
+  out.set("fileLength", static_cast<double>(view.inspection.fileLength));
+  out.set("sprites", ListOf(view.inspection.sprites, SummaryOf));
+  out.set("checks", ListOf(view.inspection.checks, CheckOf));
+  return out;
+}
+
+val JsViewSheet(const val& files, const std::string& sheetName) {
+  const SheetView view = ViewSheet(FilesOf(files), sheetName);
+  val out = val::object();
+  if (view.error) {
+    out.set("error", *view.error);
+    return out;
+  }
+  out.set("maskName", view.maskName);
+  out.set("picture", Picture(view.width, view.height, view.pixels));
+  out.set("findings", ListOf(view.findings, [](const SheetFinding& finding) {
+            val item = val::object();
+            item.set("sprite", finding.sprite);
+            item.set("text", finding.text);
+            return item;
+          }));
+  out.set("blankCells", ListOf(view.blankCells, [](int sprite) { return val(sprite); }));
+  return out;
+}
+
+val IconHeights() {
+  val heights = val::array();
+  for (const std::int16_t height : kIconHeights) {
+    heights.call<void>("push", height);
+  }
+  return heights;
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(tamblor) {
+  emscripten::function("convert", &JsConvert);
+  emscripten::function("replace", &JsReplace);
+  emscripten::function("template", &JsTemplate);
+  emscripten::function("unpack", &JsUnpack);
+  emscripten::function("viewSpriteFile", &JsViewSpriteFile);
+  emscripten::function("viewSheet", &JsViewSheet);
+  emscripten::function("maskNameFor", &MaskNameFor);
+  emscripten::function("iconHeights", &IconHeights);
+  emscripten::constant("defaultIconHeight", static_cast<int>(kDefaultIconHeight));
+  emscripten::constant("sheetSide", static_cast<int>(kSheetSide));
+}
+
+} // namespace tamblor::web

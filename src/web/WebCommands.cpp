@@ -1,0 +1,262 @@
+#include "web/WebCommands.h"
+
+#include "bitmap/Bitmap.h"
+#include "command/ReplaceCommand.h"
+#include "command/SheetCheckText.h"
+#include "command/TemplateCommand.h"
+#include "command/UnpackCommand.h"
+#include "files/ErrorInfo.h"
+#include "sheet/SheetCheck.h"
+#include "sheet/SheetGrid.h"
+#include "sheet/SpritePreview.h"
+#include "spritefile/SpriteFileReader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <system_error>
+
+namespace tamblor::web {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Error 52, the platform's "Bad file name or number", for a name that would
+// reach outside the run's folder or is no name at all.
+constexpr std::int32_t kBadFileName = 52;
+
+const std::string& PlainName(const std::string& name) {
+  const bool plain = !name.empty() && name != "." && name != ".." &&
+                     name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+  if (!plain) {
+    throw ErrorInfo(kBadFileName, name.empty() ? kProgramTitle : name, "Bad file name or number");
+  }
+  return name;
+}
+
+// An empty folder of its own for one command, current while the command
+// runs, so that the files' plain names are their paths and no folder of
+// ours appears in a message; removed with everything in it afterwards.
+class RunFolder {
+public:
+  RunFolder() : previous_(fs::current_path()) {
+    std::random_device random;
+    for (;;) {
+      path_ = fs::temp_directory_path() / ("tamblor-run-" + std::to_string(random()));
+      if (fs::create_directory(path_)) {
+        break;
+      }
+    }
+    fs::current_path(path_);
+  }
+  ~RunFolder() {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+    fs::remove_all(path_, ignored);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+
+  // Writes file under its name, which no other file of the run has.
+  void Put(const NamedFile& file) {
+    const std::string& name = PlainName(file.name);
+    if (fs::exists(fs::symlink_status(name))) {
+      throw ErrorInfo(58, name, "File already exists"); // two files of one name
+    }
+    std::ofstream out(name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.bytes.data()),
+              static_cast<std::streamsize>(file.bytes.size()));
+    if (!out.flush()) {
+      throw ErrorInfo(61, name, "Disk full");
+    }
+  }
+
+  // The file the command wrote at name.
+  [[nodiscard]] NamedFile Take(const std::string& name) const {
+    std::ifstream in(name, std::ios::binary);
+    NamedFile file{name, Bytes(std::istreambuf_iterator<char>(in), {})};
+    if (in.bad()) {
+      throw ErrorInfo(57, name, "Device I/O error");
+    }
+    return file;
+  }
+
+private:
+  fs::path previous_;
+  fs::path path_;
+};
+
+// Keeps the command's message boxes as messages. The folder is new, so no
+// backup exists to ask about; should one, the question is answered Yes, as
+// it changes nothing the page hands out.
+class MessageLog final : public CommandDialogs {
+public:
+  explicit MessageLog(std::vector<Message>& messages) : messages_(messages) {}
+  BackupAnswer AskBackup(const std::string& /*text*/) override { return BackupAnswer::Yes; }
+  void ShowMessage(MessageIcon icon, const std::string& text) override {
+    messages_.push_back({icon, text});
+  }
+
+private:
+  std::vector<Message>& messages_;
+};
+
+// Runs body with the messages of result, every failure shown as the error
+// box shows it.
+template <typename Body>
+void Running(RunResult& result, Body&& body) {
+  MessageLog dialogs(result.messages);
+  result.outcome = RunShowingErrors(dialogs, [&] { return body(dialogs); });
+}
+
+Bytes TopDownRgb(const RgbImage& image) {
+  return {image.pixels.begin(), image.pixels.end()};
+}
+
+} // namespace
+
+std::string MaskNameFor(const std::string& sheetName) {
+  return MaskPathFor(sheetName);
+}
+
+RunResult Convert(const std::vector<NamedFile>& files, const std::string& sheetName,
+                  const GenerationOptions& options) {
+  RunResult result;
+  Running(result, [&](CommandDialogs& dialogs) {
+    RunFolder folder;
+    for (const NamedFile& file : files) {
+      folder.Put(file);
+    }
+    const CommandOutcome outcome = RunGeneration(PlainName(sheetName), options, dialogs);
+    if (outcome == CommandOutcome::Succeeded) {
+      result.files.push_back(folder.Take(kOutputFileName));
+      result.messages.back().text = kDownloadSuccessText;
+    }
+    return outcome;
+  });
+  return result;
+}
+
+RunResult Replace(const NamedFile& spriteFile, int index, const NamedFile& picture,
+                  const std::optional<NamedFile>& mask, bool hideHealthBar,
+                  std::int16_t iconHeight) {
+  RunResult result;
+  Running(result, [&](CommandDialogs& dialogs) {
+    RunFolder folder;
+    folder.Put(spriteFile);
+    folder.Put(picture);
+    if (mask) {
+      folder.Put({MaskNameFor(picture.name), mask->bytes});
+    }
+    const CommandOutcome outcome =
+        RunReplace(spriteFile.name, index, picture.name, hideHealthBar, iconHeight, dialogs);
+    if (outcome == CommandOutcome::Succeeded) {
+      result.files.push_back(folder.Take(spriteFile.name));
+    }
+    return outcome;
+  });
+  return result;
+}
+
+RunResult Template() {
+  RunResult result;
+  Running(result, [&](CommandDialogs& /*dialogs*/) {
+    RunFolder folder;
+    WriteTemplate(kUnpackedSheetName);
+    result.files.push_back(folder.Take(kUnpackedSheetName));
+    return CommandOutcome::Succeeded;
+  });
+  return result;
+}
+
+UnpackRun Unpack(const NamedFile& spriteFile) {
+  UnpackRun unpack;
+  RunResult& result = unpack.run;
+  Running(result, [&](CommandDialogs& dialogs) {
+    RunFolder folder;
+    folder.Put(spriteFile);
+    const UnpackOutcome outcome = UnpackToSheet(spriteFile.name, kUnpackedSheetName, false);
+    for (const UnpackProblem& problem : outcome.problems) {
+      dialogs.ShowMessage(MessageIcon::Warning, problem.text);
+    }
+    for (const ErrorInfo& refusal : outcome.refusals) {
+      dialogs.ShowMessage(MessageIcon::Warning, refusal.MessageText());
+    }
+    if (!outcome.Written()) {
+      return CommandOutcome::Failed;
+    }
+    result.files.push_back(folder.Take(kUnpackedSheetName));
+    if (outcome.mask == UnpackedMask::Written) {
+      result.files.push_back(folder.Take(outcome.maskPath));
+    }
+    unpack.options = outcome.options;
+    return CommandOutcome::Succeeded;
+  });
+  return unpack;
+}
+
+SpriteFileView ViewSpriteFile(const NamedFile& spriteFile, bool showMask) {
+  SpriteFileView view;
+  std::vector<Message> messages;
+  MessageLog dialogs(messages);
+  RunShowingErrors(dialogs, [&] {
+    RunFolder folder;
+    folder.Put(spriteFile);
+    const SpriteFile model = ReadSpriteFile(spriteFile.name);
+    const RgbImage picture = RenderPreview(model, {.scale = 1, .showMask = showMask});
+    view.width = picture.width;
+    view.height = picture.height;
+    view.pixels = TopDownRgb(picture);
+    view.inspection = InspectSpriteFile(model);
+    return CommandOutcome::Succeeded;
+  });
+  if (!messages.empty()) {
+    view.error = messages.front().text;
+  }
+  return view;
+}
+
+SheetView ViewSheet(const std::vector<NamedFile>& files, const std::string& sheetName) {
+  SheetView view;
+  std::vector<Message> messages;
+  MessageLog dialogs(messages);
+  RunShowingErrors(dialogs, [&] {
+    RunFolder folder;
+    for (const NamedFile& file : files) {
+      folder.Put(file);
+    }
+    const std::string& sheet = PlainName(sheetName);
+    CheckBmpName(sheet);
+    view.maskName = ProbeMask(sheet);
+    const SheetCheckResult result = CheckUnitsSheet(sheet, view.maskName);
+    for (const SheetWarning& warning : result.warnings) {
+      view.findings.push_back({warning.sprite, SheetWarningText(warning, view.maskName)});
+    }
+    view.blankCells = result.blankCells;
+
+    // The check has read the sheet, so it is a bitmap of at least a
+    // sheet's size: show the part that the conversion reads.
+    const BitmapImage image = ReadBitmap(sheet);
+    view.width = std::min(image.grid.Width(), kSheetSide);
+    view.height = std::min(image.grid.Height(), kSheetSide);
+    view.pixels.reserve(3 * static_cast<std::size_t>(view.width) *
+                        static_cast<std::size_t>(view.height));
+    for (std::int32_t y = 0; y < view.height; ++y) {
+      const auto row = image.grid.Row(image.grid.Height() - 1 - y);
+      for (std::int32_t x = 0; x < view.width; ++x) {
+        const Rgb24 pixel = row[static_cast<std::size_t>(x)];
+        view.pixels.insert(view.pixels.end(), {pixel.red, pixel.green, pixel.blue});
+      }
+    }
+    return CommandOutcome::Succeeded;
+  });
+  if (!messages.empty()) {
+    view.error = messages.front().text;
+  }
+  return view;
+}
+
+} // namespace tamblor::web
