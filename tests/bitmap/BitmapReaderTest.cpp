@@ -11,6 +11,7 @@
 #ifdef _WIN32
 #include "files/Win32Api.h"
 #else
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -131,10 +132,19 @@ private:
 private:
   static std::size_t Count() {
     std::size_t count = 0;
+#ifdef __EMSCRIPTEN__
+    // No /proc here: each number that the in-memory file system gives out
+    // (4,096 of them) is asked whether it is open.
+    constexpr int kDescriptors = 4096;
+    for (int descriptor = 0; descriptor < kDescriptors; ++descriptor) {
+      count += ::fcntl(descriptor, F_GETFD) != -1 ? 1U : 0U;
+    }
+#else
     for ([[maybe_unused]] const auto& entry :
          std::filesystem::directory_iterator("/proc/self/fd")) {
       ++count;
     }
+#endif
     return count;
   }
   std::size_t before_;
@@ -342,8 +352,9 @@ INSTANTIATE_TEST_SUITE_P(Refused, BadBitmapTest, ::testing::ValuesIn(kBadFiles),
 // Caps the process's address space a little above what it uses now, so that a
 // reader that allocates before checking the pixel area fails at once instead
 // of taking gigabytes. Windows has no such cap for a process of its own: there
-// the test checks the outcome only.
-#ifdef _WIN32
+// the test checks the outcome only. Neither has WebAssembly, whose memory
+// ends at 2 GiB, below the grid such a reader would ask for.
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
 class AddressSpaceCap {
 public:
   explicit AddressSpaceCap(std::uint64_t /*headroom*/) {}

@@ -10,6 +10,7 @@
 #include "support/BitmapWriter.h"
 #include "support/FaultSweep.h"
 #include "support/Faults.h"
+#include "support/Platform.h"
 #include "support/PlatformErrors.h"
 #include "support/RecordingDialogs.h"
 #include "support/SpriteFixtures.h"
@@ -58,6 +59,16 @@ constexpr const char* kNoPipesInFolders = "folders on Windows hold no pipes or d
 #else
 constexpr const char* kSheetUnreadable = "the sheet cannot be read";
 
+#ifdef __EMSCRIPTEN__
+// The in-memory file system holds every user, this process too, to the
+// permission bits: the command runs here, and what it shows last is returned.
+std::string RunUnprivileged(const std::string& unitsPath) {
+  test::RecordingDialogs dialogs;
+  dialogs.answers = {BackupAnswer::Yes};
+  RunGeneration(unitsPath, {}, dialogs);
+  return dialogs.events.back();
+}
+#else
 // Runs the command in a child process as an unprivileged user (when the
 // tests run as root, who passes every permission check) and returns the
 // text of the box it showed last, or kSheetUnreadable when that user cannot
@@ -98,6 +109,7 @@ std::string RunUnprivileged(const std::string& unitsPath) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
   return text;
 }
+#endif
 #endif
 
 class ConvertFaultTest : public ::testing::Test {
@@ -171,6 +183,9 @@ TEST_F(ConvertFaultTest, BackupOrOutputIsAPipe) {
 #ifdef _WIN32
   GTEST_SKIP() << kNoPipesInFolders;
 #else
+  if (const char* reason = test::lacking::NamedPipes()) {
+    GTEST_SKIP() << reason;
+  }
   for (const char* name : {"Static.spr.bak", "Static.spr"}) {
     SCOPED_TRACE(name);
     fs::remove(folder_.File(name));
@@ -186,6 +201,9 @@ TEST_F(ConvertFaultTest, BackupOrOutputIsAPipe) {
 }
 
 TEST_F(ConvertFaultTest, WriteFailsMidway) {
+  if (const char* reason = test::lacking::LimitOnFileSize()) {
+    GTEST_SKIP() << reason;
+  }
   const auto before = Snapshot(folder_.Path());
   std::string shown;
   {
@@ -203,13 +221,18 @@ TEST_F(ConvertFaultTest, MaskCannotBeRead) {
   const std::string maskPath = folder_.File("units_mask.bmp");
   test::WriteBitmap(maskPath, test::Picture(586, 586));
   fs::permissions(maskPath, fs::perms::none);
-  const auto before = Snapshot(folder_.Path());
+  // The snapshots read the mask as root; the in-memory file system lets no one.
+  std::set<std::string> unreadable;
+  if (test::lacking::kInMemoryFileSystem) {
+    unreadable.insert("units_mask.bmp");
+  }
+  const auto before = Snapshot(folder_.Path(), unreadable);
   const std::string shown = RunUnprivileged(unitsPath_);
   if (shown == kSheetUnreadable) {
     GTEST_SKIP() << "user 65534 cannot read " << unitsPath_;
   }
   EXPECT_EQ(shown, ErrorBox(maskPath, 70, test::ErrorText(test::os_error::kAccessDenied)));
-  EXPECT_EQ(Snapshot(folder_.Path()), before);
+  EXPECT_EQ(Snapshot(folder_.Path(), unreadable), before);
 #endif
 }
 

@@ -30,8 +30,8 @@ Bytes RecordBytes(const Bytes& bytes, std::size_t k) {
   const SpriteFile spriteFile = ParseSpriteFile(bytes, "record");
   const auto start = static_cast<std::ptrdiff_t>(spriteFile.dataStart) +
                      spriteFile.offsets.at(kEntriesPerRecord * k);
-  return {bytes.begin() + start,
-          bytes.begin() + start + RecordSize(spriteFile.sprites.at(k).dataSize)};
+  const auto size = static_cast<std::ptrdiff_t>(RecordSize(spriteFile.sprites.at(k).dataSize));
+  return {bytes.begin() + start, bytes.begin() + start + size};
 }
 
 class ReplaceCommandTest : public ::testing::Test {

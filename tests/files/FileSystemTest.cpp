@@ -4,6 +4,7 @@
 #include "files/FileFaults.h"
 #include "support/BitmapWriter.h"
 #include "support/Faults.h"
+#include "support/Platform.h"
 #include "support/PlatformErrors.h"
 #include "support/SpecialFiles.h"
 #include "support/TempFolder.h"
@@ -49,17 +50,26 @@ TEST(QueryFileTest, OnlyAMissingFileIsMissing) {
   EXPECT_EQ(injected->Number(), platform_errors::kDeviceIoError);
 }
 
-TEST(InputFileTest, RefusesAnythingButAnOrdinaryFileWithoutWaiting) {
+TEST(InputFileTest, RefusesAnythingButAnOrdinaryFile) {
   test::TempFolder folder;
-  const test::NamedPipe pipe(folder, "pipe"); // no writer: opening would block
   fs::create_directory(folder.File("folder"));
-  for (const std::string& path :
-       {pipe.Path(), std::string(test::CharacterDevice()), folder.File("folder")}) {
+  for (const std::string& path : {std::string(test::CharacterDevice()), folder.File("folder")}) {
     SCOPED_TRACE(path);
     const auto error = CaughtError([&] { InputFile file(path); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Number(), platform_errors::kPathFileAccessError);
   }
+}
+
+TEST(InputFileTest, RefusesANamedPipeWithoutWaiting) {
+  if (const char* reason = test::lacking::NamedPipes()) {
+    GTEST_SKIP() << reason;
+  }
+  test::TempFolder folder;
+  const test::NamedPipe pipe(folder, "pipe"); // no writer: opening would block
+  const auto error = CaughtError([&] { InputFile file(pipe.Path()); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Number(), platform_errors::kPathFileAccessError);
 }
 
 TEST(InputFileTest, AFileThatChangesWhileBeingReadFails) {
@@ -110,6 +120,9 @@ TEST(InputFileTest, ReadsAtAPositionWithoutMovingOn) {
 // Another thread stands for another run: on Windows the lock is a mutex,
 // which the thread that holds it may take again.
 TEST(FolderLockTest, ASecondHolderWaitsThenGivesUpWithAClearMessage) {
+  if (const char* reason = test::lacking::SecondLockHolder()) {
+    GTEST_SKIP() << reason;
+  }
   test::TempFolder folder;
   const FolderLock first(folder.File("Static.spr"));
   std::optional<ErrorInfo> error;
@@ -126,6 +139,9 @@ TEST(FolderLockTest, ASecondHolderWaitsThenGivesUpWithAClearMessage) {
 // Tests that make a run give up shorten its wait through the seam; runs
 // themselves wait ten seconds.
 TEST(FolderLockTest, ALockGivenNoWaitWaitsAsLongAsTheSeamSays) {
+  if (const char* reason = test::lacking::SecondLockHolder()) {
+    GTEST_SKIP() << reason;
+  }
   EXPECT_EQ(FolderLockWait(), FolderLock::kDefaultWait);
   EXPECT_EQ(FolderLock::kDefaultWait, std::chrono::seconds(10));
   struct WaitReset {
@@ -156,6 +172,9 @@ TEST(FolderLockTest, ALockGivenNoWaitWaitsAsLongAsTheSeamSays) {
 }
 
 TEST(FolderLockTest, IsFreeAgainOnceReleased) {
+  if (const char* reason = test::lacking::SecondLockHolder()) {
+    GTEST_SKIP() << reason;
+  }
   test::TempFolder folder;
   { const FolderLock first(folder.File("Static.spr")); }
   std::thread([&] {
@@ -176,18 +195,27 @@ TEST(StagedFileTest, KeepsThePermissionsOfTheFileItReplaces) {
   EXPECT_EQ(test::ReadBytes(path), Bytes(3, 2));
 }
 
-TEST(StagedFileTest, NeverReplacesWhatIsNotAnOrdinaryFile) {
+TEST(StagedFileTest, NeverReplacesAFolder) {
+  test::TempFolder folder;
+  fs::create_directory(folder.File("folder"));
+  const auto error = CaughtError([&] { WriteFileAtomically(folder.File("folder"), Bytes(3, 2)); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Number(), platform_errors::kPathFileAccessError);
+  EXPECT_TRUE(fs::is_directory(folder.File("folder")));
+  EXPECT_EQ(folder.Listing(), std::vector<std::string>{"folder"});
+}
+
+TEST(StagedFileTest, NeverReplacesANamedPipe) {
+  if (const char* reason = test::lacking::NamedPipes()) {
+    GTEST_SKIP() << reason;
+  }
   test::TempFolder folder;
   const test::NamedPipe pipe(folder, "pipe");
-  fs::create_directory(folder.File("folder"));
-  for (const std::string& path : {pipe.Path(), folder.File("folder")}) {
-    SCOPED_TRACE(path);
-    const auto error = CaughtError([&] { WriteFileAtomically(path, Bytes(3, 2)); });
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->Number(), platform_errors::kPathFileAccessError);
-  }
+  const auto error = CaughtError([&] { WriteFileAtomically(pipe.Path(), Bytes(3, 2)); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Number(), platform_errors::kPathFileAccessError);
   EXPECT_TRUE(pipe.StillThere());
-  std::vector<std::string> expected = {"folder"};
+  std::vector<std::string> expected;
   if (test::NamedPipe::kListedInFolder) {
     expected.emplace_back("pipe");
   }
@@ -272,6 +300,9 @@ TEST(StagedFileTest, AFailedFlushCommitsNothing) {
 }
 
 TEST(StagedFileTest, CommitWithBackupWhenTheBackupIsTheSameFile) {
+  if (const char* reason = test::lacking::HardLinks()) {
+    GTEST_SKIP() << reason;
+  }
   test::TempFolder folder;
   const std::string path = folder.File("Static.spr");
   test::WriteBytes(path, Bytes(10, 1));
@@ -296,11 +327,20 @@ protected:
   }
   void TearDown() override { SetFileFaultHook({}); }
 
+  // The commit's own link, not one that the hook refuses, is what the
+  // Linked cases try.
+  [[nodiscard]] const char* LackingRealLinks() const {
+    return GetParam() ? test::lacking::HardLinks() : nullptr;
+  }
+
   test::TempFolder folder_;
   std::string path_ = folder_.File("Units.bmp");
 };
 
 TEST_P(RefuseTakenNameTest, WritesTheFileWhereNothingIs) {
+  if (const char* reason = LackingRealLinks()) {
+    GTEST_SKIP() << reason;
+  }
   FileCommit commit;
   commit.Add(path_, WhenTaken::Refuse).Write(Bytes(3, 2));
   commit.Commit();
@@ -309,6 +349,9 @@ TEST_P(RefuseTakenNameTest, WritesTheFileWhereNothingIs) {
 }
 
 TEST_P(RefuseTakenNameTest, LeavesAFileThatAppearedMeanwhile) {
+  if (const char* reason = LackingRealLinks()) {
+    GTEST_SKIP() << reason;
+  }
   {
     FileCommit commit;
     commit.Add(path_, WhenTaken::Refuse).Write(Bytes(3, 2));
@@ -333,6 +376,9 @@ TEST_P(RefuseTakenNameTest, LeavesAFileThatAppearedMeanwhile) {
 
 #ifndef _WIN32
 TEST_P(RefuseTakenNameTest, LeavesAFolderOrALinkThatAppearedMeanwhile) {
+  if (const char* reason = LackingRealLinks()) {
+    GTEST_SKIP() << reason;
+  }
   for (const bool folder : {true, false}) {
     SCOPED_TRACE(folder ? "folder" : "dangling link");
     {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace tamblor {
@@ -29,6 +30,11 @@ struct KnownOutput {
   std::size_t length;
   std::uint64_t fingerprint;
 };
+
+// Names the case by its sheet, not by the struct's bytes (padding included).
+void PrintTo(const KnownOutput& known, std::ostream* out) {
+  *out << "seed " << known.seed << (known.withMask ? " with a mask" : "");
+}
 
 class KnownOutputTest : public ::testing::TestWithParam<KnownOutput> {};
 

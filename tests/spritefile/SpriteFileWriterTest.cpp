@@ -5,6 +5,7 @@
 #include "spritefile/SpriteSizes.h"
 #include "support/BitmapWriter.h"
 #include "support/Faults.h"
+#include "support/Platform.h"
 #include "support/PlatformErrors.h"
 #include "support/SpriteFixtures.h"
 #include "support/TempFolder.h"
@@ -343,6 +344,9 @@ TEST(WriteSpriteFileTest, EachRecordIsTakenAsItIsHandedOn) {
 // A write that fails once blocks are out: the earlier file stays, and the
 // new one goes with its StagedFile.
 TEST(WriteSpriteFileTest, FailingAfterSomeBlocksLeavesTheFolderAsItWas) {
+  if (const char* reason = test::lacking::LimitOnFileSize()) {
+    GTEST_SKIP() << reason;
+  }
   test::TempFolder folder;
   const std::string path = folder.File("Static.spr");
   const std::vector<std::byte> previous(10000, std::byte{0x5A});
@@ -392,6 +396,9 @@ class FailedWriteTest : public ::testing::TestWithParam<bool> {};
 // A write that stops after 4096 of the 6091 bytes: the earlier file (if any)
 // stays byte for byte, and no partial or temporary file remains.
 TEST_P(FailedWriteTest, WriteFailingMidwayLeavesTheFolderAsItWas) {
+  if (const char* reason = test::lacking::LimitOnFileSize()) {
+    GTEST_SKIP() << reason;
+  }
   const bool previousFile = GetParam();
   test::TempFolder folder;
   const std::string path = folder.File("Static.spr");

@@ -94,8 +94,9 @@ std::string CheckImage(std::span<const std::byte> file, const Fields& fields,
   }
   for (std::int32_t row = 0; row < image.grid.Height(); ++row) {
     const auto pixels = std::as_bytes(image.grid.Row(row));
-    const std::size_t position =
-        verdict.rowsStart + verdict.stride * static_cast<std::uint64_t>(row);
+    // Inside the file, as an accepted verdict says, so within size_t.
+    const auto position = static_cast<std::size_t>(
+        verdict.rowsStart + verdict.stride * static_cast<std::uint64_t>(row));
     if (std::memcmp(pixels.data(), file.data() + position, pixels.size()) != 0) {
       return "stored row " + std::to_string(row) + " differs from the file's bytes at " +
              std::to_string(position);

@@ -304,7 +304,7 @@
       `${view.blankCells.length ? `; ${view.blankCells.length} blank cells` : ''}.` +
       '\nHover over or focus a unit for what was found in its cell.';
     showMessage(count ? `${sheet.name}: ${count} finding${count === 1 ? '' : 's'}.` : `${sheet.name}: no findings.`,
-      count ? 'error' : 'done');
+      count ? 'warn' : 'done');
     labelUnits();
     updateReplace();
     $('cmdUnpack').disabled = true;
