@@ -266,6 +266,20 @@ describe('errors', () => {
   });
 });
 
+// The file chooser that pressing key opens. Chromium drops a chooser asked
+// for while it is still busy with the page's start on a loaded machine, so
+// the key is pressed again, up to three times.
+async function fileChooserFromKey(page, key) {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      const [chooser] = await Promise.all([page.waitForEvent('filechooser', { timeout: 5000 }), page.keyboard.press(key)]);
+      return chooser;
+    } catch (failure) {
+      if (attempt === 3) throw failure;
+    }
+  }
+}
+
 describe('keyboard and accessibility', () => {
   test('a conversion with the keyboard alone', async () => {
     const { sheet } = randomSheet(31337);
@@ -275,7 +289,8 @@ describe('keyboard and accessibility', () => {
     const { page } = opened;
     await page.keyboard.press('Tab'); // the sheet's file input comes first
     assert.equal(await page.evaluate(() => document.activeElement.id), 'sheet-input');
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Space')]);
+    await page.bringToFront(); // a page in the background opens no file chooser
+    const chooser = await fileChooserFromKey(page, 'Space');
     await chooser.setFiles([asUpload('units.bmp', sheet)]);
     await page.waitForFunction(() => !document.getElementById('cmdConvert').disabled);
     await page.keyboard.press('Tab'); // the mask's input
