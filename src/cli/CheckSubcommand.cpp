@@ -31,21 +31,23 @@ void DescribeBlankCells(std::ostream& out, const std::vector<int>& sprites) {
 
 CLI::App* AddCheck(CLI::App& app, CheckChoices& choices) {
   CLI::App* check = app.add_subcommand(
-      "check", "Warn about what would vanish from a units sheet and its mask; writes nothing");
+      "check", "Find what would go wrong in a units sheet and its mask; writes nothing");
   check->footer(
       std::string("Says first which mask it uses (the file beside the sheet named with ") +
       kMaskSuffix +
-      ", as for convert) or that there is none. Then warns about pixels of magenta or a colour "
-      "close to it "
+      ", as for convert) or that there is none. Then prints one line per finding, starting "
+      "\"error: \" or \"note: \". Errors are certain harm: grid lines that lie some pixels "
+      "away from where convert reads them (once, saying how far; the cells are then not "
+      "checked), a mask whose size differs from the sheet's, a file named like the mask but in "
+      "another letter case, which is not used, and pixels of magenta or a colour close to it "
       "that are not their cell's key colour (the colour of its top-left pixel): they turn "
-      "transparent in the game; and about pixels of the key colour inside a unit: they vanish "
-      "too. Both warnings give the first such pixel's colour and place; save such pixels as "
-      "another colour, or mark them in the mask. It also warns about grid lines that lie some "
-      "pixels away from where convert reads them (once, saying how far; the cells are then not "
-      "checked), a mask whose size differs from the sheet's, and a file named like the mask but "
-      "in another letter case, which is not used. Cells with nothing drawn are listed on one "
-      "line, not warned about. Exit 0 without warnings, 1 with warnings, 1 with convert's error "
-      "on standard error when a file cannot be read.");
+      "transparent in the game. Notes may be meant: pixels of the key colour inside a unit "
+      "vanish too, which is right for a hole in the unit. Both give the first such pixel's "
+      "colour and place; save such pixels as another colour, or mark them in the mask. Cells "
+      "with nothing drawn are listed on one line. The last line says how many errors and notes. "
+      "Exit 0 without errors, 1 with errors (with --strict, also with notes), 1 with convert's "
+      "error on standard error when a file cannot be read.");
+  check->add_flag("--strict", choices.strict, "Fail (exit 1) on notes too, not only on errors");
   check->add_option("UNITS_PATH", choices.unitsPath, "The units sheet, a 24-bit .bmp")->required();
   return check;
 }
@@ -63,25 +65,30 @@ int RunCheck(const CheckChoices& choices, const CliStreams& streams) {
     } else {
       streams.out << "Mask: " << maskPath << '\n';
     }
-    std::size_t count = result.warnings.size();
+    std::size_t errors = 0;
+    std::size_t notes = 0;
     if (!otherCase.empty()) {
-      ++count;
-      streams.out << "mask " << otherCase << ": not used, since letter case counts in file names "
-                  << "here; rename it " << wanted.substr(FolderPartLength(wanted))
-                  << " to use it\n";
+      // The marks it holds would be left out of the conversion.
+      ++errors;
+      streams.out << SeverityWord(SheetFindingSeverity::Error) << ": mask " << otherCase
+                  << ": not used, since letter case counts in file names here; rename it "
+                  << wanted.substr(FolderPartLength(wanted)) << " to use it\n";
     }
     for (const SheetWarning& warning : result.warnings) {
-      streams.out << SheetWarningText(warning, maskPath) << '\n';
+      ++(SeverityOf(warning.kind) == SheetFindingSeverity::Error ? errors : notes);
+      streams.out << SheetFindingLine(warning, maskPath) << '\n';
     }
     if (!result.blankCells.empty()) {
       DescribeBlankCells(streams.out, result.blankCells);
     }
-    if (count == 0) {
-      streams.out << "No warnings.\n";
-      return kExitSuccess;
+    streams.out << errors << (errors == 1 ? " error, " : " errors, ") << notes
+                << (notes == 1 ? " note" : " notes");
+    const bool notesFail = choices.strict && notes > 0;
+    if (notesFail) {
+      streams.out << " (--strict: notes fail the check too)";
     }
-    streams.out << count << (count == 1 ? " warning.\n" : " warnings.\n");
-    return kExitFailure;
+    streams.out << ".\n";
+    return errors > 0 || notesFail ? kExitFailure : kExitSuccess;
   });
 }
 

@@ -11,13 +11,142 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <ostream>
+#include <string_view>
 #include <utility>
 
 namespace tamblor {
 
 namespace {
+
+struct CommandSynopsis {
+  std::string_view name;
+  std::string_view synopsis; // after "tamblor-cli "
+};
+
+constexpr std::array<CommandSynopsis, 7> kSynopses{{
+    {"convert", "convert [--height N] [--hide LIST]... [--backup MODE] UNITS_PATH"},
+    {"inspect", "inspect FILE [--json]"},
+    {"preview", "preview FILE OUT.png [--scale N] [--show-mask] [--force]"},
+    {"check", "check [--strict] UNITS_PATH"},
+    {"replace",
+     "replace SPRITE_FILE INDEX PICTURE_PATH [--hide | --show] [--height N] [--backup MODE]"},
+    {"unpack", "unpack SPRITE_FILE UNITS_PATH [--force]"},
+    {"template", "template UNITS_PATH"},
+}};
+
+const CommandSynopsis* FindCommand(std::string_view name) {
+  const auto found = std::find_if(kSynopses.begin(), kSynopses.end(),
+                                  [&](const CommandSynopsis& c) { return c.name == name; });
+  return found == kSynopses.end() ? nullptr : &*found;
+}
+
+// The command word: the first argument that is not an option (the program
+// itself takes no option with a value), or empty.
+std::string_view CommandWord(const std::vector<std::string>& args) {
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (!args[i].starts_with('-')) {
+      return args[i];
+    }
+  }
+  return {};
+}
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Edits (insert, delete, replace, swap two neighbours) that turn a into b,
+// letter case aside.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) {
+    d[i][0] = i;
+  }
+  for (std::size_t j = 0; j <= b.size(); ++j) {
+    d[0][j] = j;
+  }
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t cost = LowerAscii(a[i - 1]) == LowerAscii(b[j - 1]) ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && LowerAscii(a[i - 1]) == LowerAscii(b[j - 2]) &&
+          LowerAscii(a[i - 2]) == LowerAscii(b[j - 1])) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return prefix.size() <= text.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(),
+                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+} // namespace
+
+std::string NearestCommand(std::string_view word) {
+  // Two edits or fewer: a typing slip. Longer words are also taken as the
+  // start of a command ("temp" for "template") when only one starts so.
+  constexpr std::size_t kMostEdits = 2;
+  constexpr std::size_t kShortestPrefix = 2;
+  std::string_view nearest;
+  std::size_t fewest = kMostEdits + 1;
+  for (const CommandSynopsis& command : kSynopses) {
+    const std::size_t edits = EditDistance(word, command.name);
+    if (edits < fewest) {
+      fewest = edits;
+      nearest = command.name;
+    }
+  }
+  if (nearest.empty() && word.size() >= kShortestPrefix) {
+    const auto startsWith = [&](const CommandSynopsis& c) {
+      return StartsWithIgnoringCase(c.name, word);
+    };
+    if (std::count_if(kSynopses.begin(), kSynopses.end(), startsWith) == 1) {
+      nearest = std::find_if(kSynopses.begin(), kSynopses.end(), startsWith)->name;
+    }
+  }
+  return std::string(nearest);
+}
+
+namespace {
+
+// A command word that names no command: says so, with the nearest command
+// or, without one, every command.
+void ShowUnknownCommand(std::ostream& err, std::string_view word) {
+  err << "tamblor-cli: unknown command \"" << word << '"';
+  const std::string nearest = NearestCommand(word);
+  if (nearest.empty()) {
+    err << "\nThe commands are";
+    for (const CommandSynopsis& command : kSynopses) {
+      err << (&command == kSynopses.data() ? " " : ", ") << command.name;
+    }
+    err << ".\n";
+  } else {
+    err << "; did you mean \"" << nearest << "\"?\n";
+  }
+  err << "Run 'tamblor-cli --help' for more.\n";
+}
+
+// The usage of the command named, or of every command.
+void ShowUsage(std::ostream& err, const CommandSynopsis* command) {
+  if (command != nullptr) {
+    err << "Usage: tamblor-cli " << command->synopsis << '\n'
+        << "Run 'tamblor-cli " << command->name << " --help' for more.\n";
+    return;
+  }
+  for (const CommandSynopsis& each : kSynopses) {
+    err << (&each == kSynopses.data() ? "Usage: " : "       ") << "tamblor-cli " << each.synopsis
+        << '\n';
+  }
+  err << "Run 'tamblor-cli --help' for more.\n";
+}
 
 // Parses args and runs the command named. Returns its exit code.
 int RunCommandLine(const std::vector<std::string>& args, const CliStreams& streams) {
@@ -69,17 +198,14 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& strea
     streams.out << e.what() << '\n';
     return kExitSuccess;
   } catch (const CLI::ParseError& e) {
-    streams.err << "tamblor-cli: " << e.what() << "\n"
-                << "Usage: tamblor-cli convert [--height N] [--hide LIST] [--backup MODE] "
-                   "UNITS_PATH\n"
-                << "       tamblor-cli inspect FILE [--json]\n"
-                << "       tamblor-cli preview FILE OUT.png [--scale N] [--show-mask] [--force]\n"
-                << "       tamblor-cli check UNITS_PATH\n"
-                << "       tamblor-cli replace SPRITE_FILE INDEX PICTURE_PATH [--hide] "
-                   "[--height N] [--backup MODE]\n"
-                << "       tamblor-cli unpack SPRITE_FILE UNITS_PATH [--force]\n"
-                << "       tamblor-cli template UNITS_PATH\n"
-                << "Run 'tamblor-cli --help' for more.\n";
+    const std::string_view word = CommandWord(args);
+    const CommandSynopsis* command = FindCommand(word);
+    if (!word.empty() && command == nullptr) {
+      ShowUnknownCommand(streams.err, word);
+      return kExitUsage;
+    }
+    streams.err << "tamblor-cli: " << e.what() << "\n";
+    ShowUsage(streams.err, command);
     return kExitUsage;
   }
   for (const auto& [command, run] : commands) {

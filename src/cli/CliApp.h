@@ -3,6 +3,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tamblor {
@@ -27,5 +28,10 @@ struct CliStreams {
 // code; 1 when out, flushed at the end, went bad on the way (whatever the
 // command did besides), with a message naming standard output on err.
 int RunCli(const std::vector<std::string>& args, const CliStreams& streams);
+
+// The command that word most likely meant: one at most two edits away
+// (letter case aside), or else the only one that starts with it; empty when
+// none does.
+std::string NearestCommand(std::string_view word);
 
 } // namespace tamblor

@@ -6,9 +6,15 @@
 #include "cli/SpriteList.h"
 #include "cli/TerminalDialogs.h"
 #include "command/ConvertCommand.h"
+#include "command/MaskLookup.h"
+#include "files/ErrorInfo.h"
+#include "files/FileSystem.h"
 
 #include <CLI/CLI.hpp>
 
+#include <new>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace tamblor {
@@ -21,18 +27,28 @@ CLI::App* AddConvert(CLI::App& app, ConvertChoices& choices) {
                    "Unit icon height of units whose health bar is hidden" + DefaultHeightText(),
                    heights);
   convert
-      ->add_option_function<std::string>(
+      ->add_option_function<std::vector<std::string>>(
           "--hide",
-          [&choices](const std::string& text) {
-            const auto flags = ParseSpriteList(text);
-            if (!flags) {
-              throw CLI::ValidationError("--hide", "expected sprite numbers 0 to 80 in decimal "
-                                                   "digits, with ranges, e.g. 0,9,40-44, got " +
-                                                       ShownArgument(text));
+          [&choices](const std::vector<std::string>& texts) {
+            // Each --hide adds its units to those of the others.
+            for (const std::string& text : texts) {
+              const auto flags = ParseSpriteList(text);
+              if (!flags) {
+                throw CLI::ValidationError("--hide", "expected sprite numbers 0 to 80 in decimal "
+                                                     "digits, with ranges, e.g. 0,9,40-44, got " +
+                                                         ShownArgument(text));
+              }
+              for (std::size_t i = 0; i < flags->size(); ++i) {
+                choices.hide[i] = choices.hide[i] || (*flags)[i];
+              }
             }
-            choices.hide = *flags;
           },
-          "Sprites 0 to 80 whose health bar is hidden, e.g. 0,9,40-44")
+          "Units 0 to 80 whose health bar is hidden, e.g. '0, 9, 40-44'; may be given more "
+          "than once")
+      // One list per --hide, never the words after it: UNITS_PATH follows.
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->take_all()
       ->type_name("LIST");
   AddBackupOption(*convert, choices.backup, kOutputFileName);
   convert->add_option("UNITS_PATH", choices.unitsPath, "The units sheet, a 24-bit .bmp")
@@ -40,7 +56,33 @@ CLI::App* AddConvert(CLI::App& app, ConvertChoices& choices) {
   return convert;
 }
 
+namespace {
+
+// Where names differ in letter case, a mask saved as "Units_Mask.bmp" is not
+// the mask of "units.bmp": said on err, and the conversion goes on without
+// it. Nothing is said for a name that convert refuses anyway.
+void NoteMaskInOtherCase(const std::string& unitsPath, std::ostream& err) {
+  try {
+    CheckBmpName(unitsPath);
+    const std::string found = FindMaskInOtherCase(unitsPath);
+    if (found.empty()) {
+      return;
+    }
+    const std::string maskPath = MaskPathFor(unitsPath);
+    err << "note: " << found.substr(FolderPartLength(found)) << " differs from the mask's name "
+        << maskPath.substr(FolderPartLength(maskPath))
+        << " only in letter case and is not used; rename it to use it\n";
+  } catch (const ErrorInfo&) {
+    // not a .bmp name: the conversion says so
+  } catch (const std::bad_alloc&) {
+    // the note is left out; the conversion reports its own
+  }
+}
+
+} // namespace
+
 int RunConvert(const ConvertChoices& choices, const CliStreams& streams) {
+  NoteMaskInOtherCase(choices.unitsPath, streams.err);
   GenerationOptions options;
   options.iconHeight = static_cast<std::int16_t>(choices.height);
   options.hideHealthBar = choices.hide;

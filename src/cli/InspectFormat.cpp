@@ -32,7 +32,7 @@ void Checks(std::ostream& out, const std::vector<InvariantCheck>& checks) {
     for (const CheckFailure& failure : check.failures) {
       out << "          ";
       if (failure.sprite >= 0) {
-        out << "sprite " << failure.sprite << ": ";
+        out << "unit " << failure.sprite << ": ";
       }
       out << failure.detail << '\n';
     }

@@ -7,13 +7,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <optional>
 #include <vector>
 
 namespace tamblor {
 
 CLI::App* AddReplace(CLI::App& app, ReplaceChoices& choices) {
   CLI::App* replace = app.add_subcommand(
-      "replace", "Put one unit's 64 x 64 picture into a sprite file in place of one sprite");
+      "replace", "Put one unit's 64 x 64 picture into a sprite file in place of its sprite");
   replace->footer(
       std::string("The picture's mask, if any, is beside it, named with ") + kMaskSuffix +
       " as a sheet's mask is, and must be 64 x 64 too. The sprite comes out exactly as convert "
@@ -27,18 +28,23 @@ CLI::App* AddReplace(CLI::App& app, ReplaceChoices& choices) {
                    std::string("The sprite file to change, e.g. ") + kOutputFileName)
       ->required();
   AddDecimalOption(*replace, "INDEX", choices.index,
-                   "The sprite to replace, 0 to 80: 9 x row + column of its cell on a units sheet",
-                   0, kSpriteCount - 1)
+                   "The unit to replace, 0 to 80: 9 x row + column of its cell on a units sheet", 0,
+                   kSpriteCount - 1)
       ->required();
   replace
       ->add_option("PICTURE_PATH", choices.picturePath,
                    "The unit's picture, a 24-bit .bmp of 64 x 64 pixels whose top-left pixel is "
                    "its transparent colour")
       ->required();
-  replace->add_flag("--hide", choices.hide, "Hide this unit's health bar");
+  CLI::Option* hide = replace->add_flag(
+      "--hide", choices.hide,
+      "Hide this unit's health bar (without --hide or --show: as the replaced unit's)");
+  replace->add_flag("--show", choices.show, "Show this unit's health bar")->excludes(hide);
   const std::vector<int> heights(kIconHeights.begin(), kIconHeights.end());
   AddDecimalOption(*replace, "--height", choices.height,
-                   "Unit icon height when the health bar is hidden" + DefaultHeightText(), heights);
+                   "Unit icon height when the health bar is hidden (default: the height of the "
+                   "file's hidden units, 768 when none is hidden; all of them must share one)",
+                   heights);
   AddBackupOption(*replace, choices.backup, "SPRITE_FILE");
   return replace;
 }
@@ -46,8 +52,16 @@ CLI::App* AddReplace(CLI::App& app, ReplaceChoices& choices) {
 int RunReplaceCommand(const ReplaceChoices& choices, const CliStreams& streams) {
   TerminalDialogs dialogs(ChooseBackupMode(choices.backup, streams.inputIsTerminal), streams.in,
                           streams.out, streams.err);
-  return ExitCodeFor(RunReplace(choices.spritePath, choices.index, choices.picturePath,
-                                choices.hide, static_cast<std::int16_t>(choices.height), dialogs));
+  std::optional<bool> hide; // the command keeps what the file has
+  if (choices.hide || choices.show) {
+    hide = choices.hide;
+  }
+  std::optional<std::int16_t> iconHeight;
+  if (choices.height != 0) {
+    iconHeight = static_cast<std::int16_t>(choices.height);
+  }
+  return ExitCodeFor(RunReplace(choices.spritePath, choices.index, choices.picturePath, hide,
+                                iconHeight, dialogs));
 }
 
 } // namespace tamblor

@@ -1,6 +1,7 @@
 #pragma once
 
-// tamblor-cli replace SPRITE_FILE INDEX PICTURE_PATH [--hide] [--height N] [--backup MODE]
+// tamblor-cli replace SPRITE_FILE INDEX PICTURE_PATH [--hide | --show] [--height N]
+//                     [--backup MODE]
 
 #include "cli/CliApp.h"
 #include "sheet/GenerateSpriteFile.h"
@@ -17,8 +18,9 @@ struct ReplaceChoices {
   std::string spritePath;
   int index = 0;
   std::string picturePath;
-  bool hide = false;
-  int height = kDefaultIconHeight;
+  bool hide = false; // neither hide nor show: as the replaced unit's
+  bool show = false;
+  int height = 0; // 0 when --height is not given: the file's
   std::string backup;
 };
 

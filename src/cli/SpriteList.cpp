@@ -2,6 +2,7 @@
 
 #include "cli/DecimalNumber.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace tamblor {
@@ -35,6 +36,8 @@ std::optional<SpriteFlags> ParseSpriteList(std::string_view text) {
       return flags;
     }
     text.remove_prefix(comma + 1);
+    // "1, 2" as written in prose; an item itself holds no space.
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
   }
 }
 

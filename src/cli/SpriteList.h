@@ -14,8 +14,9 @@ namespace tamblor {
 
 using SpriteFlags = std::array<bool, kSpriteCount>;
 
-// Parses indices 0 to 80, comma-separated, with ranges: "0,9,40-44". Each
-// index is decimal digits as ParseDecimal reads them ("09" is nine).
+// Parses indices 0 to 80, comma-separated, with ranges: "0,9,40-44"; spaces
+// may follow a comma ("0, 9, 40-44"), nowhere else. Each index is decimal
+// digits as ParseDecimal reads them ("09" is nine).
 // Returns the flags set by the list, or nothing when any item is malformed,
 // out of range or a range runs backwards. An empty text sets no flag.
 std::optional<SpriteFlags> ParseSpriteList(std::string_view text);

@@ -1,6 +1,7 @@
 #include "cli/TerminalDialogs.h"
 
 #include "cli/CliApp.h"
+#include "cli/CommandFailure.h"
 
 #include <CLI/CLI.hpp>
 
@@ -111,7 +112,15 @@ BackupAnswer TerminalDialogs::AskBackup(const std::string& text) {
 }
 
 void TerminalDialogs::ShowMessage(MessageIcon icon, const std::string& text) {
-  (icon == MessageIcon::Warning ? err_ : out_) << text << '\n';
+  if (icon != MessageIcon::Warning) {
+    out_ << text << '\n';
+    return;
+  }
+  err_ << text << '\n';
+  // The error box's text is all the command hands over: the error is read back from it.
+  if (const std::optional<ErrorInfo> error = ErrorFromMessageText(text)) {
+    ShowFailureHint(err_, *error);
+  }
 }
 
 } // namespace tamblor

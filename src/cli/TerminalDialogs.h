@@ -27,7 +27,8 @@ int ExitCodeFor(CommandOutcome outcome);
 
 // The convert command's messages on a terminal: information on out,
 // warnings on err; the backup question answered by mode, or asked on err and
-// read from in (y, n or c, one short line) in Ask mode.
+// read from in (y, n or c, one short line) in Ask mode. An error about a
+// picture file is followed by its hint line (ShowFailureHint).
 class TerminalDialogs : public CommandDialogs {
 public:
   TerminalDialogs(BackupMode mode, std::istream& in, std::ostream& out, std::ostream& err)

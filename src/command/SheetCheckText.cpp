@@ -51,7 +51,7 @@ void Describe(std::ostream& out, const SheetWarning& warning, const std::string&
     return;
   }
   const bool one = warning.count == 1;
-  out << "sprite " << warning.sprite << " (row " << warning.cellRow << ", column "
+  out << "unit " << warning.sprite << " (row " << warning.cellRow << ", column "
       << warning.cellColumn << "): " << Pixels(warning.count);
   if (warning.kind == SheetWarningKind::NearMagenta) {
     out << " of magenta or a colour close to it " << (one ? "turns" : "turn")
@@ -77,6 +77,17 @@ std::string SheetWarningText(const SheetWarning& warning, const std::string& mas
   std::ostringstream text;
   Describe(text, warning, maskPath);
   return text.str();
+}
+
+std::string_view SeverityWord(SheetFindingSeverity severity) {
+  return severity == SheetFindingSeverity::Error ? "error" : "note";
+}
+
+std::string SheetFindingLine(const SheetWarning& warning, const std::string& maskPath) {
+  std::string line(SeverityWord(SeverityOf(warning.kind)));
+  line += ": ";
+  line += SheetWarningText(warning, maskPath);
+  return line;
 }
 
 } // namespace tamblor

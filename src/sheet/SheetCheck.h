@@ -18,6 +18,26 @@ enum class SheetWarningKind {
   KeyColourInside, // key-coloured pixels between visible pixels of their line: they vanish
 };
 
+// How much a finding weighs. An error is certain harm: the conversion fails
+// or the picture comes out other than drawn. A note may be meant (a hole in
+// a unit left in the key colour on purpose), so it is left to the modder.
+enum class SheetFindingSeverity {
+  Error,
+  Note,
+};
+
+constexpr SheetFindingSeverity SeverityOf(SheetWarningKind kind) {
+  switch (kind) {
+  case SheetWarningKind::MaskSize:
+  case SheetWarningKind::GridOffset:
+  case SheetWarningKind::NearMagenta:
+    return SheetFindingSeverity::Error;
+  case SheetWarningKind::KeyColourInside:
+    return SheetFindingSeverity::Note;
+  }
+  return SheetFindingSeverity::Error;
+}
+
 struct SheetWarning {
   SheetWarningKind kind = SheetWarningKind::NearMagenta;
   int sprite = -1; // 9 × cellRow + cellColumn; -1 for MaskSize and GridOffset

@@ -52,9 +52,8 @@ void ReplaceSprite(SpriteFile& spriteFile, int index, SpriteRecord record) {
   if (index < 0 || static_cast<std::size_t>(index) >= spriteFile.sprites.size()) {
     const std::size_t count = spriteFile.sprites.size();
     throw ErrorInfo(errors::kInvalidSpriteFile, "",
-                    "Invalid sprite file: it has no sprite " + std::to_string(index) +
-                        " (it holds " + std::to_string(count) +
-                        (count == 1 ? " sprite)." : " sprites)."));
+                    "Invalid sprite file: it has no unit " + std::to_string(index) + " (it holds " +
+                        std::to_string(count) + (count == 1 ? " unit)." : " units)."));
   }
   // The file is written back from the model, which keeps no bytes that a
   // record's dataSize counts beyond its rows (the reader skips them): such a
@@ -65,9 +64,9 @@ void ReplaceSprite(SpriteFile& spriteFile, int index, SpriteRecord record) {
     if (k != static_cast<std::size_t>(index) && sprite.dataSize > kTrailerSize &&
         RowDataSize(sprite.rows) != sprite.dataSize) {
       throw ErrorInfo(errors::kInvalidSpriteFile, "",
-                      "Invalid sprite file: sprite " + std::to_string(k) + " has a data size of " +
-                          std::to_string(sprite.dataSize) + " bytes, but its rows take " +
-                          std::to_string(RowDataSize(sprite.rows)) +
+                      "Invalid sprite file: the sprite of unit " + std::to_string(k) +
+                          " has a data size of " + std::to_string(sprite.dataSize) +
+                          " bytes, but its rows take " + std::to_string(RowDataSize(sprite.rows)) +
                           ", so the file cannot be written back with the rest unchanged.");
     }
   }

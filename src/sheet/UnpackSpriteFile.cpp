@@ -48,7 +48,7 @@ std::string Hex(PixelWord word) {
 }
 
 std::string SpriteName(int sprite) {
-  return "sprite " + std::to_string(sprite) + " (row " + std::to_string(CellRowOf(sprite)) +
+  return "unit " + std::to_string(sprite) + " (row " + std::to_string(CellRowOf(sprite)) +
          ", column " + std::to_string(CellColumnOf(sprite)) + "): ";
 }
 
@@ -128,7 +128,7 @@ private:
         reference = i;
       } else if (height != Sprite(reference).height) {
         Add(UnpackProblemKind::MixedHeights, i,
-            std::to_string(height) + " lines tall (health bar hidden), but sprite " +
+            std::to_string(height) + " lines tall (health bar hidden), but unit " +
                 std::to_string(reference) + " is " + std::to_string(Sprite(reference).height) +
                 "; convert gives every hidden health bar the same height");
       }

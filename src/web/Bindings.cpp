@@ -116,14 +116,23 @@ val JsConvert(const val& files, const std::string& sheetName, int iconHeight, co
   return ResultOf(Convert(FilesOf(files), sheetName, OptionsIn(iconHeight, hidden)));
 }
 
+// hideHealthBar and iconHeight: null (or undefined) to keep what the file
+// has, else a boolean and one of the page's heights.
 val JsReplace(const val& spriteFile, int index, const val& picture, const val& mask,
-              bool hideHealthBar, int iconHeight) {
+              const val& hideHealthBar, const val& iconHeight) {
   std::optional<NamedFile> maskFile;
   if (!mask.isNull() && !mask.isUndefined()) {
     maskFile = FileOf(mask);
   }
-  return ResultOf(Replace(FileOf(spriteFile), index, FileOf(picture), maskFile, hideHealthBar,
-                          static_cast<std::int16_t>(iconHeight)));
+  std::optional<bool> hide;
+  if (!hideHealthBar.isNull() && !hideHealthBar.isUndefined()) {
+    hide = hideHealthBar.as<bool>();
+  }
+  std::optional<std::int16_t> height;
+  if (!iconHeight.isNull() && !iconHeight.isUndefined()) {
+    height = static_cast<std::int16_t>(iconHeight.as<int>());
+  }
+  return ResultOf(Replace(FileOf(spriteFile), index, FileOf(picture), maskFile, hide, height));
 }
 
 val JsTemplate() {
@@ -193,6 +202,7 @@ val JsViewSheet(const val& files, const std::string& sheetName) {
   out.set("findings", ListOf(view.findings, [](const SheetFinding& finding) {
             val item = val::object();
             item.set("sprite", finding.sprite);
+            item.set("error", finding.error);
             item.set("text", finding.text);
             return item;
           }));

@@ -141,8 +141,8 @@ RunResult Convert(const std::vector<NamedFile>& files, const std::string& sheetN
 }
 
 RunResult Replace(const NamedFile& spriteFile, int index, const NamedFile& picture,
-                  const std::optional<NamedFile>& mask, bool hideHealthBar,
-                  std::int16_t iconHeight) {
+                  const std::optional<NamedFile>& mask, std::optional<bool> hideHealthBar,
+                  std::optional<std::int16_t> iconHeight) {
   RunResult result;
   Running(result, [&](CommandDialogs& dialogs) {
     RunFolder folder;
@@ -233,7 +233,9 @@ SheetView ViewSheet(const std::vector<NamedFile>& files, const std::string& shee
     view.maskName = ProbeMask(sheet);
     const SheetCheckResult result = CheckUnitsSheet(sheet, view.maskName);
     for (const SheetWarning& warning : result.warnings) {
-      view.findings.push_back({warning.sprite, SheetWarningText(warning, view.maskName)});
+      view.findings.push_back({warning.sprite,
+                               SeverityOf(warning.kind) == SheetFindingSeverity::Error,
+                               SheetFindingLine(warning, view.maskName)});
     }
     view.blankCells = result.blankCells;
 

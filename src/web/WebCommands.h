@@ -62,9 +62,11 @@ RunResult Convert(const std::vector<NamedFile>& files, const std::string& sheetN
 // Puts picture (a ".bmp", with its mask when mask is set, under
 // MaskNameFor(picture.name)) into spriteFile at index, as the replace
 // command does, and gives the new sprite file under spriteFile's name.
+// hideHealthBar and iconHeight left empty keep what the file has
+// (SettleHealthBar).
 RunResult Replace(const NamedFile& spriteFile, int index, const NamedFile& picture,
-                  const std::optional<NamedFile>& mask, bool hideHealthBar,
-                  std::int16_t iconHeight);
+                  const std::optional<NamedFile>& mask, std::optional<bool> hideHealthBar,
+                  std::optional<std::int16_t> iconHeight);
 
 // The blank units sheet, kUnpackedSheetName.
 RunResult Template();
@@ -92,8 +94,9 @@ SpriteFileView ViewSpriteFile(const NamedFile& spriteFile, bool showMask);
 
 // A units sheet checked, with its findings in the check's words.
 struct SheetFinding {
-  int sprite = -1; // the unit it is about; -1 for the sheet as a whole
-  std::string text;
+  int sprite = -1;    // the unit it is about; -1 for the sheet as a whole
+  bool error = false; // an error, which fails the check; else a note, which may be meant
+  std::string text;   // as check prints it: "error: ..." or "note: ..."
 };
 struct SheetView {
   std::optional<std::string> error;

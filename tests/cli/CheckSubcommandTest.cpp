@@ -1,4 +1,5 @@
 #include "cli/CliRunner.h"
+#include "command/SheetCheckText.h"
 #include "spritefile/SpriteFile.h"
 #include "support/BitmapWriter.h"
 #include "support/PlatformErrors.h"
@@ -7,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace tamblor {
 namespace {
@@ -33,7 +38,7 @@ TEST_F(CheckCommandTest, CleanSheetExitsZero) {
   test::WriteBitmap(unitsPath_, sheet_.Pixels());
   const test::CliRun run = RunTamblorCli({"check", unitsPath_});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "Mask: none (a mask would be " + maskPath_ + ")\nNo warnings.\n");
+  EXPECT_EQ(run.out, "Mask: none (a mask would be " + maskPath_ + ")\n0 errors, 0 notes.\n");
   EXPECT_EQ(run.err, "");
 }
 
@@ -46,7 +51,7 @@ TEST_F(CheckCommandTest, BlankCellsAreListedNotWarnedAbout) {
   test::CliRun run = RunTamblorCli({"check", unitsPath_});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "Mask: none (a mask would be " + maskPath_ +
-                         ")\nBlank cells (no unit drawn): 0-80\nNo warnings.\n");
+                         ")\nBlank cells (no unit drawn): 0-80\n0 errors, 0 notes.\n");
   EXPECT_EQ(run.err, "");
 
   for (const int sprite : {0, 1, 2, 4, 6, 79}) {
@@ -56,7 +61,7 @@ TEST_F(CheckCommandTest, BlankCellsAreListedNotWarnedAbout) {
   run = RunTamblorCli({"check", unitsPath_});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "Mask: none (a mask would be " + maskPath_ +
-                         ")\nBlank cells (no unit drawn): 3, 5, 7-78, 80\nNo warnings.\n");
+                         ")\nBlank cells (no unit drawn): 3, 5, 7-78, 80\n0 errors, 0 notes.\n");
 }
 
 TEST_F(CheckCommandTest, WarnsCellByCellWithTheMaskBesideTheSheet) {
@@ -77,21 +82,22 @@ TEST_F(CheckCommandTest, WarnsCellByCellWithTheMaskBesideTheSheet) {
   const test::CliRun run = RunTamblorCli({"check", unitsPath_});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out,
-            "Mask: " + maskPath_ + "\n" + "mask " + maskPath_ +
-                ": 586 x 600 pixels, but the sheet is 586 x 586; both are read from their "
-                "top-left corner, so the mask's marks must lie over the same pixels as on the "
-                "sheet: save the mask at the sheet's size\n"
-                "sprite 10 (row 1, column 1): 2 pixels of magenta or a colour close to it turn "
-                "transparent in the game; the first, red 252, green 5, blue 250, at x 5, y 10 in "
-                "the cell (sheet x 71, y 76). Save them as another colour, or mark them in the "
-                "mask to keep them.\n"
-                "sprite 20 (row 2, column 2): 1 pixel of the cell's key colour (the colour of "
-                "its top-left pixel, which is made transparent) inside the unit vanishes; the "
-                "first, red 255, green 255, blue 255, at x 32, y 32 in the cell (sheet x 163, y "
-                "163). Save it as another colour, or mark it in the mask to keep it.\n"
-                "Blank cells (no unit drawn): 3\n"
-                "3 warnings.\n");
+  EXPECT_EQ(
+      run.out,
+      "Mask: " + maskPath_ + "\n" + "error: mask " + maskPath_ +
+          ": 586 x 600 pixels, but the sheet is 586 x 586; both are read from their "
+          "top-left corner, so the mask's marks must lie over the same pixels as on the "
+          "sheet: save the mask at the sheet's size\n"
+          "error: unit 10 (row 1, column 1): 2 pixels of magenta or a colour close to it turn "
+          "transparent in the game; the first, red 252, green 5, blue 250, at x 5, y 10 in "
+          "the cell (sheet x 71, y 76). Save them as another colour, or mark them in the "
+          "mask to keep them.\n"
+          "note: unit 20 (row 2, column 2): 1 pixel of the cell's key colour (the colour of "
+          "its top-left pixel, which is made transparent) inside the unit vanishes; the "
+          "first, red 255, green 255, blue 255, at x 32, y 32 in the cell (sheet x 163, y "
+          "163). Save it as another colour, or mark it in the mask to keep it.\n"
+          "Blank cells (no unit drawn): 3\n"
+          "2 errors, 1 note.\n");
   EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"units.bmp", "units_mask.bmp"}));
 }
 
@@ -101,14 +107,15 @@ TEST_F(CheckCommandTest, CellThatComesOutEmptyIsOneWarning) {
   test::WriteBitmap(unitsPath_, sheet_.Pixels());
   const test::CliRun run = RunTamblorCli({"check", unitsPath_});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.out, "Mask: none (a mask would be " + maskPath_ +
-                         ")\n"
-                         "sprite 4 (row 0, column 4): 1 pixel of magenta or a colour close to it "
-                         "turns transparent in the game; the first, red 250, green 4, blue 251, "
-                         "at x 32, y 32 in the cell (sheet x 293, y 33). Save it as another "
-                         "colour, or mark it in the mask to keep it. Nothing else is drawn in this "
-                         "cell, so its sprite comes out empty.\n"
-                         "1 warning.\n");
+  EXPECT_EQ(run.out,
+            "Mask: none (a mask would be " + maskPath_ +
+                ")\n"
+                "error: unit 4 (row 0, column 4): 1 pixel of magenta or a colour close to it "
+                "turns transparent in the game; the first, red 250, green 4, blue 251, "
+                "at x 32, y 32 in the cell (sheet x 293, y 33). Save it as another "
+                "colour, or mark it in the mask to keep it. Nothing else is drawn in this "
+                "cell, so its sprite comes out empty.\n"
+                "1 error, 0 notes.\n");
 }
 
 TEST_F(CheckCommandTest, GridAtAnotherOffsetIsOneWarning) {
@@ -142,10 +149,10 @@ TEST_F(CheckCommandTest, GridAtAnotherOffsetIsOneWarning) {
     test::WriteBitmap(unitsPath_, moved);
     const test::CliRun run = RunTamblorCli({"check", unitsPath_});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "Mask: none (a mask would be " + maskPath_ + ")\ngrid: the grid lines are " +
-                           c.text +
+    EXPECT_EQ(run.out, "Mask: none (a mask would be " + maskPath_ +
+                           ")\nerror: grid: the grid lines are " + c.text +
                            " The cells are not checked one by one until the grid is in place.\n"
-                           "1 warning.\n");
+                           "1 error, 0 notes.\n");
   }
 }
 
@@ -158,9 +165,9 @@ TEST_F(CheckCommandTest, MaskNamedInAnotherLetterCaseIsAWarning) {
   test::WriteBitmap(other, test::Picture(586, 586, kBlack));
   const test::CliRun run = RunTamblorCli({"check", unitsPath_});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.out, "Mask: none (a mask would be " + maskPath_ + ")\nmask " + other +
+  EXPECT_EQ(run.out, "Mask: none (a mask would be " + maskPath_ + ")\nerror: mask " + other +
                          ": not used, since letter case counts in file names here; rename it "
-                         "units_mask.bmp to use it\n1 warning.\n");
+                         "units_mask.bmp to use it\n1 error, 0 notes.\n");
 #endif
 }
 
@@ -204,26 +211,105 @@ TEST_F(CheckCommandTest, UnreadableSheetsFailAsConvertDoesNamingTheFile) {
                                       "short.bmp"}));
 }
 
-TEST_F(CheckCommandTest, UsageNamesEverySubcommand) {
-  const test::CliRun run = RunTamblorCli({"check"});
-  EXPECT_EQ(run.exitCode, 2);
-  for (const char* usage :
-       {"Usage: tamblor-cli convert [--height N] [--hide LIST] [--backup MODE] UNITS_PATH\n",
-        "       tamblor-cli inspect FILE [--json]\n",
-        "       tamblor-cli preview FILE OUT.png [--scale N] [--show-mask] [--force]\n",
-        "       tamblor-cli check UNITS_PATH\n"}) {
-    EXPECT_NE(run.err.find(usage), std::string::npos) << usage;
+// Errors fail the check; notes (key-coloured holes, often meant) fail it
+// only with --strict. The counts of both end the output either way.
+TEST_F(CheckCommandTest, OnlyErrorsFailUnlessStrict) {
+  const auto holeIn = [&](int sprite) { // the key colour between two black pixels
+    sheet_.Cell(sprite, 31, 32) = kBlack;
+    sheet_.Cell(sprite, 32, 32) = kWhite;
+    sheet_.Cell(sprite, 33, 32) = kBlack;
+  };
+  const Rgb24 nearMagenta{.blue = 250, .green = 5, .red = 252};
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+    const char* summary;
+    int exitCode;
+    int strictExitCode;
+  };
+  const std::vector<Case> cases = {
+      {"clean", [] {}, "0 errors, 0 notes.", 0, 0},
+      {"one hole", [&] { holeIn(5); }, "0 errors, 1 note.", 0, 1},
+      {"two holes", [&] { holeIn(6); }, "0 errors, 2 notes.", 0, 1},
+      {"and near magenta", [&] { sheet_.Cell(7, 10, 10) = nearMagenta; }, "1 error, 2 notes.", 1,
+       1},
+  };
+  for (const Case& c : cases) { // each adds to the sheet of the one before
+    SCOPED_TRACE(c.what);
+    c.draw();
+    test::WriteBitmap(unitsPath_, sheet_.Pixels());
+    const test::CliRun run = RunTamblorCli({"check", unitsPath_});
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_TRUE(run.out.ends_with(std::string("\n") + c.summary + "\n")) << run.out;
+    const test::CliRun strict = RunTamblorCli({"check", "--strict", unitsPath_});
+    EXPECT_EQ(strict.exitCode, c.strictExitCode);
+    // The same lines; the summary says when notes fail the check.
+    const bool anyNote = std::string(c.summary).find(" 0 notes") == std::string::npos;
+    EXPECT_EQ(strict.out.substr(0, strict.out.rfind('\n', strict.out.size() - 2)),
+              run.out.substr(0, run.out.rfind('\n', run.out.size() - 2)));
+    EXPECT_EQ(strict.out.ends_with("(--strict: notes fail the check too).\n"), anyNote)
+        << strict.out;
+    // Every finding's line says how much it weighs.
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("unit") || line.starts_with("mask") || line.starts_with("grid")) {
+        ADD_FAILURE() << "no severity: " << line;
+      }
+    }
   }
-  const test::CliRun help = RunTamblorCli({"--help"});
-  for (const char* name : {"convert", "inspect", "preview", "check"}) {
-    EXPECT_NE(help.out.find(name), std::string::npos) << name;
+}
+
+TEST(SheetFindingLineTest, StartsWithTheSeverityOfItsKind) {
+  struct Case {
+    SheetWarningKind kind;
+    const char* start;
+  };
+  const Case cases[] = {
+      {SheetWarningKind::MaskSize, "error: mask units_mask.bmp: "},
+      {SheetWarningKind::GridOffset, "error: grid: "},
+      {SheetWarningKind::NearMagenta, "error: unit 12 (row 1, column 3): "},
+      {SheetWarningKind::KeyColourInside, "note: unit 12 (row 1, column 3): "},
+  };
+  for (const Case& c : cases) {
+    SheetWarning warning;
+    warning.kind = c.kind;
+    warning.sprite = 12;
+    warning.cellRow = 1;
+    warning.cellColumn = 3;
+    warning.count = 2;
+    warning.gridRight = 1;
+    const std::string line = SheetFindingLine(warning, "units_mask.bmp");
+    EXPECT_EQ(line.rfind(c.start, 0), 0U) << line;
+    // The page shows the same text without the word.
+    EXPECT_EQ(line, std::string(SeverityWord(SeverityOf(c.kind))) + ": " +
+                        SheetWarningText(warning, "units_mask.bmp"));
   }
-  const test::CliRun inspectHelp = RunTamblorCli({"inspect", "--help"});
-  EXPECT_NE(inspectHelp.out.find("Exit 0 when the file reads and every rule holds, 1 when a rule "
-                                 "fails"),
-            std::string::npos);
-  const test::CliRun previewHelp = RunTamblorCli({"preview", "--help"});
-  EXPECT_NE(previewHelp.out.find("half pure green"), std::string::npos);
+}
+
+// The sample sheet that the package installs, and the sheet unpacked from
+// its sprite file, pass: their units have holes, which are notes.
+TEST_F(CheckCommandTest, SampleSheetAndItsUnpackedSheetPass) {
+#ifndef TAMBLOR_SAMPLE_FOLDER
+  GTEST_SKIP() << "this build draws no sample sheet";
+#else
+  const std::string sample = folder_.File("sample.bmp");
+  std::filesystem::copy_file(TAMBLOR_SAMPLE_FOLDER "/units.bmp", sample);
+  std::filesystem::copy_file(TAMBLOR_SAMPLE_FOLDER "/units_mask.bmp",
+                             folder_.File("sample_mask.bmp"));
+  const test::TempFolder unpacked;
+  const std::string unpackedSheet = unpacked.File("units.bmp");
+  ASSERT_EQ(RunTamblorCli({"convert", sample}).exitCode, 0);
+  ASSERT_EQ(RunTamblorCli({"unpack", folder_.File("Static.spr"), unpackedSheet}).exitCode, 0);
+  for (const std::string& sheet : {sample, unpackedSheet}) {
+    SCOPED_TRACE(sheet);
+    const test::CliRun run = RunTamblorCli({"check", sheet});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out.find("error: "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nnote: unit 4 (row 0, column 4): "), std::string::npos) << run.out;
+    EXPECT_TRUE(run.out.ends_with(" notes.\n")) << run.out;
+    EXPECT_EQ(RunTamblorCli({"check", "--strict", sheet}).exitCode, 1);
+  }
+#endif
 }
 
 } // namespace

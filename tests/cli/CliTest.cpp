@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <system_error>
+#include <utility>
 
 #include <filesystem>
 
@@ -71,6 +72,45 @@ TEST_F(CliTest, HeightAndHiddenHealthBarsReachTheConversion) {
   EXPECT_EQ(Output(), Expected(options));
 }
 
+// --hide may be given more than once, each list adding to the others, and
+// spaces may follow its commas.
+TEST_F(CliTest, HideListsAddUp) {
+  GenerationOptions options;
+  for (const std::size_t i : {0U, 9U, 40U, 41U, 42U, 43U, 44U, 80U}) {
+    options.hideHealthBar[i] = true;
+  }
+  const std::vector<std::vector<std::string>> cases = {
+      {"--hide", "0, 9, 40-44,  80"},
+      {"--hide", "0,9", "--hide", "40-44", "--hide", "80"},
+      {"--hide", "40-44, 9", "--hide=0, 80", "--hide", "41"},
+      {"--hide", "0-9", "--hide", ""}, // an empty list hides nothing more
+  };
+  for (std::vector<std::string> args : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    std::filesystem::remove(folder_.File("Static.spr"));
+    const bool lastHidesNothing = args.back().empty();
+    args.insert(args.begin(), "convert");
+    args.push_back(unitsPath_);
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    if (lastHidesNothing) {
+      GenerationOptions firstTen;
+      for (std::size_t i = 0; i <= 9; ++i) {
+        firstTen.hideHealthBar[i] = true;
+      }
+      EXPECT_EQ(Output(), Expected(firstTen));
+    } else {
+      EXPECT_EQ(Output(), Expected(options));
+    }
+  }
+  // One bad list among good ones is a usage error that names it.
+  std::filesystem::remove(folder_.File("Static.spr"));
+  const CliRun bad = Cli({"convert", "--hide", "1", "--hide", "2 ,3", unitsPath_});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("got \"2 ,3\""), std::string::npos) << bad.err;
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("Static.spr")));
+}
+
 TEST_F(CliTest, UsageErrorsExitWithTwoAndWriteNothing) {
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -84,7 +124,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndWriteNothing) {
       {"convert", "--hide", "1-", "x.bmp"},
       {"convert", "--backup", "always", "x.bmp"},
       {"convert", "a.bmp", "b.bmp"},
-      {"explode", "x.bmp"},
+      {"convert", "--hide", "1", "x.bmp", "y.bmp"}, // one list per --hide
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(testing::PrintToString(args));
@@ -93,6 +133,106 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndWriteNothing) {
     EXPECT_NE(run.err.find("Usage: tamblor-cli convert"), std::string::npos) << run.err;
   }
   EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"units.bmp"}));
+}
+
+// Without a command every synopsis is shown; a usage error inside a command
+// shows that command's alone, and where to read more about it.
+TEST_F(CliTest, UsageShowsTheCommandsSynopsis) {
+  const char* const commands[] = {"convert", "inspect", "preview", "check",
+                                  "replace", "unpack",  "template"};
+  const CliRun none = Cli({});
+  EXPECT_EQ(none.exitCode, 2);
+  for (const char* command : commands) {
+    EXPECT_NE(none.err.find(std::string("tamblor-cli ") + command + " "), std::string::npos)
+        << command;
+  }
+  EXPECT_TRUE(none.err.ends_with("Run 'tamblor-cli --help' for more.\n")) << none.err;
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string usage; // the whole of standard error after the first line
+  };
+  const std::vector<Case> cases = {
+      {{"check"},
+       "Usage: tamblor-cli check [--strict] UNITS_PATH\nRun 'tamblor-cli check --help' for "
+       "more.\n"},
+      {{"check", "--lenient", "x.bmp"}, "Usage: tamblor-cli check [--strict] UNITS_PATH\n"},
+      {{"inspect"}, "Usage: tamblor-cli inspect FILE [--json]\n"},
+      {{"preview", "Static.spr"},
+       "Usage: tamblor-cli preview FILE OUT.png [--scale N] [--show-mask] [--force]\n"},
+      {{"convert", "--height", "7", "x.bmp"},
+       "Usage: tamblor-cli convert [--height N] "
+       "[--hide LIST]... [--backup MODE] UNITS_PATH\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err.rfind("tamblor-cli: ", 0), 0U) << run.err;
+    const std::string afterFirst = run.err.substr(run.err.find('\n') + 1);
+    EXPECT_EQ(afterFirst.rfind(c.usage, 0), 0U) << run.err;
+    for (const char* command : commands) {
+      if (command != c.args[0]) {
+        EXPECT_EQ(run.err.find(std::string("tamblor-cli ") + command + " "), std::string::npos)
+            << command;
+      }
+    }
+  }
+}
+
+// A word that names no command is named, with the nearest command when one
+// is near; never the bare "a subcommand is required".
+TEST_F(CliTest, UnknownCommandIsNamedWithTheNearestOne) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::string help = "Run 'tamblor-cli --help' for more.\n";
+  const std::vector<Case> cases = {
+      {{"conver", "units.bmp"},
+       "tamblor-cli: unknown command \"conver\"; did you mean \"convert\"?\n" + help},
+      {{"--version2", "chek", "units.bmp"},
+       "tamblor-cli: unknown command \"chek\"; did you mean \"check\"?\n" + help},
+      {{"explode", "x.bmp"},
+       "tamblor-cli: unknown command \"explode\"\nThe commands are convert, inspect, preview, "
+       "check, replace, unpack, template.\n" +
+           help},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+  }
+  EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"units.bmp"}));
+}
+
+TEST(NearestCommandTest, IsAFewEditsAwayOrTheOnlyCommandStartingSo) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"conver", "convert"},
+      {"covnert", "convert"},
+      {"Convert", "convert"},
+      {"CHECK", "check"},
+      {"chekc", "check"},
+      {"inspcet", "inspect"},
+      {"previwe", "preview"},
+      {"replce", "replace"},
+      {"unpak", "unpack"},
+      {"templates", "template"},
+      {"temp", "template"},
+      {"insp", "inspect"},
+      {"pre", "preview"},
+      {"explode", ""},
+      {"c", ""},
+      {"re", "replace"},
+      {"un", "unpack"},
+      {"", ""},
+      {"xyzzy", ""},
+  };
+  for (const auto& [word, nearest] : cases) {
+    EXPECT_EQ(NearestCommand(word), nearest) << word;
+  }
 }
 
 TEST_F(CliTest, FailureShowsTheErrorBoxTextOnStandardError) {

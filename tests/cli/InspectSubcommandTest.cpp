@@ -68,7 +68,7 @@ TEST_F(InspectCommandTest, NamesTheRuleThatFailsAndExitsOne) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "");
   EXPECT_NE(run.out.find("\n  FAILED  groups: the table is one group of five equal entries per "
-                         "record, then the closing entry\n          sprite 1: entry 7 is 84, "
+                         "record, then the closing entry\n          unit 1: entry 7 is 84, "
                          "entry 5 is 83\n"),
             std::string::npos)
       << run.out;

@@ -120,7 +120,8 @@ TEST_F(MemoryCapProcessTest, CheckReadsAHugeSheetAndMaskInLittleMemory) {
   }
   test::ChildResult result = RunCapped({"check", units});
   EXPECT_EQ(result.ExitCode(), 0) << result.Describe();
-  EXPECT_EQ(result.out, "Mask: " + mask + "\nBlank cells (no unit drawn): 0-80\nNo warnings.\n");
+  EXPECT_EQ(result.out,
+            "Mask: " + mask + "\nBlank cells (no unit drawn): 0-80\n0 errors, 0 notes.\n");
   EXPECT_EQ(result.err, "");
 
   const std::string taller = folder_.File("taller.bmp");
@@ -130,7 +131,9 @@ TEST_F(MemoryCapProcessTest, CheckReadsAHugeSheetAndMaskInLittleMemory) {
   result = RunCapped({"check", taller});
   EXPECT_EQ(result.ExitCode(), 1) << result.Describe();
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, taller + " caused an error (#513):\nInvalid bitmap file\n");
+  EXPECT_EQ(result.err, taller + " caused an error (#513):\nInvalid bitmap file\nhint: the file is "
+                                 "3221225526 bytes long, more than the 2147483647 a bitmap's "
+                                 "header can give: save a smaller picture, as a 24-bit .bmp\n");
 }
 
 // The longest sprite file is inspected, previewed and unpacked; a sparse one

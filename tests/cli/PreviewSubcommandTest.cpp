@@ -23,6 +23,10 @@ namespace {
 
 using test::RunTamblorCli;
 
+constexpr const char* kNotPngText =
+    " caused an error (#75):\nDoes not end in .png, but preview writes a PNG picture; give a "
+    "name ending in .png, or --force to write the PNG under this name.\n";
+
 // Decodes the PNG file at path into 8-bit RGB with libpng.
 RgbImage ReadPng(const std::string& path) {
   png_image png{};
@@ -256,32 +260,70 @@ TEST_F(PreviewCommandTest, FailuresShowTheErrorAndWriteNothing) {
 }
 
 // Without --force nothing is written over: not the units sheet, not the
-// sprite file beside the backup being drawn.
+// sprite file beside the backup being drawn (both refused for their names
+// first), not an older picture.
 TEST_F(PreviewCommandTest, NeverWritesOverAFileWithoutForce) {
   const std::string sheet = folder_.File("Units.bmp");
   test::WriteBytes(sheet, {std::byte{1}, std::byte{2}});
   const std::string backup = folder_.File("Static.spr.bak");
   test::WriteBytes(backup, test::ReadBytes(spritePath_));
+  test::WriteBytes(pngPath_, {std::byte{3}});
   const auto spriteBytes = test::ReadBytes(spritePath_);
   const std::string exists =
       " caused an error (#58):\nAlready exists; preview replaces a file only when given "
       "--force.\n";
-  for (const auto& [input, output] :
-       {std::pair{spritePath_, sheet}, std::pair{backup, spritePath_}}) {
+  struct Case {
+    std::string input;
+    std::string output;
+    std::string error;
+  };
+  for (const auto& [input, output, error] :
+       {Case{spritePath_, sheet, kNotPngText}, Case{backup, spritePath_, kNotPngText},
+        Case{spritePath_, pngPath_, exists}}) {
     SCOPED_TRACE(output);
     const test::CliRun run = RunTamblorCli({"preview", input, output});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, output + exists);
+    EXPECT_EQ(run.err, output + error);
     EXPECT_EQ(run.out, "");
   }
   EXPECT_EQ(test::ReadBytes(sheet), (std::vector<std::byte>{std::byte{1}, std::byte{2}}));
   EXPECT_EQ(test::ReadBytes(spritePath_), spriteBytes);
+  EXPECT_EQ(test::ReadBytes(pngPath_), (std::vector<std::byte>{std::byte{3}}));
   EXPECT_EQ(folder_.Listing(),
-            (std::vector<std::string>{"Static.spr", "Static.spr.bak", "Units.bmp"}));
+            (std::vector<std::string>{"Static.spr", "Static.spr.bak", "Units.bmp", "preview.png"}));
 
   // With --force it writes over the sheet; the sprite file it reads never.
   EXPECT_EQ(RunTamblorCli({"preview", spritePath_, sheet, "--force"}).exitCode, 0);
   EXPECT_EQ(ReadPng(sheet).width, 586);
+}
+
+// The picture is a PNG: a name not ending in .png (in any letter case) is
+// refused before anything is read or written, unless --force says so.
+TEST_F(PreviewCommandTest, OutputNameMustEndInPngUnlessForced) {
+  struct Case {
+    const char* name;
+    bool written;
+  };
+  const Case cases[] = {
+      {"a.png", true},      {"b.PNG", true}, {"c.Png", true}, {".png", true},  {"d.bmp", false},
+      {"e.png.bak", false}, {"f", false},    {"gpng", false}, {"h.pn", false}, {"i.png ", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string output = folder_.File(c.name);
+    const test::CliRun run = RunTamblorCli({"preview", spritePath_, output});
+    EXPECT_EQ(run.exitCode, c.written ? 0 : 1);
+    EXPECT_EQ(std::filesystem::exists(output), c.written);
+    if (!c.written) {
+      EXPECT_EQ(run.err, output + kNotPngText);
+      const test::CliRun forced = RunTamblorCli({"preview", spritePath_, output, "--force"});
+      EXPECT_EQ(forced.exitCode, 0) << forced.err;
+      EXPECT_EQ(ReadPng(output).width, 586);
+    }
+  }
+  // The name is refused first, even when the sprite file cannot be read.
+  const test::CliRun both = RunTamblorCli({"preview", folder_.File("gone.spr"), "out.bmp"});
+  EXPECT_EQ(both.err, std::string("out.bmp") + kNotPngText);
 }
 
 // The picture never replaces what is not an ordinary file, nor the sprite

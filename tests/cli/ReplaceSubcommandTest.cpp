@@ -45,7 +45,8 @@ protected:
 TEST_F(ReplaceCliTest, ReplacesTheSpriteAndKeepsTheFileAsBackup) {
   const test::CliRun run = RunTamblorCli({"replace", spritePath_, "40", picturePath_});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "Sprite 40 (row 4, column 4) of " + spritePath_ + " replaced successfully!\n");
+  EXPECT_EQ(run.out, "Unit 40 (cell row 4, column 4) of " + spritePath_ +
+                         " replaced successfully!\nIts health bar is shown.\n");
   EXPECT_EQ(run.err, "");
 
   SpriteFile expected = test::WorkedExampleFile();
@@ -57,21 +58,70 @@ TEST_F(ReplaceCliTest, ReplacesTheSpriteAndKeepsTheFileAsBackup) {
             (Names{"Static.spr", "Static.spr.bak", "knight.bmp", "knight_mask.bmp"}));
 }
 
-TEST_F(ReplaceCliTest, HideAndHeightApplyToThisSpriteOnly) {
+TEST_F(ReplaceCliTest, HideAndHeightApplyToThisUnitOnly) {
   const test::CliRun run =
       RunTamblorCli({"replace", "--hide", "--height", "1024", spritePath_, "0", picturePath_});
   EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "Unit 0 (cell row 0, column 0) of " + spritePath_ +
+                         " replaced successfully!\nIts health bar is hidden (unit icon height "
+                         "1024).\n");
   const SpriteFile written = ReadSpriteFile(spritePath_);
   EXPECT_EQ(written.sprites[0], Expected(true, 1024));
   EXPECT_EQ(written.sprites[0].height, 1024);
   EXPECT_EQ(written.sprites[1], test::EmptyRecord());
+}
 
-  // Without --hide, --height changes nothing.
-  EXPECT_EQ(RunTamblorCli({"replace", "--backup", "replace", "--height", "512", spritePath_, "80",
-                           picturePath_})
+struct HealthBarCase {
+  std::vector<std::string> options;
+  int index;
+  bool hidden;
+  std::int16_t height;
+};
+
+// Unit 0 hidden at 1024 first; then each run starts from that file. Without
+// --hide or --show the replaced unit's health bar stays as it was, and the
+// height is the file's.
+TEST_F(ReplaceCliTest, HealthBarIsKeptUnlessChosen) {
+  ASSERT_EQ(RunTamblorCli({"replace", "--hide", "--height", "1024", spritePath_, "0", picturePath_})
                 .exitCode,
             0);
-  EXPECT_EQ(ReadSpriteFile(spritePath_).sprites[80], Expected());
+  const Bytes hiddenAt1024 = test::ReadBytes(spritePath_);
+  for (const HealthBarCase& c : {
+           HealthBarCase{{}, 0, true, 1024}, HealthBarCase{{}, 80, false, 768},
+           HealthBarCase{{"--height", "512"}, 80, false, 768}, // shown: no height
+           HealthBarCase{{"--show"}, 0, false, 768}, HealthBarCase{{"--hide"}, 80, true, 1024},
+           HealthBarCase{{"--height", "640"}, 0, true, 640}, // the only hidden unit
+       }) {
+    SCOPED_TRACE(testing::PrintToString(c.options) + " unit " + std::to_string(c.index));
+    test::WriteBytes(spritePath_, hiddenAt1024);
+    std::vector<std::string> args = {
+        "replace", "--backup", "replace", spritePath_, std::to_string(c.index), picturePath_};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const test::CliRun run = RunTamblorCli(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadSpriteFile(spritePath_).sprites.at(static_cast<std::size_t>(c.index)),
+              Expected(c.hidden, c.height));
+  }
+}
+
+// A height that the file's other hidden units do not share is refused with
+// the reason, and nothing is written.
+TEST_F(ReplaceCliTest, HeightThatDisagreesWithTheFileIsRefused) {
+  ASSERT_EQ(RunTamblorCli({"replace", "--hide", "--height", "1024", spritePath_, "0", picturePath_})
+                .exitCode,
+            0);
+  const Bytes hiddenAt1024 = test::ReadBytes(spritePath_);
+  const Bytes backup = test::ReadBytes(spritePath_ + ".bak");
+  const test::CliRun run = RunTamblorCli({"replace", "--backup", "replace", "--hide", "--height",
+                                          "512", spritePath_, "9", picturePath_});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, spritePath_ +
+                         " caused an error (#520):\nThe health bar of unit 9 cannot be hidden at "
+                         "icon height 512: unit 0 is hidden at 1024, and all hidden units of a "
+                         "sprite file must share one height. Hide it at 1024, or show it.\n");
+  EXPECT_EQ(test::ReadBytes(spritePath_), hiddenAt1024);
+  EXPECT_EQ(test::ReadBytes(spritePath_ + ".bak"), backup);
 }
 
 TEST_F(ReplaceCliTest, MismatchedMaskFailsWithItsMessageAndChangesNothing) {
@@ -80,7 +130,9 @@ TEST_F(ReplaceCliTest, MismatchedMaskFailsWithItsMessageAndChangesNothing) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            maskPath_ + " caused an error (#516):\nImage and mask dimensions don't match\n");
+            maskPath_ + " caused an error (#516):\nImage and mask dimensions don't match\n" +
+                "hint: the mask is 65 x 64 pixels, its picture 64 x 64: save the mask again at "
+                "64 x 64\n");
   EXPECT_EQ(test::ReadBytes(spritePath_), original_);
   EXPECT_EQ(folder_.Listing(), (Names{"Static.spr", "knight.bmp", "knight_mask.bmp"}));
 }
@@ -95,19 +147,24 @@ TEST_F(ReplaceCliTest, BadArgumentsAreUsageErrors) {
       {"replace", spritePath_, "40", picturePath_, "extra.bmp"},
       {"replace", "--height", "700", spritePath_, "40", picturePath_},
       {"replace", "--backup", "always", spritePath_, "40", picturePath_},
+      {"replace", "--hide", "--show", spritePath_, "40", picturePath_},
+      {"replace", spritePath_, "40", picturePath_, "--show", "--hide"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(testing::PrintToString(args));
     const test::CliRun run = RunTamblorCli(args);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("Usage: tamblor-cli convert"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("       tamblor-cli replace SPRITE_FILE INDEX PICTURE_PATH [--hide] "
+    EXPECT_NE(run.err.find("Usage: tamblor-cli "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("tamblor-cli replace SPRITE_FILE INDEX PICTURE_PATH [--hide | --show] "
                            "[--height N] [--backup MODE]\n"),
               std::string::npos)
         << run.err;
   }
   EXPECT_EQ(test::ReadBytes(spritePath_), original_);
   EXPECT_EQ(folder_.Listing(), (Names{"Static.spr", "knight.bmp", "knight_mask.bmp"}));
+  EXPECT_EQ(RunTamblorCli({"replace", "--hide", "--show", spritePath_, "40", picturePath_})
+                .err.rfind("tamblor-cli: --hide excludes --show\n", 0),
+            0U);
 }
 
 struct BackupCase {
@@ -150,8 +207,8 @@ TEST_F(ReplaceCliTest, BackupModesAnswerAsForConvert) {
 TEST_F(ReplaceCliTest, HelpNamesTheArgumentsAndOptions) {
   const test::CliRun run = RunTamblorCli({"replace", "--help"});
   EXPECT_EQ(run.exitCode, 0);
-  for (const char* text :
-       {"SPRITE_FILE", "INDEX", "PICTURE_PATH", "--hide", "--height", "--backup", "_mask.bmp"}) {
+  for (const char* text : {"SPRITE_FILE", "INDEX", "PICTURE_PATH", "--hide", "--show", "--height",
+                           "--backup", "_mask.bmp"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text << " in " << run.out;
   }
   EXPECT_NE(RunTamblorCli({"--help"}).out.find("replace"), std::string::npos);

@@ -60,11 +60,16 @@ TEST(SpriteListTest, AnotherSeparatorJoinsTheSameItems) {
 }
 
 // Texts that read as flags but print otherwise: leading zeros, ranges of
-// one, items out of order or overlapping.
+// one, items out of order or overlapping, spaces after commas.
 TEST(SpriteListTest, ReadsEveryWayOfWritingTheSameSprites) {
   const std::vector<ListCase> cases = {
-      {"08-010,080", FlagsOf({8, 9, 10, 80})}, {"5-5", FlagsOf({5})}, {"9,0", FlagsOf({0, 9})},
-      {"1-3,2-4", FlagsOf({1, 2, 3, 4})},      {"7,7", FlagsOf({7})},
+      {"08-010,080", FlagsOf({8, 9, 10, 80})},
+      {"5-5", FlagsOf({5})},
+      {"9,0", FlagsOf({0, 9})},
+      {"1-3,2-4", FlagsOf({1, 2, 3, 4})},
+      {"7,7", FlagsOf({7})},
+      {"0, 9, 40-44", FlagsOf({0, 9, 40, 41, 42, 43, 44})},
+      {"3,   5", FlagsOf({3, 5})},
   };
   for (const ListCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -74,8 +79,10 @@ TEST(SpriteListTest, ReadsEveryWayOfWritingTheSameSprites) {
 
 TEST(SpriteListTest, RefusesAnythingButDecimalIndicesAndRanges) {
   for (const std::string text :
-       {"0x1", "+1", " 1", "1 ", "1, 2", "1e1", "1-0x2", "81", "99999999999999999999", "1--2",
-        "5-4", ",", "1,", ",1", "-1", "1-", "a"}) {
+       {"0x1",   "+1",   " 1",   "1 ",  "1 ,2",  "1,2 ", "1, ",
+        "1,\t2", "1- 2", "1 -2", "1e1", "1-0x2", "81",   "99999999999999999999",
+        "1--2",  "5-4",  ",",    "1,",  ",1",    ", 1",  "-1",
+        "1-",    "a"}) {
     EXPECT_EQ(ParseSpriteList(text), std::nullopt) << text;
   }
 }

@@ -295,9 +295,9 @@ TEST_F(UnpackCommandTest, AFileASheetCannotHoldIsRefusedWithEveryReason) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err.rfind(spritePath_ + " cannot be unpacked into a units sheet", 0), 0U);
-  EXPECT_NE(run.err.find("\nsprite 10 (row 1, column 1): 700 lines tall"), std::string::npos)
+  EXPECT_NE(run.err.find("\nunit 10 (row 1, column 1): 700 lines tall"), std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("\nsprite 20 (row 2, column 2): 1 drawn pixel lies outside"),
+  EXPECT_NE(run.err.find("\nunit 20 (row 2, column 2): 1 drawn pixel lies outside"),
             std::string::npos)
       << run.err;
   EXPECT_EQ(out_.Listing(), std::vector<std::string>{});
@@ -311,17 +311,50 @@ TEST_F(UnpackCommandTest, TheSheetMustBeNamedBmp) {
   EXPECT_EQ(out_.Listing(), std::vector<std::string>{});
 }
 
-TEST_F(UnpackCommandTest, UsageErrorsNameBothCommands) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"unpack", "Static.spr"},
-                                               {"template"},
-                                               {"template", "a.bmp", "--force"}}) {
-    const CliRun run = test::RunTamblorCli(args);
+// A usage error shows the synopsis of its own command only.
+TEST_F(UnpackCommandTest, UsageErrorsShowTheirOwnCommand) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* shown;
+    const char* notShown;
+  };
+  const std::vector<Case> cases = {
+      {{"unpack", "Static.spr"},
+       "Usage: tamblor-cli unpack SPRITE_FILE UNITS_PATH [--force]\n"
+       "Run 'tamblor-cli unpack --help' for more.\n",
+       "tamblor-cli template"},
+      {{"template"},
+       "Usage: tamblor-cli template UNITS_PATH\nRun 'tamblor-cli template --help' for more.\n",
+       "tamblor-cli unpack"},
+      {{"template", "a.bmp", "--force"},
+       "Usage: tamblor-cli template UNITS_PATH\n",
+       "tamblor-cli unpack"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CliRun run = test::RunTamblorCli(c.args);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("tamblor-cli unpack SPRITE_FILE UNITS_PATH [--force]"),
-              std::string::npos);
-    EXPECT_NE(run.err.find("tamblor-cli template UNITS_PATH"), std::string::npos);
+    EXPECT_NE(run.err.find(c.shown), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(c.notShown), std::string::npos) << run.err;
   }
   EXPECT_EQ(out_.Listing(), std::vector<std::string>{});
+}
+
+// A sheet unpacked from any sprite file passes check: its grid is in place,
+// its mask is the sheet's size, and no pixel but the transparent word turns
+// transparent. Its units' holes are notes, which fail only --strict.
+TEST_F(UnpackCommandTest, EveryUnpackedSheetPassesCheck) {
+  bool anyNote = false;
+  for (std::uint32_t seed = 20; seed < 26; ++seed) {
+    SCOPED_TRACE(seed);
+    MakeSpriteFile(seed, seed % 2 == 0, 768);
+    ASSERT_EQ(Unpack(unitsPath_, true).exitCode, 0);
+    const CliRun checked = test::RunTamblorCli({"check", unitsPath_});
+    EXPECT_EQ(checked.exitCode, 0) << checked.out;
+    EXPECT_EQ(checked.out.find("error: "), std::string::npos) << checked.out;
+    anyNote = anyNote || checked.out.find("\nnote: ") != std::string::npos;
+  }
+  EXPECT_TRUE(anyNote) << "no sheet had a hole: the notes went untested";
 }
 
 TEST_F(UnpackCommandTest, TemplateConvertsIntoEightyOneEmptySprites) {
@@ -337,7 +370,7 @@ TEST_F(UnpackCommandTest, TemplateConvertsIntoEightyOneEmptySprites) {
   EXPECT_EQ(bytes.size(), 6091U);
   const CliRun checked = test::RunTamblorCli({"check", unitsPath_});
   EXPECT_EQ(checked.exitCode, 0) << checked.out;
-  EXPECT_EQ(LastLine(checked.out), "No warnings.");
+  EXPECT_EQ(LastLine(checked.out), "0 errors, 0 notes.");
 
   // A second time: the name is taken.
   const std::vector<std::byte> sheet = test::ReadBytes(unitsPath_);

@@ -2,6 +2,8 @@
 #include "command/BackupPolicy.h"
 #include "files/ErrorInfo.h"
 #include "files/FileFaults.h"
+#include "sheet/CellEncoding.h"
+#include "sheet/UnitPicture.h"
 #include "spritefile/SpriteFileReader.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace tamblor {
 namespace {
@@ -46,8 +49,9 @@ protected:
     original_ = test::ReadBytes(spritePath_);
   }
 
-  CommandOutcome Run(int index = kIndex, bool hide = false,
-                     std::int16_t height = kDefaultIconHeight) {
+  // Without a choice the health bar is kept as the file has it.
+  CommandOutcome Run(int index = kIndex, std::optional<bool> hide = std::nullopt,
+                     std::optional<std::int16_t> height = std::nullopt) {
     return RunReplace(spritePath_, index, picturePath_, hide, height, dialogs_);
   }
 
@@ -72,8 +76,29 @@ protected:
     return after;
   }
 
-  [[nodiscard]] std::string Success(int index = kIndex) const {
-    return "information: " + ReplaceSuccessText(spritePath_, index);
+  // The sprite file of sheet_ with the health bars of hiddenUnits hidden at
+  // iconHeight, as convert writes it, then those of patchedUnits hidden at
+  // patchedHeight (which convert never does), written to spritePath_.
+  Bytes WriteHidden(const std::vector<int>& hiddenUnits, std::int16_t iconHeight,
+                    const std::vector<int>& patchedUnits = {},
+                    std::int16_t patchedHeight = kDefaultIconHeight) {
+    test::RandomSheet sheet = sheet_;
+    sheet.options.hideHealthBar.fill(false);
+    for (const int unit : hiddenUnits) {
+      sheet.options.hideHealthBar[static_cast<std::size_t>(unit)] = true;
+    }
+    sheet.options.iconHeight = iconHeight;
+    SpriteFile spriteFile = Convert(sheet);
+    for (const int unit : patchedUnits) {
+      ApplyHiddenHealthBar(spriteFile.sprites[static_cast<std::size_t>(unit)], patchedHeight);
+    }
+    const Bytes bytes = SerializeSpriteFile(spriteFile);
+    test::WriteBytes(spritePath_, bytes);
+    return bytes;
+  }
+
+  [[nodiscard]] std::string Success(int index = kIndex, HealthBar healthBar = {}) const {
+    return "information: " + ReplaceSuccessText(spritePath_, index, healthBar);
   }
   static std::string ErrorBox(const std::string& source, int number, const std::string& text) {
     return "warning: " + source + " caused an error (#" + std::to_string(number) + "):\n" + text;
@@ -97,10 +122,14 @@ protected:
 };
 
 TEST_F(ReplaceCommandTest, WritesTheFileOfTheSheetWithThePictureInTheCell) {
-  EXPECT_EQ(Run(kIndex, false, sheet_.options.iconHeight), CommandOutcome::Succeeded);
+  EXPECT_EQ(Run(), CommandOutcome::Succeeded);
   EXPECT_EQ(dialogs_.events, (Events{"disabled", Success(), "enabled"}));
-  EXPECT_EQ(ReplaceSuccessText(spritePath_, kIndex),
-            "Sprite 40 (row 4, column 4) of " + spritePath_ + " replaced successfully!");
+  EXPECT_EQ(ReplaceSuccessText(spritePath_, kIndex, {}),
+            "Unit 40 (cell row 4, column 4) of " + spritePath_ +
+                " replaced successfully!\nIts health bar is shown.");
+  EXPECT_EQ(ReplaceSuccessText(spritePath_, 80, {.hidden = true, .iconHeight = 960}),
+            "Unit 80 (cell row 8, column 8) of " + spritePath_ +
+                " replaced successfully!\nIts health bar is hidden (unit icon height 960).");
 
   const Bytes written = test::ReadBytes(spritePath_);
   EXPECT_EQ(written, SerializeSpriteFile(Convert(SheetWithUnit(kIndex))));
@@ -116,9 +145,12 @@ TEST_F(ReplaceCommandTest, WritesTheFileOfTheSheetWithThePictureInTheCell) {
 }
 
 // Hidden or shown, at each height, in the corners and the middle: the record
-// is the one the conversion makes for that cell; the others stay.
+// is the one the conversion makes for that cell; the others stay. No other
+// unit's health bar is hidden, so every height is free.
 TEST_F(ReplaceCommandTest, RecordIsTheSheetsForEveryCellHeightAndHealthBar) {
   fs::remove(maskPath_);
+  original_ = WriteHidden({}, kDefaultIconHeight);
+  sheet_.options.hideHealthBar.fill(false);
   for (const int index : {0, 8, 40, 72, 80}) {
     for (const bool hide : {false, true}) {
       for (const std::int16_t height : {std::int16_t{512}, std::int16_t{1024}}) {
@@ -127,6 +159,8 @@ TEST_F(ReplaceCommandTest, RecordIsTheSheetsForEveryCellHeightAndHealthBar) {
         test::WriteBytes(spritePath_, original_);
         dialogs_.answers = {BackupAnswer::Yes};
         ASSERT_EQ(Run(index, hide, height), CommandOutcome::Succeeded);
+        EXPECT_EQ(dialogs_.events.at(dialogs_.events.size() - 2),
+                  Success(index, {.hidden = hide, .iconHeight = height}));
         const SpriteFile written = ReadSpriteFile(spritePath_);
         test::RandomSheet expected = SheetWithUnit(index, false);
         expected.options.iconHeight = height;
@@ -260,8 +294,8 @@ TEST_F(ReplaceCommandTest, FileOfFewerSpritesTakesOnlyItsOwnIndices) {
 
   EXPECT_EQ(Run(2), CommandOutcome::Failed);
   EXPECT_EQ(dialogs_.events.back(), ErrorBox(spritePath_, 515,
-                                             "Invalid sprite file: it has no sprite 2 (it holds 2 "
-                                             "sprites)."));
+                                             "Invalid sprite file: it has no unit 2 (it holds 2 "
+                                             "units)."));
   EXPECT_EQ(test::ReadBytes(spritePath_), smallBytes);
 
   EXPECT_EQ(Run(1), CommandOutcome::Succeeded);
@@ -335,6 +369,164 @@ TEST_F(ReplaceCommandTest, TheLongestNameGetsABackupItsSuffixFits) {
   EXPECT_EQ(test::ReadBytes(folder_.File(backupName)), original_);
   EXPECT_EQ(BackupPathFor(folder_.File("Static.spr")), folder_.File("Static.spr.bak"));
 }
+
+} // namespace
+} // namespace tamblor
+
+namespace tamblor {
+namespace {
+
+// A sprite file to replace a unit of: units hidden at one height as convert
+// writes them, and, when patched is set, units hidden at another height
+// (which only a change by hand or another tool makes).
+struct HiddenUnits {
+  std::vector<int> units;
+  std::int16_t height = kDefaultIconHeight;
+  std::vector<int> patched;
+  std::int16_t patchedHeight = kDefaultIconHeight;
+};
+
+HiddenUnits Hidden(std::vector<int> units, std::int16_t height, std::vector<int> patched = {},
+                   std::int16_t patchedHeight = kDefaultIconHeight) {
+  return {std::move(units), height, std::move(patched), patchedHeight};
+}
+
+const HiddenUnits kNoneHidden = Hidden({}, kDefaultIconHeight);
+const HiddenUnits kHiddenAt1024 = Hidden({10, 40, 41}, 1024);
+const HiddenUnits kOnlyUnit40At1024 = Hidden({40}, 1024);
+// Already at two heights: unit 12 at 512, the others at 1024.
+const HiddenUnits kMixed = Hidden({10, 40, 41}, 1024, {12}, 512);
+
+struct HealthBarCase {
+  const char* name;
+  HiddenUnits file;
+  int index;
+  std::optional<bool> hide;
+  std::optional<std::int16_t> height;
+  HealthBar expected;
+};
+
+class ReplaceHealthBarTest : public ReplaceCommandTest,
+                             public ::testing::WithParamInterface<HealthBarCase> {};
+
+// Without a choice the new picture's health bar is what the replaced unit's
+// was, at the file's height; a choice overrides either, and the file's other
+// units stay byte for byte.
+TEST_P(ReplaceHealthBarTest, FollowsTheFileUnlessChosen) {
+  const HealthBarCase& c = GetParam();
+  const Bytes before =
+      WriteHidden(c.file.units, c.file.height, c.file.patched, c.file.patchedHeight);
+  ASSERT_EQ(Run(c.index, c.hide, c.height), CommandOutcome::Succeeded) << dialogs_.events.back();
+  EXPECT_EQ(dialogs_.events, (Events{"disabled", Success(c.index, c.expected), "enabled"}));
+
+  const Bytes written = test::ReadBytes(spritePath_);
+  const SpriteRecord expected =
+      ConvertUnitPicture(picturePath_, maskPath_, c.expected.hidden, c.expected.iconHeight);
+  const auto slot = static_cast<std::size_t>(c.index);
+  EXPECT_EQ(ReadSpriteFile(spritePath_).sprites.at(slot), expected);
+  EXPECT_EQ(expected.height, c.expected.hidden ? c.expected.iconHeight : 64);
+  for (std::size_t k = 0; k < kSpriteCount; ++k) {
+    if (k != slot) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(RecordBytes(written, k), RecordBytes(before, k));
+    }
+  }
+}
+
+constexpr HealthBar kShown{};
+constexpr HealthBar HiddenAt(std::int16_t height) {
+  return {.hidden = true, .iconHeight = height};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, ReplaceHealthBarTest,
+    ::testing::Values(
+        HealthBarCase{"KeptHiddenAtTheFilesHeight", kHiddenAt1024, 40, {}, {}, HiddenAt(1024)},
+        HealthBarCase{"KeptShown", kHiddenAt1024, 5, {}, {}, kShown},
+        HealthBarCase{"KeptShownWithAHeightThatIsNotUsed", kHiddenAt1024, 5, {}, 512, kShown},
+        HealthBarCase{"ShowOnAHiddenUnit", kHiddenAt1024, 40, false, {}, kShown},
+        HealthBarCase{"ShowWithAnyHeight", kHiddenAt1024, 40, false, 512, kShown},
+        HealthBarCase{"HideTakesTheFilesHeight", kHiddenAt1024, 5, true, {}, HiddenAt(1024)},
+        HealthBarCase{"HideAtTheFilesHeight", kHiddenAt1024, 5, true, 1024, HiddenAt(1024)},
+        HealthBarCase{
+            "KeptHiddenAtTheSameHeightChosen", kHiddenAt1024, 41, {}, 1024, HiddenAt(1024)},
+        HealthBarCase{"HideWhereNoneIsHiddenTakes768", kNoneHidden, 5, true, {}, HiddenAt(768)},
+        HealthBarCase{"HideWhereNoneIsHiddenAtAnyHeight", kNoneHidden, 80, true, 832,
+                      HiddenAt(832)},
+        HealthBarCase{
+            "TheOnlyHiddenUnitMayChangeHeight", kOnlyUnit40At1024, 40, {}, 512, HiddenAt(512)},
+        HealthBarCase{"MixedKeepsTheUnitsOwnHeight", kMixed, 12, {}, {}, HiddenAt(512)},
+        HealthBarCase{"MixedKeepsTheOthersHeight", kMixed, 40, {}, {}, HiddenAt(1024)},
+        HealthBarCase{
+            "MixedHideTakesTheFirstHiddenUnitsHeight", kMixed, 5, true, {}, HiddenAt(1024)},
+        HealthBarCase{"MixedTakesAHeightItHas", kMixed, 5, true, 512, HiddenAt(512)},
+        HealthBarCase{"MixedMadeToAgree", kMixed, 12, {}, 1024, HiddenAt(1024)},
+        HealthBarCase{"MixedShown", kMixed, 12, false, {}, kShown}),
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+struct RefusalCase {
+  const char* name;
+  HiddenUnits file;
+  int index;
+  std::optional<bool> hide;
+  std::optional<std::int16_t> height;
+  const char* description;
+};
+
+class ReplaceHeightRefusalTest : public ReplaceCommandTest,
+                                 public ::testing::WithParamInterface<RefusalCase> {};
+
+// A height that would leave the file's hidden units at two heights is
+// refused before anything is written, saying which units are hidden at
+// which height and what would work.
+TEST_P(ReplaceHeightRefusalTest, RefusesAndChangesNothing) {
+  const RefusalCase& c = GetParam();
+  const Bytes before =
+      WriteHidden(c.file.units, c.file.height, c.file.patched, c.file.patchedHeight);
+  EXPECT_EQ(Run(c.index, c.hide, c.height), CommandOutcome::Failed);
+  EXPECT_EQ(dialogs_.events,
+            (Events{"disabled", "enabled", ErrorBox(spritePath_, 520, c.description)}));
+  EXPECT_EQ(test::ReadBytes(spritePath_), before);
+  EXPECT_EQ(folder_.Listing(),
+            (std::vector<std::string>{"Static.spr", "unit.bmp", "unit_mask.bmp"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, ReplaceHeightRefusalTest,
+    ::testing::Values(
+        RefusalCase{"HideAtAnotherHeight", kHiddenAt1024, 5, true, 512,
+                    "The health bar of unit 5 cannot be hidden at icon height 512: units 10, "
+                    "40-41 are hidden at 1024, and all hidden units of a sprite file must share "
+                    "one height. Hide it at 1024, or show it."},
+        RefusalCase{"KeptHiddenAtAnotherHeight",
+                    kHiddenAt1024,
+                    40,
+                    {},
+                    768,
+                    "The health bar of unit 40 cannot be hidden at icon height 768: units 10, 41 "
+                    "are hidden at 1024, and all hidden units of a sprite file must share one "
+                    "height. Hide it at 1024, or show it."},
+        RefusalCase{"OneOtherUnit", Hidden({3}, 640), 4, true, 960,
+                    "The health bar of unit 4 cannot be hidden at icon height 960: unit 3 is "
+                    "hidden at 640, and all hidden units of a sprite file must share one height. "
+                    "Hide it at 640, or show it."},
+        RefusalCase{"MixedAtAThirdHeight", kMixed, 5, true, 768,
+                    "The health bar of unit 5 cannot be hidden at icon height 768: unit 12 is "
+                    "hidden at 512, units 10, 40-41 at 1024, and all hidden units of a sprite "
+                    "file must share one height. Hide it at 512 or 1024, or show it."},
+        RefusalCase{"MixedOwnHeightWorksToo", kMixed, 12, true, 640,
+                    "The health bar of unit 12 cannot be hidden at icon height 640: units 10, "
+                    "40-41 are hidden at 1024, and all hidden units of a sprite file must share "
+                    "one height. Hide it at 512 or 1024, or show it."},
+        RefusalCase{"NotAnIconHeightElsewhere",
+                    Hidden({}, kDefaultIconHeight, {7, 8}, 700),
+                    0,
+                    true,
+                    {},
+                    "The health bar of unit 0 cannot be hidden at icon height 768: units 7-8 are "
+                    "hidden at 700, and all hidden units of a sprite file must share one height. "
+                    "Show its health bar instead."}),
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 } // namespace
 } // namespace tamblor

@@ -15,6 +15,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace tamblor {
 namespace {
@@ -118,6 +119,20 @@ protected:
   std::optional<Picture> mask_;
   std::vector<int> blank_;
 };
+
+// Errors are certain harm; only key-coloured pixels inside a unit may be
+// meant (a hole), so they are a note.
+TEST(SheetFindingSeverityTest, OnlyKeyColourInsideIsANote) {
+  const std::pair<SheetWarningKind, SheetFindingSeverity> cases[] = {
+      {SheetWarningKind::MaskSize, SheetFindingSeverity::Error},
+      {SheetWarningKind::GridOffset, SheetFindingSeverity::Error},
+      {SheetWarningKind::NearMagenta, SheetFindingSeverity::Error},
+      {SheetWarningKind::KeyColourInside, SheetFindingSeverity::Note},
+  };
+  for (const auto& [kind, severity] : cases) {
+    EXPECT_EQ(SeverityOf(kind), severity) << static_cast<int>(kind);
+  }
+}
 
 TEST_F(SheetCheckTest, CleanSheetHasNoWarnings) {
   EXPECT_TRUE(Check().empty());

@@ -158,8 +158,8 @@ TEST(ReplaceSpriteTest, IndexWithoutARecordIsRefusedAndNothingChanges) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Number(), errors::kInvalidSpriteFile);
     EXPECT_EQ(error->Description(),
-              "Invalid sprite file: it has no sprite " + std::to_string(c.index) + " (it holds " +
-                  std::to_string(c.records) + (c.records == 1 ? " sprite)." : " sprites)."));
+              "Invalid sprite file: it has no unit " + std::to_string(c.index) + " (it holds " +
+                  std::to_string(c.records) + (c.records == 1 ? " unit)." : " units)."));
     EXPECT_EQ(spriteFile, original);
   }
 }
@@ -202,7 +202,9 @@ TEST(ReplaceSpriteTest, ARecordWithBytesBeyondItsRowsIsRefused) {
       test::CaughtError([&] { ReplaceSprite(spriteFile, 0, test::EmptyRecord()); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->Number(), errors::kInvalidSpriteFile);
-  EXPECT_NE(error->Description().find("sprite 3 has a data size of"), std::string::npos)
+  EXPECT_NE(
+      error->Description().find("Invalid sprite file: the sprite of unit 3 has a data size of"),
+      std::string::npos)
       << error->Description();
   EXPECT_EQ(spriteFile, original);
 

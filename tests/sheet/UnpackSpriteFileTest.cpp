@@ -302,7 +302,7 @@ TEST_P(UnrepresentableTest, IsRefusedWithTheSpriteAndItsCellNamed) {
   EXPECT_EQ(problem.kind, expected.kind);
   EXPECT_EQ(problem.sprite, expected.sprite);
   if (expected.sprite >= 0) {
-    const std::string cell = "sprite " + std::to_string(expected.sprite) + " (row " +
+    const std::string cell = "unit " + std::to_string(expected.sprite) + " (row " +
                              std::to_string(expected.sprite / 9) + ", column " +
                              std::to_string(expected.sprite % 9) + "): ";
     EXPECT_EQ(problem.text.rfind(cell, 0), 0U) << problem.text;
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
             },
             UnpackProblemKind::OutsideCell, 30, "shows only its bottom 64 lines"},
         Unrepresentable{"HiddenBarsOfDifferentHeights", [] { return TwoTallSprites(768, 640); },
-                        UnpackProblemKind::MixedHeights, 6, "but sprite 5 is 768"},
+                        UnpackProblemKind::MixedHeights, 6, "but unit 5 is 768"},
         Unrepresentable{"TallerThanTheCellButNotAnIconHeight",
                         [] { return TwoTallSprites(65, 64); }, UnpackProblemKind::NotIconHeight, 5,
                         "65 lines tall"},

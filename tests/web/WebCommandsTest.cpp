@@ -2,6 +2,7 @@
 
 #include "command/ConvertCommand.h"
 #include "spritefile/PixelWord.h"
+#include "spritefile/SpriteFileReader.h"
 #include "support/BitmapWriter.h"
 #include "support/RandomSheet.h"
 #include "support/RecordingDialogs.h"
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,29 +34,61 @@ Bytes Bitmap(const test::Picture& picture) {
   return AsBytes(test::EncodeBitmap(picture));
 }
 
-// The run folders the page's commands make, left in the temporary folder.
-std::vector<std::string> RunFoldersLeft() {
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("tamblor-run-", 0) == 0) {
-      left.push_back(name);
+// Points the temporary folder (std::filesystem::temp_directory_path, where
+// the commands make their run folders) at a folder of the test's own while
+// it lives, so that runs of tests at the same time do not see each other's.
+class OwnTemporaryFolder {
+public:
+#ifdef _WIN32
+  static constexpr const char* kVariable = "TMP";
+#else
+  static constexpr const char* kVariable = "TMPDIR";
+#endif
+  OwnTemporaryFolder() {
+    if (const char* value = std::getenv(kVariable)) {
+      saved_ = value;
     }
+    Set(folder_.Path().string());
   }
-  return left;
-}
+  ~OwnTemporaryFolder() {
+    Set(saved_.value_or(""));
+  }
+  OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
+  OwnTemporaryFolder& operator=(const OwnTemporaryFolder&) = delete;
 
-// Every test leaves the current folder and the temporary folder as it found them.
+  // What is in it: the run folders left behind.
+  [[nodiscard]] std::vector<std::string> Listing() const {
+    return folder_.Listing();
+  }
+
+private:
+  static void Set(const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(kVariable, value.c_str());
+#else
+    if (value.empty()) {
+      unsetenv(kVariable);
+    } else {
+      setenv(kVariable, value.c_str(), 1);
+    }
+#endif
+  }
+
+  TempFolder folder_;
+  std::optional<std::string> saved_;
+};
+
+// Every test leaves the current folder as it found it and no run folder behind.
 class WebCommandsTest : public ::testing::Test {
 protected:
   void TearDown() override {
     EXPECT_EQ(fs::current_path(), start_);
-    EXPECT_EQ(RunFoldersLeft(), before_);
+    EXPECT_EQ(temporary_.Listing(), std::vector<std::string>{});
   }
 
 private:
   fs::path start_ = fs::current_path();
-  std::vector<std::string> before_ = RunFoldersLeft();
+  OwnTemporaryFolder temporary_;
 };
 
 // The sprite file the convert command writes beside the sheet on disk.
@@ -149,6 +184,67 @@ TEST_F(WebCommandsTest, UnpackedFilesConvertBackIntoTheSameBytes) {
   EXPECT_EQ(again.files[0].bytes, converted.files[0].bytes);
 }
 
+// Unit heights of the sprite file in a run's result.
+std::vector<std::int32_t> Heights(const NamedFile& spriteFile) {
+  std::vector<std::byte> bytes(spriteFile.bytes.size());
+  std::transform(spriteFile.bytes.begin(), spriteFile.bytes.end(), bytes.begin(),
+                 [](std::uint8_t b) { return std::byte{b}; });
+  std::vector<std::int32_t> heights;
+  for (const SpriteRecord& sprite : ParseSpriteFile(bytes, spriteFile.name).sprites) {
+    heights.push_back(sprite.height);
+  }
+  return heights;
+}
+
+// The page passes no choice to keep the replaced unit's health bar at the
+// file's height, as the command line does without --hide or --show.
+TEST_F(WebCommandsTest, ReplaceKeepsTheHealthBarUnlessChosen) {
+  test::RandomSheet random = test::MakeRandomSheet(13U, false);
+  random.options.hideHealthBar.fill(false);
+  random.options.hideHealthBar[40] = true;
+  random.options.iconHeight = 1024;
+  const RunResult converted = Convert(SheetFiles(random), "units.bmp", random.options);
+  ASSERT_EQ(converted.outcome, CommandOutcome::Succeeded);
+  const NamedFile picture{"unit.bmp", Bitmap(test::Picture(64, 64))};
+
+  struct Case {
+    int index;
+    std::optional<bool> hide;
+    std::optional<std::int16_t> height;
+    std::int32_t expectedHeight;
+    const char* healthText;
+  };
+  for (const Case& c : {Case{40, {}, {}, 1024, "hidden (unit icon height 1024)"},
+                        Case{5, {}, {}, 64, "shown"}, Case{40, false, {}, 64, "shown"},
+                        Case{5, true, {}, 1024, "hidden (unit icon height 1024)"}}) {
+    SCOPED_TRACE(c.index);
+    const RunResult result = Replace(converted.files[0], c.index, picture, {}, c.hide, c.height);
+    ASSERT_EQ(result.outcome, CommandOutcome::Succeeded);
+    ASSERT_EQ(result.files.size(), 1U);
+    EXPECT_EQ(result.files[0].name, "Static.spr");
+    std::vector<std::int32_t> expected = Heights(converted.files[0]);
+    expected[static_cast<std::size_t>(c.index)] = c.expectedHeight;
+    EXPECT_EQ(Heights(result.files[0]), expected);
+    ASSERT_EQ(result.messages.size(), 1U);
+    EXPECT_EQ(result.messages[0].text.rfind("Unit " + std::to_string(c.index) + " (cell row ", 0),
+              0U);
+    EXPECT_NE(result.messages[0].text.find(std::string("\nIts health bar is ") + c.healthText),
+              std::string::npos)
+        << result.messages[0].text;
+  }
+
+  const RunResult refused = Replace(converted.files[0], 5, picture, {}, true, 512);
+  EXPECT_EQ(refused.outcome, CommandOutcome::Failed);
+  EXPECT_TRUE(refused.files.empty());
+  ASSERT_EQ(refused.messages.size(), 1U);
+  EXPECT_EQ(refused.messages[0].text.rfind("Static.spr caused an error (#520):\nThe health bar "
+                                           "of unit 5 cannot be hidden at icon height 512: unit "
+                                           "40 is hidden at 1024",
+                                           0),
+            0U)
+      << refused.messages[0].text;
+}
+
 TEST_F(WebCommandsTest, ViewingASpriteFileDrawsItOrSaysWhyNot) {
   const test::RandomSheet random = test::MakeRandomSheet(12U, true);
   const RunResult converted = Convert(SheetFiles(random), "units.bmp", random.options);
@@ -180,6 +276,7 @@ TEST_F(WebCommandsTest, ViewingASheetGivesItsPictureTopRowFirstAndItsFindings) {
   EXPECT_EQ((Bytes{view.pixels[0], view.pixels[1], view.pixels[2]}), (Bytes{3, 2, 1}));
   ASSERT_FALSE(view.findings.empty());
   EXPECT_EQ(view.findings[0].sprite, 10);
+  EXPECT_TRUE(view.findings[0].error) << "near magenta comes out transparent for certain";
 
   const SheetView tooSmall =
       ViewSheet({{"units.bmp", Bitmap(test::Picture(100, 100))}}, "units.bmp");

@@ -163,19 +163,28 @@ describe('unpack, replace, template', () => {
     await closePage(opened);
   });
 
+  // health: the page's choice, 'keep' by default; height: null for "the file's".
+  // hidden: the units the sprite file was converted with hidden, at 1024.
   const replaceCases = [
-    { index: 0, hide: false, height: 768, withMask: true },
-    { index: 40, hide: true, height: 1024, withMask: false },
-    { index: 80, hide: true, height: 512, withMask: true },
+    { index: 0, health: 'keep', height: null, withMask: true, hidden: null },
+    { index: 40, health: 'hide', height: 1024, withMask: false, hidden: null },
+    { index: 80, health: 'hide', height: 512, withMask: true, hidden: null },
+    { index: 40, health: 'keep', height: null, withMask: false, hidden: '36-44' },
+    { index: 36, health: 'show', height: null, withMask: true, hidden: '36-44' },
+    { index: 0, health: 'hide', height: null, withMask: false, hidden: '36-44' },
   ];
-  for (const { index, hide, height, withMask } of replaceCases) {
-    test(`replace unit ${index}${hide ? `, health bar hidden at ${height}` : ''}${withMask ? ', with a mask' : ''}`, async () => {
+  for (const { index, health, height, withMask, hidden } of replaceCases) {
+    const named = `replace unit ${index}: health bar ${health}${height ? ` at ${height}` : ''}` +
+      `${hidden ? `, units ${hidden} hidden` : ''}${withMask ? ', with a mask' : ''}`;
+    test(named, async () => {
       const { sheet } = randomSheet(900 + index);
-      const spriteFile = nativeRun(cli, { 'u.bmp': sheet }, ['convert', 'u.bmp'], ['Static.spr'])['Static.spr'];
+      const convertArgs = ['convert', 'u.bmp', ...(hidden ? ['--height', '1024', '--hide', hidden] : [])];
+      const spriteFile = nativeRun(cli, { 'u.bmp': sheet }, convertArgs, ['Static.spr'])['Static.spr'];
       const { unit, mask } = randomUnit(index);
       const pictures = { 'unit.bmp': unit, ...(withMask ? { 'unit_mask.bmp': mask } : {}) };
       const args = ['replace', 'Static.spr', String(index), 'unit.bmp', '--backup', 'replace'];
-      if (hide) args.push('--hide', '--height', String(height));
+      if (health !== 'keep') args.push(`--${health}`);
+      if (height) args.push('--height', String(height));
       const expected = nativeRun(cli, { 'Static.spr': spriteFile, ...pictures }, args, ['Static.spr'])['Static.spr'];
 
       const opened = await openPage();
@@ -183,11 +192,15 @@ describe('unpack, replace, template', () => {
       await choose(page, '#look-input', [asUpload('Static.spr', spriteFile)]);
       await page.click(`#units button:nth-child(${index + 1})`);
       await choose(page, '#picture-input', Object.entries(pictures).map(([name, bytes]) => asUpload(name, bytes)));
-      await page.setChecked('#replace-hide', hide);
-      await page.selectOption('#replace-height', String(height));
+      assert.equal(await page.inputValue('#replace-health'), 'keep', 'the file decides by default');
+      assert.equal(await page.inputValue('#replace-height'), 'file');
+      await page.selectOption('#replace-health', health);
+      await page.selectOption('#replace-height', height ? String(height) : 'file');
       const files = await downloadsOf(page, '#cmdReplace');
       assert.ok(files['Static.spr'].equals(expected), 'the page replaced as the native program does');
-      assert.match(await message(page), new RegExp(`^Sprite ${index}`));
+      const hiddenAfter = health === 'hide' || (health === 'keep' && hidden !== null);
+      assert.match(await message(page), new RegExp(`^Unit ${index} \\(cell row \\d, column \\d\\)[^\\n]*\\n` +
+        (hiddenAfter ? `Its health bar is hidden \\(unit icon height ${height || (hidden ? 1024 : 768)}\\)` : 'Its health bar is shown')));
       await closePage(opened);
     });
   }
@@ -239,6 +252,22 @@ describe('errors', () => {
     await closePage(opened);
   });
 
+  test('replace: a height that disagrees with the file\'s hidden units', async () => {
+    const spriteFile = nativeRun(cli, { 'u.bmp': sheet() }, ['convert', 'u.bmp', '--height', '1024', '--hide', '36-44'],
+      ['Static.spr'])['Static.spr'];
+    const opened = await openPage();
+    const { page } = opened;
+    await choose(page, '#look-input', [asUpload('Static.spr', spriteFile)]);
+    await page.click('#units button:nth-child(1)');
+    await choose(page, '#picture-input', [asUpload('unit.bmp', randomUnit(1).unit)]);
+    await page.selectOption('#replace-health', 'hide');
+    await page.selectOption('#replace-height', '512');
+    await page.click('#cmdReplace');
+    assert.match(await message(page), /Static\.spr caused an error \(#520\):\n.*units 36-44 are hidden at 1024.*Hide it at 1024, or show it\./s);
+    assert.equal(await page.locator('#downloads li').count(), 0, 'nothing to download');
+    await closePage(opened);
+  });
+
   test('look: a damaged sprite file', async () => {
     const opened = await openPage();
     const { page } = opened;
@@ -261,7 +290,8 @@ describe('errors', () => {
     assert.equal(await page.locator('#units button.finding').count(), 1);
     assert.equal(await page.getAttribute('#units button:nth-child(11)', 'aria-label'),
       'Unit 10: cell row 1, column 1, with findings');
-    assert.match(await page.textContent('#findings'), /sprite 10 \(row 1, column 1\): 1 pixel of magenta/);
+    assert.match(await page.textContent('#findings'), /error: unit 10 \(row 1, column 1\): 1 pixel of magenta/);
+    assert.equal(await message(page), 'units.bmp: 1 error, 0 notes.');
     await closePage(opened);
   });
 });

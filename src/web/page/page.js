@@ -247,8 +247,10 @@
   function labelUnits() {
     const look = state.look;
     unitButtons().forEach((button, i) => {
-      const finding = look && look.kind === 'sheet' && look.view.findings.some((item) => item.sprite === i);
-      button.classList.toggle('finding', Boolean(finding));
+      const found = look && look.kind === 'sheet' ? look.view.findings.filter((item) => item.sprite === i) : [];
+      const finding = found.length > 0;
+      button.classList.toggle('finding', found.some((item) => item.error));
+      button.classList.toggle('note', finding && !found.some((item) => item.error));
       button.setAttribute('aria-label', finding ? `${unitName(i)}, with findings` : unitName(i));
       button.title = unitText(i);
       button.setAttribute('aria-pressed', String(look && look.kind === 'sprite' && state.unit === i));
@@ -298,13 +300,15 @@
     drawPicture(view.picture);
     listFindings(view.findings.map((finding) => finding.text));
     const mask = view.maskName ? `mask ${view.maskName}` : `no mask (a mask would be ${tamblor.maskNameFor(sheet.name)})`;
-    const count = view.findings.length;
+    const errors = view.findings.filter((finding) => finding.error).length;
+    const notes = view.findings.length - errors;
+    const counts = `${errors} error${errors === 1 ? '' : 's'}, ${notes} note${notes === 1 ? '' : 's'}`;
     $('look-title-file').textContent =
-      `${sheet.name}, ${mask}: ${count ? `${count} finding${count === 1 ? '' : 's'}, marked in red` : 'no findings'}` +
+      `${sheet.name}, ${mask}: ${counts}` +
       `${view.blankCells.length ? `; ${view.blankCells.length} blank cells` : ''}.` +
+      '\nErrors (red) make the units come out wrong; notes (amber) may be meant, such as holes left in the key colour.' +
       '\nHover over or focus a unit for what was found in its cell.';
-    showMessage(count ? `${sheet.name}: ${count} finding${count === 1 ? '' : 's'}.` : `${sheet.name}: no findings.`,
-      count ? 'warn' : 'done');
+    showMessage(`${sheet.name}: ${counts}.`, errors ? 'warn' : 'done');
     labelUnits();
     updateReplace();
     $('cmdUnpack').disabled = true;
@@ -341,11 +345,6 @@
   function pickUnit(i) {
     if (!state.look || state.look.kind !== 'sprite') return;
     state.unit = i;
-    const sprite = state.look.view.sprites[i];
-    const hidden = state.look.view.sprites.find((item) => item.height > kCellSize);
-    $('replace-hide').checked = Boolean(sprite && sprite.height > kCellSize);
-    const height = sprite && sprite.height > kCellSize ? sprite.height : hidden ? hidden.height : tamblor.defaultIconHeight;
-    if (tamblor.iconHeights().includes(height)) $('replace-height').value = String(height);
     labelUnits();
     updateReplace();
   }
@@ -375,8 +374,11 @@
 
   function replace() {
     const inputs = replaceInputs();
+    // null keeps what the file has: the command settles it from the file.
+    const health = $('replace-health').value;
+    const height = $('replace-height').value;
     const result = tamblor.replace(state.look.file, state.unit, inputs.picture, inputs.mask,
-      $('replace-hide').checked, Number($('replace-height').value));
+      health === 'keep' ? null : health === 'hide', height === 'file' ? null : Number(height));
     if (showRun(result)) {
       const unit = state.unit;
       showSpriteFile(result.files[0]);
@@ -417,7 +419,8 @@
   TamblorModule().then((module) => {
     tamblor = module;
     fillHeights($('cboHeight'), tamblor.defaultIconHeight);
-    fillHeights($('replace-height'), tamblor.defaultIconHeight);
+    fillHeights($('replace-height'), null);
+    $('replace-height').prepend(new Option("the file's", 'file', true, true));
     $('cmdTemplate').disabled = false;
     updateConvert();
     updateReplace();

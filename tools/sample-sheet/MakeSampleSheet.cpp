@@ -1,21 +1,32 @@
-// Draws the sample units sheet behind the README's preview picture:
-// simple coloured shapes, some cells left empty, and a mask that marks a
-// stripe of the units in cell row 2.
+// Draws the sample units sheet that the package installs for users to try and
+// that the README's preview picture shows: simple coloured shapes standing
+// on each cell's bottom, three cells left empty, and a mask that marks a
+// stripe of the units in cell row 2. The same bytes on every run, so that
+// builds of the package hold identical files.
 //
 // Usage: tamblor-sample-sheet FOLDER   (writes FOLDER/units.bmp and FOLDER/units_mask.bmp)
 
-#include "support/BitmapWriter.h"
+#include "bitmap/Bitmap.h"
+#include "bitmap/BitmapWriter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
+using tamblor::PixelGrid;
 using tamblor::Rgb24;
-using tamblor::test::Picture;
-using tamblor::test::UnitsSheet;
+
+constexpr std::int32_t kSheetSide = 586; // 9 cells of 64 pixels and 10 grid lines
+constexpr std::int32_t kCellPitch = 65;  // a cell and the grid line before it
+constexpr Rgb24 kWhite{.blue = 255, .green = 255, .red = 255};
+constexpr Rgb24 kBlack{.blue = 0, .green = 0, .red = 0};
 
 constexpr Rgb24 kPalette[] = {
     {.blue = 40, .green = 40, .red = 200},  {.blue = 40, .green = 160, .red = 40},
@@ -50,6 +61,37 @@ Rgb24 Darker(Rgb24 colour) {
           .red = static_cast<std::uint8_t>(colour.red / 2)};
 }
 
+// A sheet-sized picture of one colour. The grid stores the bottom row first;
+// Pixel below counts from the top, as one draws.
+PixelGrid FilledSheet(Rgb24 fill) {
+  PixelGrid grid(kSheetSide, kSheetSide);
+  for (std::int32_t row = 0; row < kSheetSide; ++row) {
+    for (Rgb24& pixel : grid.Row(row)) {
+      pixel = fill;
+    }
+  }
+  return grid;
+}
+
+Rgb24& Pixel(PixelGrid& grid, std::int32_t x, std::int32_t y) {
+  return grid.At(grid.Height() - 1 - y, x);
+}
+
+// Pixel (x, y) of cell `index` (0 to 80), from the cell's top-left corner.
+Rgb24& CellPixel(PixelGrid& grid, int index, std::int32_t x, std::int32_t y) {
+  return Pixel(grid, 1 + kCellPitch * (index % 9) + x, 1 + kCellPitch * (index / 9) + y);
+}
+
+void WriteFile(const std::string& path, const std::vector<std::byte>& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) {
+    throw std::runtime_error("cannot write " + path);
+  }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -58,8 +100,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  UnitsSheet sheet;
-  Picture mask(586, 586, tamblor::test::kBlack);
+  PixelGrid sheet = FilledSheet(kWhite);
+  for (std::int32_t line = 0; line < kSheetSide; line += kCellPitch) {
+    for (std::int32_t i = 0; i < kSheetSide; ++i) {
+      Pixel(sheet, line, i) = kBlack;
+      Pixel(sheet, i, line) = kBlack;
+    }
+  }
+  PixelGrid mask = FilledSheet(kBlack);
   for (int i = 0; i < 81; ++i) {
     if (i % 40 == 0) {
       continue; // three empty cells: 0, 40 and 80
@@ -77,16 +125,16 @@ int main(int argc, char** argv) {
         const bool edge =
             !Inside(shape, x - cx - 1, y - cy, r) || !Inside(shape, x - cx + 1, y - cy, r) ||
             !Inside(shape, x - cx, y - cy - 1, r) || !Inside(shape, x - cx, y - cy + 1, r);
-        sheet.Cell(i, x, y) = edge ? Darker(colour) : colour;
+        CellPixel(sheet, i, x, y) = edge ? Darker(colour) : colour;
         if (i / 9 == 2 && y - cy >= -3 && y - cy <= 3) {
-          mask.At(1 + 65 * (i % 9) + x, 1 + 65 * (i / 9) + y) = tamblor::test::kWhite;
+          CellPixel(mask, i, x, y) = kWhite;
         }
       }
     }
   }
   try {
-    tamblor::test::WriteBitmap(folder + "/units.bmp", sheet.Pixels());
-    tamblor::test::WriteBitmap(folder + "/units_mask.bmp", mask);
+    WriteFile(folder + "/units.bmp", tamblor::SerializeBitmap(sheet));
+    WriteFile(folder + "/units_mask.bmp", tamblor::SerializeBitmap(mask));
   } catch (const std::exception& error) {
     std::cerr << error.what() << '\n';
     return 1;
