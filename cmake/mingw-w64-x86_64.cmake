@@ -41,10 +41,12 @@ set(nlohmann_json_DIR ${TAMBLOR_WINDOWS_DEPS_PREFIX}/share/cmake/nlohmann_json
   CACHE PATH "nlohmann-json's package")
 
 # No libstdc++-6.dll, libgcc_s_seh-1.dll or libwinpthread-1.dll beside the
-# executables.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+# executables. No link time in the PE header either (its checksum follows
+# from the rest): the same sources give the same .exe, byte for byte.
+set(_tamblor_reproducible_link "-Wl,--no-insert-timestamp")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static ${_tamblor_reproducible_link}")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ ${_tamblor_reproducible_link}")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ ${_tamblor_reproducible_link}")
 
 # Tests and test discovery run the .exe files under Wine, in the Wine prefix
 # build/wine-prefix, served by a wineserver that scripts/wine-start starts

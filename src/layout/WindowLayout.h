@@ -6,6 +6,7 @@
 // top-left corner, all others from the top-left corner of the client area.
 
 #include <cstdint>
+#include <string>
 
 namespace tamblor::layout {
 
@@ -49,5 +50,13 @@ inline constexpr const char* kOKCaption = "OK";
 inline constexpr const char* kExitCaption = "Exit";
 inline constexpr const char* kShieldFrameCaption = "Hide health bar for the following units:";
 inline constexpr const char* kHeightCaption = "Unit icon height:";
+
+// What check box i stands for, for its tooltip and its accessible name (the
+// boxes have no caption): unit i in cell row i / 9 and column i % 9.
+inline std::string UnitBoxName(int i) {
+  constexpr int kBoxesPerRow = 9;
+  return "Unit " + std::to_string(i) + ": cell row " + std::to_string(i / kBoxesPerRow) +
+         ", column " + std::to_string(i % kBoxesPerRow);
+}
 
 } // namespace tamblor::layout

@@ -72,16 +72,6 @@ QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// What box i stands for, counted from 0 as the units sheet's cells: unit i in
-// cell row i div 9, cell column i mod 9.
-QString UnitBoxName(int i) {
-  constexpr int kBoxesPerRow = 9;
-  return QStringLiteral("Unit %1: cell row %2, column %3")
-      .arg(i)
-      .arg(i / kBoxesPerRow)
-      .arg(i % kBoxesPerRow);
-}
-
 // The path of the one local file that data carries, not a folder; nothing
 // when it carries anything else (no file, several, a remote address).
 std::optional<QString> DraggedFilePath(const QMimeData* data) {
@@ -180,8 +170,9 @@ void frmMain::CreateControls() {
     auto* box = new QCheckBox(fraShield);
     box->setObjectName(QStringLiteral("chkShield_%1").arg(i));
     box->setGeometry(TwipsRect(layout::CheckBox(i)));
-    box->setToolTip(UnitBoxName(i));
-    box->setAccessibleName(UnitBoxName(i));
+    const QString name = QString::fromStdString(layout::UnitBoxName(i));
+    box->setToolTip(name);
+    box->setAccessibleName(name);
     chkShield[static_cast<std::size_t>(i)] = box;
   }
 

@@ -18,7 +18,7 @@ std::optional<std::wstring> Win32OpenDialog::ChooseFile(HWND owner,
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner;
   dialog.lpstrFilter = kOpenDialogFilters;
-  dialog.nFilterIndex = 1;
+  dialog.nFilterIndex = kOpenDialogStartFilter;
   dialog.lpstrFile = name.data();
   dialog.nMaxFile = static_cast<DWORD>(name.size());
   dialog.lpstrDefExt = L"bmp";

@@ -24,6 +24,8 @@ public:
 // this order, as GetOpenFileNameW takes them: pairs of texts ended by a zero,
 // the list by a second zero.
 extern const wchar_t kOpenDialogFilters[];
+// The filter the dialog starts on, counted from 1: "Bitmaps".
+inline constexpr DWORD kOpenDialogStartFilter = 2;
 // Only an existing file, and no read-only choice: 0x1004.
 inline constexpr DWORD kOpenDialogFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
 

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <commctrl.h>
+#include <oleacc.h>
 
 namespace tamblor {
 
@@ -32,9 +36,42 @@ void Place(HWND control, const TwipsRect& rect, UINT dpi) {
                  Pixels(rect.width, dpi), Pixels(rect.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The system's message font at dpi, made smaller in whole pixels where its
-// "Unit icon height:" would not fit the label's box: the boxes were measured
-// for a compact dialog font.
+// A caption and the width it may take in its control.
+struct Caption {
+  std::wstring text;
+  int width;
+};
+
+// Every caption of the window with its room at dpi: a push button's text
+// keeps clear of its border and focus rectangle, the frame's of the frame's
+// corners; the label's may take the whole box.
+std::vector<Caption> CaptionsAt(UINT dpi) {
+  const int buttonMargins = Pixels(2 * 90, dpi); // 6 pixels a side at 96 dpi
+  const int frameMargins = Pixels(2 * 120, dpi); // 8 pixels a side
+  return {
+      {Utf16(layout::kBrowseCaption), Pixels(layout::kBrowse.width, dpi) - buttonMargins},
+      {Utf16(layout::kOKCaption), Pixels(layout::kOK.width, dpi) - buttonMargins},
+      {Utf16(layout::kExitCaption), Pixels(layout::kExit.width, dpi) - buttonMargins},
+      {Utf16(layout::kShieldFrameCaption), Pixels(layout::kShieldFrame.width, dpi) - frameMargins},
+      {kHeightCaption, Pixels(layout::kHeightLabel.width, dpi)},
+  };
+}
+
+// Whether every caption fits its room on one line in the font selected
+// into dc.
+bool AllCaptionsFit(HDC dc, const std::vector<Caption>& captions) {
+  return std::all_of(captions.begin(), captions.end(), [dc](const Caption& caption) {
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, caption.text.c_str(), static_cast<int>(caption.text.size()),
+                            &extent);
+    return extent.cx <= caption.width;
+  });
+}
+
+// The system's message font at dpi, made smaller in whole pixels until every
+// caption fits its control: the controls were measured for a compact dialog
+// font, and the message font differs from system to system (and between
+// Wine prefixes), so every caption is measured each time.
 HFONT MessageFontFittingTheLayout(UINT dpi) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
@@ -43,17 +80,15 @@ HFONT MessageFontFittingTheLayout(UINT dpi) {
     ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   }
   LOGFONTW font = metrics.lfMessageFont;
-  const int labelWidth = Pixels(layout::kHeightLabel.width, dpi);
+  const std::vector<Caption> captions = CaptionsAt(dpi);
   const int smallestHeight = Pixels(120, dpi); // 6 points
   HDC screen = ::GetDC(nullptr);
   for (;;) {
     HFONT candidate = ::CreateFontIndirectW(&font);
     HGDIOBJ previous = ::SelectObject(screen, candidate);
-    SIZE extent{};
-    ::GetTextExtentPoint32W(screen, kHeightCaption.c_str(), static_cast<int>(kHeightCaption.size()),
-                            &extent);
+    const bool fits = AllCaptionsFit(screen, captions);
     ::SelectObject(screen, previous);
-    if (extent.cx <= labelWidth || std::abs(font.lfHeight) <= smallestHeight) {
+    if (fits || std::abs(font.lfHeight) <= smallestHeight) {
       ::ReleaseDC(nullptr, screen);
       return candidate;
     }
@@ -122,8 +157,21 @@ frmMain::frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<Ope
 }
 
 frmMain::~frmMain() {
+  if (accessibility_ != nullptr) {
+    if (window_ != nullptr) {
+      MSAAPROPID name = PROPID_ACC_NAME;
+      for (HWND box : chkShield) {
+        accessibility_->ClearHwndProps(box, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &name,
+                                       1);
+      }
+    }
+    accessibility_->Release();
+  }
   if (window_ != nullptr) {
     ::DestroyWindow(window_);
+  }
+  if (comInitialized_) {
+    ::CoUninitialize();
   }
   if (font_ != nullptr) {
     ::DeleteObject(font_);
@@ -143,10 +191,12 @@ void frmMain::CreateControls() {
   txtUnits = make(WS_EX_CLIENTEDGE, L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP, window_,
                   control_ids::kUnits);
   // No default button: Enter presses a button only while it has the focus.
-  cmdBrowse =
-      make(0, L"BUTTON", L"Browse...", BS_PUSHBUTTON | WS_TABSTOP, window_, control_ids::kBrowse);
-  cmdOK = make(0, L"BUTTON", L"OK", BS_PUSHBUTTON | WS_TABSTOP, window_, control_ids::kOK);
-  cmdExit = make(0, L"BUTTON", L"Exit", BS_PUSHBUTTON | WS_TABSTOP, window_, control_ids::kExit);
+  cmdBrowse = make(0, L"BUTTON", Utf16(layout::kBrowseCaption).c_str(), BS_PUSHBUTTON | WS_TABSTOP,
+                   window_, control_ids::kBrowse);
+  cmdOK = make(0, L"BUTTON", Utf16(layout::kOKCaption).c_str(), BS_PUSHBUTTON | WS_TABSTOP, window_,
+               control_ids::kOK);
+  cmdExit = make(0, L"BUTTON", Utf16(layout::kExitCaption).c_str(), BS_PUSHBUTTON | WS_TABSTOP,
+                 window_, control_ids::kExit);
 
   // The frame holds its controls, so that disabling it locks them all.
   fraShield = make(WS_EX_CONTROLPARENT, L"BUTTON", Utf16(layout::kShieldFrameCaption).c_str(),
@@ -162,6 +212,55 @@ void frmMain::CreateControls() {
   for (const std::int16_t height : kIconHeights) { // in this order, never sorted
     ::SendMessageW(cboHeight, CB_ADDSTRING, 0,
                    reinterpret_cast<LPARAM>(std::to_wstring(height).c_str()));
+  }
+  NameTheBoxes();
+}
+
+// The boxes have no caption, so each gets its unit's name twice: as a
+// tooltip for the mouse, and as its accessible name for screen readers.
+// The usual accessible name of a check box is its window text, but a box
+// draws that text beside its square, and whether a narrow box clips it away
+// entirely depends on the theme and the resolution. Dynamic annotation
+// (IAccPropServices::SetHwndPropStr with PROPID_ACC_NAME) is Windows' own
+// way to name a control without showing the name; UI Automation reads it
+// too. Without it (Wine), the tooltip is what is left.
+void frmMain::NameTheBoxes() {
+  INITCOMMONCONTROLSEX classes{};
+  classes.dwSize = sizeof classes;
+  classes.dwICC = ICC_BAR_CLASSES; // tooltips
+  ::InitCommonControlsEx(&classes);
+  HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  tipShield =
+      ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
+
+  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  comInitialized_ = SUCCEEDED(com); // S_FALSE too: each success needs its CoUninitialize
+  if (comInitialized_) {
+    void* services = nullptr;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IAccPropServices, &services))) {
+      accessibility_ = static_cast<IAccPropServices*>(services);
+    }
+  }
+
+  boxNamesAnnotated_ = accessibility_ != nullptr;
+  for (int i = 0; i < kSpriteCount; ++i) {
+    HWND box = chkShield[static_cast<std::size_t>(i)];
+    std::wstring name = Utf16(layout::UnitBoxName(i));
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = fraShield;
+    tool.uId = reinterpret_cast<UINT_PTR>(box);
+    tool.lpszText = name.data(); // copied by the tooltip control
+    ::SendMessageW(tipShield, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    if (accessibility_ != nullptr &&
+        FAILED(accessibility_->SetHwndPropStr(box, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                              PROPID_ACC_NAME, name.c_str()))) {
+      boxNamesAnnotated_ = false;
+    }
   }
 }
 

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+struct IAccPropServices;
+
 namespace tamblor {
 
 // Control identifiers. cmdExit is the window's cancel button, so Escape
@@ -64,6 +66,9 @@ public:
   [[nodiscard]] HWND Window() const { return window_; }
   // The font every control uses (the fitted message font).
   [[nodiscard]] HFONT Font() const { return font_; }
+  // Whether the system took the boxes' accessible names (Windows does;
+  // Wine's accessibility services do not).
+  [[nodiscard]] bool BoxNamesAnnotated() const { return boxNamesAnnotated_; }
 
   // The controls, owned by the window.
   HWND txtUnits = nullptr;
@@ -72,6 +77,7 @@ public:
   HWND cmdExit = nullptr;
   HWND fraShield = nullptr;
   std::array<HWND, kSpriteCount> chkShield{};
+  HWND tipShield = nullptr; // the boxes' tooltips: one tool a box
   HWND lblHeight = nullptr;
   HWND cboHeight = nullptr;
 
@@ -81,12 +87,16 @@ private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
+  void NameTheBoxes();
   void OnCommand(int id);
   void Browse();
   void SetCommandControlsEnabled(bool enabled);
 
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
+  bool comInitialized_ = false;
+  IAccPropServices* accessibility_ = nullptr; // holds the boxes' names while the window lives
+  bool boxNamesAnnotated_ = false;
   std::unique_ptr<MessageBoxes> messageBoxes_;
   std::unique_ptr<OpenDialog> openDialog_;
   std::wstring lastChosenFile_;   // what the Open dialog returned last; offered when it opens again

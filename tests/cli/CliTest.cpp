@@ -11,6 +11,7 @@
 #include <utility>
 
 #include <filesystem>
+#include <ostream>
 
 namespace tamblor {
 namespace {
@@ -264,6 +265,11 @@ struct BackupChoice {
   int exitCode;
   std::byte backupAfter;
 };
+
+// Its name, for the test names that CTest shows.
+void PrintTo(const BackupChoice& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class CliBackupTest : public CliTest, public ::testing::WithParamInterface<BackupChoice> {};
 

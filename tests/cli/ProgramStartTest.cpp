@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +39,11 @@ struct CliCase {
   std::string out;      // exactly, or with a * at its end: at its start
   std::string errStart; // standard error starts with this
 };
+
+// Its name, for the test names that CTest shows.
+void PrintTo(const CliCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 bool Matches(const std::string& text, const std::string& expected) {
   if (!expected.empty() && expected.back() == '*') {

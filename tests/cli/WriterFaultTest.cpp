@@ -21,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ struct UnpackSituation {
   bool sheetThere;
   bool maskThere;
 };
+
+// Its name, for the test names that CTest shows.
+void PrintTo(const UnpackSituation& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class UnpackSweepTest : public ::testing::TestWithParam<UnpackSituation> {};
 

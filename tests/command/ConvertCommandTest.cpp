@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include <filesystem>
+#include <ostream>
 
 namespace tamblor {
 namespace {
@@ -132,6 +133,11 @@ struct BackupCase {
   bool outputIsNew;
   const char* lastBox;
 };
+
+// Its name, for the test names that CTest shows.
+void PrintTo(const BackupCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class BackupQuestionTest : public ConvertCommandTest,
                            public ::testing::WithParamInterface<BackupCase> {};

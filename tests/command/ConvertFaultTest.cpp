@@ -27,6 +27,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <ostream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -259,6 +260,11 @@ struct Situation {
   bool hardLinks;       // without them, the backup is a flushed copy
   bool replace = false; // a unit's picture into the older Static.spr, not a conversion
 };
+
+// Its name, for the test names that CTest shows.
+void PrintTo(const Situation& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class FaultSweepTest : public ::testing::TestWithParam<Situation> {
 protected:

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 
 namespace tamblor {
 namespace {
@@ -184,6 +185,11 @@ struct BackupCase {
   bool fileReplaced;
   bool succeeded;
 };
+
+// Its name, for the test names that CTest shows.
+void PrintTo(const BackupCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ReplaceBackupQuestionTest : public ReplaceCommandTest,
                                   public ::testing::WithParamInterface<BackupCase> {};
@@ -406,6 +412,11 @@ struct HealthBarCase {
   HealthBar expected;
 };
 
+// Its name, for the test names that CTest shows.
+void PrintTo(const HealthBarCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class ReplaceHealthBarTest : public ReplaceCommandTest,
                              public ::testing::WithParamInterface<HealthBarCase> {};
 
@@ -472,6 +483,11 @@ struct RefusalCase {
   std::optional<std::int16_t> height;
   const char* description;
 };
+
+// Its name, for the test names that CTest shows.
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ReplaceHeightRefusalTest : public ReplaceCommandTest,
                                  public ::testing::WithParamInterface<RefusalCase> {};

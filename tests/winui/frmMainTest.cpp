@@ -4,15 +4,20 @@
 #include "TestWindow.h"
 
 #include "command/ConvertCommand.h"
+#include "layout/WindowLayout.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <commctrl.h>
+#include <oleacc.h>
 
 namespace tamblor {
 namespace {
@@ -86,15 +91,6 @@ TEST_P(frmMainLayoutTest, ControlsSitWhereTheTwipsSay) {
   for (int i = 0; i < kSpriteCount; ++i) {
     EXPECT_EQ(::GetParent(window.chkShield[static_cast<std::size_t>(i)]), window.fraShield);
   }
-
-  // "Unit icon height:" fits its box on one line in the window's font.
-  HDC screen = ::GetDC(nullptr);
-  HGDIOBJ previous = ::SelectObject(screen, window.Font());
-  SIZE caption{};
-  ::GetTextExtentPoint32W(screen, L"Unit icon height:", 17, &caption);
-  ::SelectObject(screen, previous);
-  ::ReleaseDC(nullptr, screen);
-  EXPECT_LE(caption.cx, expected.label.width);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, frmMainLayoutTest,
@@ -125,6 +121,33 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, frmMainLayoutTest,
                          [](const auto& testCase) {
                            return "Dpi" + std::to_string(testCase.param.dpi);
                          });
+
+// Every caption fits its control on one line, in the font the control
+// draws with, at every resolution the window may be laid out for.
+TEST(frmMainLayoutCaptionTest, EveryCaptionFitsItsControl) {
+  TestWindow test;
+  frmMain& window = *test.window;
+  for (const UINT dpi : {96U, 120U, 144U, 168U, 192U, 288U}) {
+    window.LayOut(dpi);
+    for (HWND control :
+         {window.cmdBrowse, window.cmdOK, window.cmdExit, window.fraShield, window.lblHeight}) {
+      const std::wstring caption = TextOf(control);
+      SCOPED_TRACE(testing::Message() << "dpi " << dpi << ", " << Utf8(caption));
+      const auto font = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
+      EXPECT_EQ(font, window.Font());
+      HDC screen = ::GetDC(nullptr);
+      HGDIOBJ previous = ::SelectObject(screen, font);
+      SIZE extent{};
+      ::GetTextExtentPoint32W(screen, caption.c_str(), static_cast<int>(caption.size()), &extent);
+      ::SelectObject(screen, previous);
+      ::ReleaseDC(nullptr, screen);
+      RECT client{};
+      ::GetClientRect(control, &client);
+      EXPECT_GT(extent.cx, 0);
+      EXPECT_LE(extent.cx, client.right);
+    }
+  }
+}
 
 TEST(frmMainWindowTest, FixedBorderMinimiseAndCloseButNoMaximise) {
   TestWindow test;
@@ -157,6 +180,72 @@ TEST(frmMainWindowTest, StartsEmptyWith768AndTheFocusInThePathBox) {
   EXPECT_EQ(TextOf(window.fraShield), L"Hide health bar for the following units:");
   EXPECT_EQ(TextOf(window.lblHeight), L"Unit icon height:");
   EXPECT_EQ(::GetFocus(), window.txtUnits);
+}
+
+// ---- The boxes' names ----
+
+// The tooltip of box i, as its tool in the window's tooltip control holds it.
+std::wstring TooltipOf(const frmMain& window, std::size_t i) {
+  std::wstring text(256, L'\0');
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = window.fraShield;
+  tool.uId = reinterpret_cast<UINT_PTR>(window.chkShield[i]);
+  tool.lpszText = text.data();
+  ::SendMessageW(window.tipShield, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+  text.resize(std::wcslen(text.c_str()));
+  return text;
+}
+
+TEST(frmMainBoxNamesTest, NameTellsTheUnitAndItsCell) {
+  EXPECT_EQ(layout::UnitBoxName(0), "Unit 0: cell row 0, column 0");
+  EXPECT_EQ(layout::UnitBoxName(5), "Unit 5: cell row 0, column 5");
+  EXPECT_EQ(layout::UnitBoxName(9), "Unit 9: cell row 1, column 0");
+  EXPECT_EQ(layout::UnitBoxName(40), "Unit 40: cell row 4, column 4");
+  EXPECT_EQ(layout::UnitBoxName(80), "Unit 80: cell row 8, column 8");
+}
+
+TEST(frmMainBoxNamesTest, EveryBoxHasItsOwnTooltipAndDrawsNoCaption) {
+  TestWindow test;
+  frmMain& window = *test.window;
+  ASSERT_NE(window.tipShield, nullptr);
+  EXPECT_EQ(::SendMessageW(window.tipShield, TTM_GETTOOLCOUNT, 0, 0), kSpriteCount);
+  for (std::size_t i = 0; i < window.chkShield.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(TooltipOf(window, i), Utf16(layout::UnitBoxName(static_cast<int>(i))));
+    EXPECT_EQ(TextOf(window.chkShield[i]), L"");
+
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    ASSERT_NE(::SendMessageW(window.tipShield, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(&tool)),
+              FALSE);
+    EXPECT_EQ(tool.uId, reinterpret_cast<UINT_PTR>(window.chkShield[i]));
+    EXPECT_EQ(tool.uFlags & (TTF_IDISHWND | TTF_SUBCLASS), UINT{TTF_IDISHWND | TTF_SUBCLASS});
+  }
+}
+
+TEST(frmMainBoxNamesTest, ScreenReadersReadEveryBoxsName) {
+  TestWindow test;
+  frmMain& window = *test.window;
+  if (!window.BoxNamesAnnotated()) {
+    GTEST_SKIP() << "the system keeps no accessible names for windows (Wine)";
+  }
+  for (std::size_t i = 0; i < window.chkShield.size(); ++i) {
+    SCOPED_TRACE(i);
+    IAccessible* accessible = nullptr;
+    ASSERT_EQ(::AccessibleObjectFromWindow(window.chkShield[i], static_cast<DWORD>(OBJID_CLIENT),
+                                           IID_IAccessible, reinterpret_cast<void**>(&accessible)),
+              S_OK);
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    EXPECT_EQ(accessible->get_accName(self, &name), S_OK);
+    EXPECT_EQ(std::wstring(name == nullptr ? L"" : name),
+              Utf16(layout::UnitBoxName(static_cast<int>(i))));
+    ::SysFreeString(name);
+    accessible->Release();
+  }
 }
 
 // ---- Keyboard ----
@@ -249,6 +338,11 @@ TEST(frmMainBrowseTest, DialogHasTheFourFiltersInOrder) {
             (std::vector<std::wstring>{L"All files", L"*.*", L"Bitmaps", L"*.bmp", L"Unit bitmaps",
                                        L"*units*.bmp", L"Sprite files", L"*.spr"}));
   EXPECT_EQ(kOpenDialogFlags, 0x1004U);
+  // It starts on "Bitmaps": the second filter, counted from 1.
+  ASSERT_GE(kOpenDialogStartFilter, 1U);
+  ASSERT_LE(2 * kOpenDialogStartFilter, parts.size());
+  EXPECT_EQ(parts[2 * (kOpenDialogStartFilter - 1)], L"Bitmaps");
+  EXPECT_EQ(kOpenDialogStartFilter, 2U);
 }
 
 // ---- Generation ----
