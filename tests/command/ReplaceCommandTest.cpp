@@ -93,7 +93,7 @@ protected:
     for (const int unit : patchedUnits) {
       ApplyHiddenHealthBar(spriteFile.sprites[static_cast<std::size_t>(unit)], patchedHeight);
     }
-    const Bytes bytes = SerializeSpriteFile(spriteFile);
+    Bytes bytes = SerializeSpriteFile(spriteFile);
     test::WriteBytes(spritePath_, bytes);
     return bytes;
   }
