@@ -48,6 +48,13 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static ${_tamblor_reproducible_link}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ ${_tamblor_reproducible_link}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ ${_tamblor_reproducible_link}")
 
+# MinGW's GCC 12 warns at -O3 of an overlapping memcpy inside libstdc++'s
+# "text" + std::string (src/command/ReplaceCommand.cpp): a false alarm of
+# that compiler's -Wrestrict, fatal with -Werror. The host's builds keep the
+# warning. clang-tidy (scripts/lint --windows) reads these flags too, and
+# clang knows no -Wrestrict: the second flag keeps it quiet about that.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict -Wno-unknown-warning-option")
+
 # Tests and test discovery run the .exe files under Wine, in the Wine prefix
 # build/wine-prefix, served by a wineserver that scripts/wine-start starts
 # (scripts/wine-run starts it too when it is not running).

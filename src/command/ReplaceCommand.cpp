@@ -29,9 +29,13 @@ std::string UnitsText(const std::vector<int>& units) {
     while (last + 1 < units.size() && units[last + 1] == units[last] + 1) {
       ++last;
     }
-    text += (first == 0 ? "" : ", ") + std::to_string(units[first]);
+    if (first > 0) {
+      text += ", ";
+    }
+    text += std::to_string(units[first]);
     if (last > first) {
-      text += "-" + std::to_string(units[last]);
+      text += '-';
+      text += std::to_string(units[last]);
     }
     first = last + 1;
   }

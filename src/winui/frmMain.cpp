@@ -157,18 +157,11 @@ frmMain::frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<Ope
 }
 
 frmMain::~frmMain() {
-  if (accessibility_ != nullptr) {
-    if (window_ != nullptr) {
-      MSAAPROPID name = PROPID_ACC_NAME;
-      for (HWND box : chkShield) {
-        accessibility_->ClearHwndProps(box, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &name,
-                                       1);
-      }
-    }
-    accessibility_->Release();
-  }
   if (window_ != nullptr) {
-    ::DestroyWindow(window_);
+    ::DestroyWindow(window_); // forgets the boxes' names (WM_DESTROY)
+  }
+  if (accessibility_ != nullptr) {
+    accessibility_->Release();
   }
   if (comInitialized_) {
     ::CoUninitialize();
@@ -237,7 +230,7 @@ void frmMain::NameTheBoxes() {
 
   const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   comInitialized_ = SUCCEEDED(com); // S_FALSE too: each success needs its CoUninitialize
-  if (comInitialized_) {
+  if (comInitialized_ || com == RPC_E_CHANGED_MODE) { // or COM runs in another model already
     void* services = nullptr;
     if (SUCCEEDED(::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
                                      IID_IAccPropServices, &services))) {
@@ -384,6 +377,19 @@ void frmMain::Browse() {
   ::SetWindowTextW(txtUnits, chosen->c_str());
 }
 
+// The system keeps annotations until they are cleared, whatever becomes of
+// the window: cleared with the boxes, before a new window can get their
+// handles.
+void frmMain::ForgetBoxNames() {
+  if (accessibility_ == nullptr) {
+    return;
+  }
+  MSAAPROPID name = PROPID_ACC_NAME;
+  for (HWND box : chkShield) {
+    accessibility_->ClearHwndProps(box, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &name, 1);
+  }
+}
+
 void frmMain::OnCommand(int id) {
   switch (id) {
   case control_ids::kBrowse:
@@ -451,6 +457,7 @@ LRESULT frmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     ::DestroyWindow(window_);
     return 0;
   case WM_DESTROY:
+    ForgetBoxNames();
     ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     window_ = nullptr;
     ::PostQuitMessage(0); // the only window: the program ends

@@ -88,6 +88,7 @@ private:
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
   void NameTheBoxes();
+  void ForgetBoxNames();
   void OnCommand(int id);
   void Browse();
   void SetCommandControlsEnabled(bool enabled);

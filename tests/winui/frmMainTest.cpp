@@ -234,7 +234,8 @@ TEST(frmMainBoxNamesTest, ScreenReadersReadEveryBoxsName) {
     SCOPED_TRACE(i);
     IAccessible* accessible = nullptr;
     ASSERT_EQ(::AccessibleObjectFromWindow(window.chkShield[i], static_cast<DWORD>(OBJID_CLIENT),
-                                           IID_IAccessible, reinterpret_cast<void**>(&accessible)),
+                                           __uuidof(IAccessible),
+                                           reinterpret_cast<void**>(&accessible)),
               S_OK);
     VARIANT self{};
     self.vt = VT_I4;
