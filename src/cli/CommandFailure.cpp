@@ -7,7 +7,6 @@
 #include "sheet/UnitsBitmap.h"
 
 #include <cctype>
-#include <charconv>
 #include <string_view>
 
 namespace tamblor {
@@ -80,22 +79,6 @@ std::optional<std::string> FailureHint(const ErrorInfo& error) noexcept {
   } catch (...) { // out of memory: the error itself is shown all the same
     return std::nullopt;
   }
-}
-
-std::optional<ErrorInfo> ErrorFromMessageText(const std::string& text) {
-  constexpr std::string_view kMiddle = " caused an error (#";
-  for (std::size_t at = text.find(kMiddle); at != std::string::npos;
-       at = text.find(kMiddle, at + 1)) {
-    const char* digits = text.data() + at + kMiddle.size();
-    const char* end = text.data() + text.size();
-    std::int32_t number = 0;
-    const auto [next, fault] = std::from_chars(digits, end, number);
-    const std::string_view rest(next, static_cast<std::size_t>(end - next));
-    if (fault == std::errc() && next != digits && rest.substr(0, 3) == "):\n") {
-      return ErrorInfo(number, text.substr(0, at), std::string(rest.substr(3)));
-    }
-  }
-  return std::nullopt;
 }
 
 void ShowFailureHint(std::ostream& err, const ErrorInfo& error) {

@@ -18,10 +18,6 @@ namespace tamblor {
 // for every other error and when nothing is found. Raises nothing.
 std::optional<std::string> FailureHint(const ErrorInfo& error) noexcept;
 
-// The error whose MessageText is text, as the convert command's error box
-// shows it; nullopt when text is no such message.
-std::optional<ErrorInfo> ErrorFromMessageText(const std::string& text);
-
 // Writes "hint: " and FailureHint(error) as one line on err, when there is one.
 void ShowFailureHint(std::ostream& err, const ErrorInfo& error);
 

@@ -117,10 +117,11 @@ void TerminalDialogs::ShowMessage(MessageIcon icon, const std::string& text) {
     return;
   }
   err_ << text << '\n';
-  // The error box's text is all the command hands over: the error is read back from it.
-  if (const std::optional<ErrorInfo> error = ErrorFromMessageText(text)) {
-    ShowFailureHint(err_, *error);
-  }
+}
+
+void TerminalDialogs::ShowError(const ErrorInfo& error) {
+  err_ << error.MessageText() << '\n';
+  ShowFailureHint(err_, error);
 }
 
 } // namespace tamblor

@@ -36,6 +36,8 @@ public:
 
   BackupAnswer AskBackup(const std::string& text) override;
   void ShowMessage(MessageIcon icon, const std::string& text) override;
+  // The error box's text on err, then its hint line when there is one.
+  void ShowError(const ErrorInfo& error) override;
 
 private:
   BackupMode mode_;

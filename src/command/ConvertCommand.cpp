@@ -103,7 +103,7 @@ CommandOutcome RunShowingErrors(CommandDialogs& dialogs,
   }
   dialogs.SetControlsEnabled(true);
   if (pending) {
-    dialogs.ShowMessage(MessageIcon::Warning, pending->MessageText());
+    dialogs.ShowError(*pending);
   }
   return outcome;
 }

@@ -5,6 +5,7 @@
 // command's messages. The window and the command line share it; each shows
 // the messages its own way through CommandDialogs.
 
+#include "files/ErrorInfo.h"
 #include "sheet/GenerateSpriteFile.h"
 
 #include <functional>
@@ -27,6 +28,12 @@ public:
   virtual BackupAnswer AskBackup(const std::string& text) = 0;
   // The aborted and success boxes (Information) and the error box (Warning).
   virtual void ShowMessage(MessageIcon icon, const std::string& text) = 0;
+  // The error box of a command that failed: by default ShowMessage with
+  // Warning and error's MessageText. A front end that says more about some
+  // errors (the command line's hint) overrides it.
+  virtual void ShowError(const ErrorInfo& error) {
+    ShowMessage(MessageIcon::Warning, error.MessageText());
+  }
 
   // Called with false before the command starts and with true on every way
   // out, before an error box. A window locks its controls here.

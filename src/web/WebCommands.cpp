@@ -183,7 +183,7 @@ UnpackRun Unpack(const NamedFile& spriteFile) {
       dialogs.ShowMessage(MessageIcon::Warning, problem.text);
     }
     for (const ErrorInfo& refusal : outcome.refusals) {
-      dialogs.ShowMessage(MessageIcon::Warning, refusal.MessageText());
+      dialogs.ShowError(refusal);
     }
     if (!outcome.Written()) {
       return CommandOutcome::Failed;

@@ -4,6 +4,7 @@
 
 #include "cli/CliRunner.h"
 #include "cli/CommandFailure.h"
+#include "cli/TerminalDialogs.h"
 #include "command/ConvertCommand.h"
 #include "files/ErrorInfo.h"
 #include "spritefile/SpriteFileWriter.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -209,29 +211,25 @@ TEST_F(HintTest, OtherErrorsGetNoHint) {
   EXPECT_NE(FailureHint({514, unitsPath_, kNotTrueColorText}), std::nullopt);
 }
 
-TEST(ErrorFromMessageTextTest, ReadsBackTheErrorOfItsText) {
-  const ErrorInfo errors[] = {
-      {513, "units.bmp", kInvalidText},
-      {516, "/a b/knight_mask.bmp", "Image and mask dimensions don't match"},
-      {517, "C:\\Mods\\units.bmp", kNotUnitsText},
-      {53, kProgramTitle, "No such file or directory"},
-      {70, "odd (#1):\nname.bmp", "Permission denied\nsecond line"},
-      {514, "", kNotTrueColorText},
-  };
-  for (const ErrorInfo& error : errors) {
-    SCOPED_TRACE(error.MessageText());
-    const std::optional<ErrorInfo> read = ErrorFromMessageText(error.MessageText());
-    ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read->Number(), error.Number());
-    EXPECT_EQ(read->Source(), error.Source());
-    EXPECT_EQ(read->Description(), error.Description());
-  }
-  const std::string notErrors[] = {"", kSuccessText, "x caused an error (#):\ny",
-                                   "x caused an error (#513)\ny", "x caused an error (#5x):\ny"};
-  for (const std::string& text : notErrors) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(ErrorFromMessageText(text), std::nullopt);
-  }
+TEST_F(HintTest, TerminalErrorBoxEndsWithTheHintOfItsError) {
+  test::WriteBytes(unitsPath_, Bitmap(10, 10, 32));
+  const ErrorInfo error(514, unitsPath_, kNotTrueColorText);
+  const std::optional<std::string> hint = FailureHint(error);
+  ASSERT_TRUE(hint.has_value());
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  TerminalDialogs dialogs(BackupMode::Cancel, in, out, err);
+
+  dialogs.ShowError(error);
+  EXPECT_EQ(err.str(), error.MessageText() + "\nhint: " + *hint + "\n");
+  EXPECT_EQ(out.str(), "");
+
+  // Only an error brings a hint: a warning's text is shown as it stands,
+  // even one that reads like that error's box.
+  err.str("");
+  dialogs.ShowMessage(MessageIcon::Warning, error.MessageText());
+  EXPECT_EQ(err.str(), error.MessageText() + "\n");
 }
 
 class MaskCaseTest : public HintTest {
