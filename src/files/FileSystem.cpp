@@ -18,33 +18,8 @@ namespace {
 
 using native::Handle;
 using native::kNoHandle;
-
-// Closes a handle on every way out.
-class OpenFile {
-public:
-  explicit OpenFile(Handle handle) : handle_(handle) {}
-  ~OpenFile() {
-    if (handle_ != kNoHandle) {
-      native::Release(handle_);
-    }
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-
-  [[nodiscard]] Handle Get() const { return handle_; }
-  // Hands the handle over: the caller closes it.
-  Handle Take() { return std::exchange(handle_, kNoHandle); }
-
-  // Closes now so that a failing close is reported, not lost.
-  void Close() {
-    if (!native::Close(std::exchange(handle_, kNoHandle))) {
-      native::RaiseLastError();
-    }
-  }
-
-private:
-  Handle handle_;
-};
+using native::OpenFile;
+using native::WriteAllAt;
 
 FileState StateOfOpen(Handle handle) {
   FileState state;
@@ -53,6 +28,10 @@ FileState StateOfOpen(Handle handle) {
   }
   return state;
 }
+
+} // namespace
+
+namespace native {
 
 void WriteAllAt(Handle handle, std::uint64_t offset, std::span<const std::byte> bytes) {
   while (!bytes.empty()) {
@@ -64,10 +43,6 @@ void WriteAllAt(Handle handle, std::uint64_t offset, std::span<const std::byte> 
     offset += written;
   }
 }
-
-} // namespace
-
-namespace native {
 
 std::string FolderOf(const std::string& path) {
   const std::size_t length = FolderPartLength(path);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace tamblor::native {
 
@@ -86,10 +87,11 @@ bool ReadSome(Handle handle, std::span<std::byte> buffer, std::size_t& count);
 // As ReadSome, from position offset of the file.
 bool ReadSomeAt(Handle handle, std::uint64_t offset, std::span<std::byte> buffer,
                 std::size_t& count);
-bool WriteSome(Handle handle, std::span<const std::byte> bytes, std::size_t& count);
-// As WriteSome, at position offset of the file.
+// At most bytes.size() bytes, at position offset of the file.
 bool WriteSomeAt(Handle handle, std::uint64_t offset, std::span<const std::byte> bytes,
                  std::size_t& count);
+// All of bytes at position offset, or raises the error of the write that failed.
+void WriteAllAt(Handle handle, std::uint64_t offset, std::span<const std::byte> bytes);
 bool Flush(Handle handle);
 // Starts writing length bytes from offset to the disk and returns without
 // waiting, so that a later Flush has less left to wait for. Only a hint:
@@ -144,6 +146,33 @@ public:
 private:
   Handle handle_;
 #endif
+};
+
+// Owns an open handle: releases it on every way out.
+class OpenFile {
+public:
+  explicit OpenFile(Handle handle) : handle_(handle) {}
+  ~OpenFile() {
+    if (handle_ != kNoHandle) {
+      Release(handle_);
+    }
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  [[nodiscard]] Handle Get() const { return handle_; }
+  // Hands the handle over: the caller closes it.
+  Handle Take() { return std::exchange(handle_, kNoHandle); }
+
+  // Closes now so that a failing close is reported, not lost.
+  void Close() {
+    if (!native::Close(std::exchange(handle_, kNoHandle))) {
+      RaiseLastError();
+    }
+  }
+
+private:
+  Handle handle_;
 };
 
 } // namespace tamblor::native

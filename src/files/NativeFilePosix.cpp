@@ -188,13 +188,6 @@ bool ReadSomeAt(Handle handle, std::uint64_t offset, std::span<std::byte> buffer
   return got >= 0;
 }
 
-bool WriteSome(Handle handle, std::span<const std::byte> bytes, std::size_t& count) {
-  const ssize_t written = Checked(InjectedFaultOn(FileCall::Write, Key(handle)),
-                                  [&] { return ::write(handle, bytes.data(), bytes.size()); });
-  count = written < 0 ? 0 : static_cast<std::size_t>(written);
-  return written >= 0;
-}
-
 bool WriteSomeAt(Handle handle, std::uint64_t offset, std::span<const std::byte> bytes,
                  std::size_t& count) {
   const ssize_t written = Checked(InjectedFaultOn(FileCall::Write, Key(handle)), [&] {

@@ -463,19 +463,6 @@ bool ReadSomeAt(Handle handle, std::uint64_t offset, std::span<std::byte> buffer
   });
 }
 
-bool WriteSome(Handle handle, std::span<const std::byte> bytes, std::size_t& count) {
-  count = 0;
-  DWORD written = 0;
-  if (Refused(InjectedFaultOn(FileCall::Write, Key(handle))) ||
-      ::WriteFile(handle, bytes.data(),
-                  static_cast<DWORD>(std::min(bytes.size(), kLargestTransfer)), &written,
-                  nullptr) == FALSE) {
-    return false;
-  }
-  count = written;
-  return true;
-}
-
 bool WriteSomeAt(Handle handle, std::uint64_t offset, std::span<const std::byte> bytes,
                  std::size_t& count) {
   count = 0;

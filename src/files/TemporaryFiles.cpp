@@ -107,51 +107,19 @@ std::optional<std::string> UnderFreshName(const std::string& path, Make&& make) 
   return std::nullopt; // the last error still says that the name exists
 }
 
-// Closes a handle on every way out.
-class HandleCloser {
-public:
-  explicit HandleCloser(native::Handle handle) : handle_(handle) {}
-  ~HandleCloser() {
-    if (handle_ != native::kNoHandle) {
-      native::Release(handle_);
-    }
-  }
-  HandleCloser(const HandleCloser&) = delete;
-  HandleCloser& operator=(const HandleCloser&) = delete;
-  [[nodiscard]] native::Handle Get() const { return handle_; }
-  void Close() {
-    if (!native::Close(std::exchange(handle_, native::kNoHandle))) {
-      native::RaiseLastError();
-    }
-  }
-
-private:
-  native::Handle handle_;
-};
-
-void WriteAll(native::Handle handle, std::span<const std::byte> bytes) {
-  while (!bytes.empty()) {
-    std::size_t written = 0;
-    if (!native::WriteSome(handle, bytes, written)) {
-      native::RaiseLastError();
-    }
-    bytes = bytes.subspan(written);
-  }
-}
-
 // A flushed copy of the ordinary file at from, for SecondNameBeside.
 void CopyBeside(const std::string& from, TemporaryName& copy) {
   InputFile source(from);
-  HandleCloser target(CreateBeside(from, copy));
+  native::OpenFile target(CreateBeside(from, copy));
   constexpr std::size_t kChunk = std::size_t{1} << 20U;
   std::vector<std::byte> chunk(
       static_cast<std::size_t>(std::min<std::uint64_t>(source.Length(), kChunk)));
-  for (std::uint64_t left = source.Length(); left > 0;) {
-    const std::span<std::byte> part(
-        chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size())));
+  for (std::uint64_t done = 0; done < source.Length();) {
+    const std::span<std::byte> part(chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                      source.Length() - done, chunk.size())));
     source.Read(part);
-    WriteAll(target.Get(), part);
-    left -= part.size();
+    native::WriteAllAt(target.Get(), done, part);
+    done += part.size();
   }
   source.ExpectEnd();
   if (!native::SetPermissions(target.Get(), source.Permissions()) || !native::Flush(target.Get())) {
