@@ -27,23 +27,6 @@ constexpr const char* kNotPngText =
     " caused an error (#75):\nDoes not end in .png, but preview writes a PNG picture; give a "
     "name ending in .png, or --force to write the PNG under this name.\n";
 
-// Decodes the PNG file at path into 8-bit RGB with libpng.
-RgbImage ReadPng(const std::string& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
-    ADD_FAILURE() << png.message;
-    return {};
-  }
-  png.format = PNG_FORMAT_RGB;
-  RgbImage image{static_cast<std::int32_t>(png.width), static_cast<std::int32_t>(png.height), {}};
-  image.pixels.resize(PNG_IMAGE_SIZE(png));
-  if (png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) == 0) {
-    ADD_FAILURE() << png.message;
-  }
-  return image;
-}
-
 // Decodes PNG bytes into 8-bit RGB with libpng.
 RgbImage DecodePng(const std::vector<std::byte>& bytes) {
   png_image png{};
@@ -59,6 +42,11 @@ RgbImage DecodePng(const std::vector<std::byte>& bytes) {
     ADD_FAILURE() << png.message;
   }
   return image;
+}
+
+// Decodes the PNG file at path.
+RgbImage ReadPng(const std::string& path) {
+  return DecodePng(test::ReadBytes(path));
 }
 
 // image with every pixel drawn scale × scale times, built whole.
