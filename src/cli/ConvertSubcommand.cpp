@@ -34,7 +34,7 @@ CLI::App* AddConvert(CLI::App& app, ConvertChoices& choices) {
             for (const std::string& text : texts) {
               const auto flags = ParseSpriteList(text);
               if (!flags) {
-                throw CLI::ValidationError("--hide", "expected sprite numbers 0 to 80 in decimal "
+                throw CLI::ValidationError("--hide", "expected unit numbers 0 to 80 in decimal "
                                                      "digits, with ranges, e.g. 0,9,40-44, got " +
                                                          ShownArgument(text));
               }

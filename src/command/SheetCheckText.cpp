@@ -38,6 +38,32 @@ void DescribeGridOffset(std::ostream& out, const SheetWarning& warning) {
   out << ". The cells are not checked one by one until the grid is in place.";
 }
 
+// "grid: a grid line runs down column x 66, 1 pixel right of the grid's
+// column x 65 ...".
+void DescribeGridLineAside(std::ostream& out, const SheetWarning& warning) {
+  const std::int32_t at = warning.lineAt;
+  const std::int32_t nearest = (at + kCellPitch / 2) / kCellPitch * kCellPitch;
+  const std::int32_t away = at - nearest;
+  const char* const axis = warning.lineIsColumn ? "x" : "y";
+  out << "grid: a grid line runs " << (warning.lineIsColumn ? "down column x " : "along line y ")
+      << at << ", " << Pixels(std::abs(away));
+  if (warning.lineIsColumn) {
+    out << (away < 0 ? " left of" : " right of");
+  } else {
+    out << (away < 0 ? " above" : " below");
+  }
+  out << " the grid's " << (warning.lineIsColumn ? "column " : "line ") << axis << " " << nearest
+      << ", inside the cells of " << (warning.lineIsColumn ? "column " : "row ")
+      << (at - 1) / kCellPitch
+      << ": they would take it in as part of their units (the grid is read at " << axis
+      << " 0, 65, 130, ... 585). ";
+  if (warning.lineAtGridMissing) {
+    out << "Move it to " << axis << " " << nearest << ".";
+  } else {
+    out << "Paint it over in the colours of the cells around it.";
+  }
+}
+
 void Describe(std::ostream& out, const SheetWarning& warning, const std::string& maskPath) {
   if (warning.kind == SheetWarningKind::MaskSize) {
     out << "mask " << maskPath << ": " << warning.maskWidth << " x " << warning.maskHeight
@@ -48,6 +74,10 @@ void Describe(std::ostream& out, const SheetWarning& warning, const std::string&
   }
   if (warning.kind == SheetWarningKind::GridOffset) {
     DescribeGridOffset(out, warning);
+    return;
+  }
+  if (warning.kind == SheetWarningKind::GridLineAside) {
+    DescribeGridLineAside(out, warning);
     return;
   }
   const bool one = warning.count == 1;

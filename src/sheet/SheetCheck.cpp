@@ -119,38 +119,79 @@ bool Probed(const std::vector<bool>& found, std::int32_t at) {
          found[static_cast<std::size_t>(at)];
 }
 
-// How far (-32 to 32) the grid's lines along one direction lie from 0, 65,
-// 130, ...: the lines 65k + shift are counted for every shift, and a shift
-// other than 0 is returned only when nearly all its lines are found and no
-// other shift, 0 included, has even half of its own. Otherwise 0: the lines
-// are where they are read, or there is no clear grid (no lines, one colour
-// everywhere), which the cells' own warnings are left to show.
-template <typename LineLike>
-std::int32_t LineShift(std::int32_t extent, LineLike lineLike) {
+// For each shift (as its residue modulo 65), how many of the lines
+// 65k + shift lie in the picture and how many of them look like grid lines.
+struct LinesByShift {
   std::array<int, kCellPitch> found{};
   std::array<int, kCellPitch> possible{};
+
+  // Whether the lines of shift residue are a clear grid: nearly all found,
+  // and no other shift has even half of its own.
+  [[nodiscard]] bool ClearGridAt(std::size_t residue) const {
+    if (found[residue] < kMinLinesFound) {
+      return false;
+    }
+    for (std::size_t other = 0; other < found.size(); ++other) {
+      if (other != residue && 2 * found[other] >= possible[other]) {
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
+template <typename LineLike>
+LinesByShift CountLines(std::int32_t extent, LineLike lineLike) {
+  LinesByShift lines;
   for (std::int32_t shift = -kMaxShift; shift <= kMaxShift; ++shift) {
     const auto residue = static_cast<std::size_t>((shift + kCellPitch) % kCellPitch);
     for (std::int32_t line = 0; line <= kCellsPerSide; ++line) {
       const std::int32_t at = kCellPitch * line + shift;
       if (at >= 0 && at < extent) {
-        ++possible[residue];
-        found[residue] += lineLike(at) ? 1 : 0;
+        ++lines.possible[residue];
+        lines.found[residue] += lineLike(at) ? 1 : 0;
       }
     }
   }
-  const auto best =
-      static_cast<std::size_t>(std::max_element(found.begin() + 1, found.end()) - found.begin());
-  if (found[best] < kMinLinesFound) {
+  return lines;
+}
+
+// How far (-32 to 32) the grid's lines along one direction lie from 0, 65,
+// 130, ...: a shift other than 0 only when its lines are a clear grid.
+// Otherwise 0: the lines are where they are read, or there is no clear grid
+// (no lines, one colour everywhere), which the cells' own warnings are left
+// to show.
+template <typename LineLike>
+std::int32_t LineShift(std::int32_t extent, LineLike lineLike) {
+  const LinesByShift lines = CountLines(extent, lineLike);
+  const auto best = static_cast<std::size_t>(
+      std::max_element(lines.found.begin() + 1, lines.found.end()) - lines.found.begin());
+  if (!lines.ClearGridAt(best)) {
     return 0;
-  }
-  for (std::size_t residue = 0; residue < found.size(); ++residue) {
-    if (residue != best && 2 * found[residue] >= possible[residue]) {
-      return 0;
-    }
   }
   const auto shift = static_cast<std::int32_t>(best);
   return shift <= kMaxShift ? shift : shift - kCellPitch;
+}
+
+// The lone grid lines inside the cells of a grid that is where it is read:
+// lines (or columns) that look like grid lines, off the grid, whose
+// neighbours off the grid do not. One such line, a grid line drawn a pixel
+// or two aside, puts its colour into every cell it crosses. A band of them
+// is not a drawn line but cells of the grid's own colour, and is left
+// alone.
+template <typename LineLike>
+std::vector<std::int32_t> LinesAside(std::int32_t extent, LineLike lineLike) {
+  std::vector<std::int32_t> aside;
+  if (!CountLines(extent, lineLike).ClearGridAt(0)) {
+    return aside;
+  }
+  const auto strayAt = [&](std::int32_t at) { return !IsGridLine(at) && lineLike(at); };
+  for (std::int32_t at = 1; at < std::min(extent, kSheetSide - 1); ++at) {
+    if (strayAt(at) && !strayAt(at - 1) && !strayAt(at + 1)) {
+      aside.push_back(at);
+    }
+  }
+  return aside;
 }
 
 std::optional<SheetWarning> CheckGridOffset(const BitmapHeader& header, const LineProbe& probe) {
@@ -164,6 +205,23 @@ std::optional<SheetWarning> CheckGridOffset(const BitmapHeader& header, const Li
     return std::nullopt;
   }
   return warning;
+}
+
+void CheckLinesAside(const BitmapHeader& header, const LineProbe& probe, SheetCheckResult& result) {
+  const auto add = [&](bool isColumn, std::int32_t extent, const std::vector<bool>& found) {
+    const auto lineLike = [&](std::int32_t at) { return Probed(found, at); };
+    for (const std::int32_t at : LinesAside(extent, lineLike)) {
+      SheetWarning warning;
+      warning.kind = SheetWarningKind::GridLineAside;
+      warning.lineIsColumn = isColumn;
+      warning.lineAt = at;
+      const std::int32_t nearest = (at + kCellPitch / 2) / kCellPitch * kCellPitch;
+      warning.lineAtGridMissing = !lineLike(nearest);
+      result.warnings.push_back(warning);
+    }
+  };
+  add(true, header.biWidth, probe.columns);
+  add(false, header.biHeight, probe.lines);
 }
 
 void CheckCell(const CellView& cell, const CellView* mask, int cellRow, int cellColumn,
@@ -269,6 +327,7 @@ SheetCheckResult CheckUnitsSheet(const std::string& unitsPath, const std::string
     result.warnings.push_back(*offset);
     return result;
   }
+  CheckLinesAside(sheetHeader, probe, result);
   for (int cellRow = 0; cellRow < kCellsPerSide; ++cellRow) {
     for (int cellColumn = 0; cellColumn < kCellsPerSide; ++cellColumn) {
       const CellView cell =

@@ -14,6 +14,7 @@ namespace tamblor {
 enum class SheetWarningKind {
   MaskSize,        // the mask's picture is not the sheet's size
   GridOffset,      // the grid lines lie some pixels away from where the cells are read
+  GridLineAside,   // one grid line lies inside the cells, the rest where they are read
   NearMagenta,     // pixels other than the key colour that pack to 0x7C1F: they vanish
   KeyColourInside, // key-coloured pixels between visible pixels of their line: they vanish
 };
@@ -30,6 +31,7 @@ constexpr SheetFindingSeverity SeverityOf(SheetWarningKind kind) {
   switch (kind) {
   case SheetWarningKind::MaskSize:
   case SheetWarningKind::GridOffset:
+  case SheetWarningKind::GridLineAside:
   case SheetWarningKind::NearMagenta:
     return SheetFindingSeverity::Error;
   case SheetWarningKind::KeyColourInside:
@@ -40,7 +42,7 @@ constexpr SheetFindingSeverity SeverityOf(SheetWarningKind kind) {
 
 struct SheetWarning {
   SheetWarningKind kind = SheetWarningKind::NearMagenta;
-  int sprite = -1; // 9 × cellRow + cellColumn; -1 for MaskSize and GridOffset
+  int sprite = -1; // 9 × cellRow + cellColumn; -1 for MaskSize and the grid's kinds
   int cellRow = 0;
   int cellColumn = 0;
   int count = 0;      // NearMagenta, KeyColourInside: how many pixels
@@ -54,6 +56,13 @@ struct SheetWarning {
   // (negative: above) the columns and lines 0, 65, 130, ... the grid lies.
   std::int32_t gridRight = 0;
   std::int32_t gridDown = 0;
+  // GridLineAside: the line runs down sheet column x = lineAt (lineIsColumn)
+  // or along sheet line y = lineAt, inside the cells of column or row
+  // (lineAt - 1) / 65; lineAtGridMissing when the grid's own line nearest
+  // it, which it was likely meant to be, is not found.
+  bool lineIsColumn = false;
+  std::int32_t lineAt = 0;
+  bool lineAtGridMissing = false;
   // MaskSize: the two pictures' sizes.
   std::int32_t sheetWidth = 0;
   std::int32_t sheetHeight = 0;
@@ -74,8 +83,11 @@ struct SheetCheckResult {
 // warnings and the blank cells. Warnings: MaskSize first; then either one
 // GridOffset, when the sheet's grid lines are found consistently at another
 // offset than the one the cells are read at (the cells are then not looked
-// at: their warnings would only be about the lines), or the cells in sprite
-// order, each with NearMagenta and KeyColourInside in that order. A pixel
+// at: their warnings would only be about the lines), or a GridLineAside for
+// each lone line drawn inside the cells of a grid otherwise in place
+// (columns first, left to right, then lines, top to bottom), followed by
+// the cells in sprite order, each with NearMagenta and KeyColourInside in
+// that order. A pixel
 // that the mask marks is never warned about: the conversion keeps it.
 // Raises what CellRowReader and its reads raise, always with the path of the
 // file concerned as source (53 for a missing sheet names it, not the

@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tamblor {
@@ -156,6 +157,39 @@ TEST_F(CheckCommandTest, GridAtAnotherOffsetIsOneWarning) {
   }
 }
 
+TEST_F(CheckCommandTest, GridLineDrawnInsideTheCellsSaysWhereItBelongs) {
+  struct Case {
+    bool column;
+    std::int32_t from;
+    std::int32_t to;
+    const char* text;
+  };
+  const Case cases[] = {
+      {true, 65, 66,
+       "a grid line runs down column x 66, 1 pixel right of the grid's column x 65, inside the "
+       "cells of column 1: they would take it in as part of their units (the grid is read at x "
+       "0, 65, 130, ... 585). Move it to x 65."},
+      {false, 130, 128,
+       "a grid line runs along line y 128, 2 pixels above the grid's line y 130, inside the "
+       "cells of row 1: they would take it in as part of their units (the grid is read at y 0, "
+       "65, 130, ... 585). Move it to y 130."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    test::Picture moved = sheet_.Pixels();
+    for (std::int32_t i = 0; i < 586; ++i) {
+      Rgb24& was = c.column ? moved.At(c.from, i) : moved.At(i, c.from);
+      Rgb24& now = c.column ? moved.At(c.to, i) : moved.At(i, c.to);
+      std::swap(was, now); // as a line dragged aside in a picture editor
+    }
+    test::WriteBitmap(unitsPath_, moved);
+    const test::CliRun run = RunTamblorCli({"check", unitsPath_});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("\nerror: grid: " + std::string(c.text) + "\n"), std::string::npos)
+        << run.out;
+  }
+}
+
 TEST_F(CheckCommandTest, MaskNamedInAnotherLetterCaseIsAWarning) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows file systems ignore letter case: such a mask is found and used";
@@ -267,6 +301,7 @@ TEST(SheetFindingLineTest, StartsWithTheSeverityOfItsKind) {
   const Case cases[] = {
       {SheetWarningKind::MaskSize, "error: mask units_mask.bmp: "},
       {SheetWarningKind::GridOffset, "error: grid: "},
+      {SheetWarningKind::GridLineAside, "error: grid: "},
       {SheetWarningKind::NearMagenta, "error: unit 12 (row 1, column 3): "},
       {SheetWarningKind::KeyColourInside, "note: unit 12 (row 1, column 3): "},
   };

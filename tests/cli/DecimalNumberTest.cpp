@@ -88,7 +88,7 @@ TEST(DecimalNumberTest, CommandLineNumbersAreDecimalOnly) {
       {{"convert", "--height=", "x.bmp"}, "--height"},
       {{"convert", "--height", "7.68e2", "x.bmp"}, "--height: expected " + heights + "7.68e2\n"},
       {{"convert", "--hide", "0x10", "x.bmp"},
-       "--hide: expected sprite numbers 0 to 80 in decimal digits, with ranges, e.g. 0,9,40-44, "
+       "--hide: expected unit numbers 0 to 80 in decimal digits, with ranges, e.g. 0,9,40-44, "
        "got 0x10\n"},
       {{"convert", "--hide", "1e1", "x.bmp"}, "got 1e1\n"},
       {{"convert", "--hide", "+5", "x.bmp"}, "got +5\n"},

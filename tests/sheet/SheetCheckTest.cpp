@@ -47,6 +47,9 @@ std::string Brief(const SheetWarning& w) {
            std::to_string(w.sheetWidth) + "x" + std::to_string(w.sheetHeight);
   case SheetWarningKind::GridOffset:
     return "grid " + std::to_string(w.gridRight) + "," + std::to_string(w.gridDown);
+  case SheetWarningKind::GridLineAside:
+    return std::string("aside ") + (w.lineIsColumn ? "x" : "y") + std::to_string(w.lineAt) +
+           (w.lineAtGridMissing ? " moved" : " extra");
   case SheetWarningKind::NearMagenta:
     return std::to_string(w.sprite) + " magenta " + at() + (w.cellComesOutEmpty ? " empty" : "");
   case SheetWarningKind::KeyColourInside:
@@ -311,6 +314,80 @@ TEST_F(SheetCheckTest, GridLinesAtAnotherOffsetAreOneWarning) {
   sheet_.Pixels() = Moved(drawn.Pixels(), 1, 0, kWhite);
   mask_.emplace(586, 590, kBlack);
   EXPECT_EQ(Check(), (std::vector<std::string>{"mask 586x590 sheet 586x586", "grid 1,0"}));
+}
+
+// sheet with its grid column at x (or line at y, when column is false) drawn
+// at to instead; the grid line at from keeps its colour when keep.
+Picture WithGridLineAt(const UnitsSheet& sheet, bool column, std::int32_t from, std::int32_t to,
+                       bool keep = false) {
+  Picture picture = sheet.Pixels();
+  for (std::int32_t i = 0; i < picture.Width(); ++i) {
+    Rgb24& was = column ? picture.At(from, i) : picture.At(i, from);
+    Rgb24& now = column ? picture.At(to, i) : picture.At(i, to);
+    const Rgb24 line = was;
+    if (!keep) {
+      was = now; // the cells' own colour where the line was
+    }
+    now = line;
+  }
+  return picture;
+}
+
+// A single grid line drawn a pixel or two aside puts its colour into each
+// cell it crosses, while the rest of the grid is in place.
+TEST_F(SheetCheckTest, GridLineDrawnInsideTheCellsIsAnError) {
+  UnitsSheet drawn;
+  DrawEveryCell(drawn);
+  UnitsSheet columnOfGridColour = drawn; // cells of the lines' colour: no drawn line
+  for (int row = 0; row < 9; ++row) {
+    for (std::int32_t y = 0; y < 64; ++y) {
+      for (std::int32_t x = 0; x < 64; ++x) {
+        columnOfGridColour.Cell(9 * row + 4, x, y) = kBlack;
+      }
+    }
+  }
+  const Picture bothMoved = [&] {
+    UnitsSheet sheet = drawn;
+    sheet.Pixels() = WithGridLineAt(drawn, true, 65, 66);
+    return WithGridLineAt(sheet, false, 130, 132);
+  }();
+
+  struct Case {
+    const char* what;
+    Picture picture;
+    std::vector<std::string> aside;
+  };
+  std::vector<Case> cases = {
+      {"column 65 drawn at 66", WithGridLineAt(drawn, true, 65, 66), {"aside x66 moved"}},
+      {"column 65 drawn at 64", WithGridLineAt(drawn, true, 65, 64), {"aside x64 moved"}},
+      {"line 130 drawn at 132", WithGridLineAt(drawn, false, 130, 132), {"aside y132 moved"}},
+      {"column 520 drawn at 522, past the probed middle",
+       WithGridLineAt(drawn, true, 520, 522),
+       {"aside x522 moved"}},
+      {"a second line beside line 65",
+       WithGridLineAt(drawn, false, 65, 67, true),
+       {"aside y67 extra"}},
+      {"a column and a line", bothMoved, {"aside x66 moved", "aside y132 moved"}},
+      {"in place", drawn.Pixels(), {}},
+      {"a blank sheet", TemplateSheet().Pixels(), {}},
+      {"a column of cells in the lines' colour", columnOfGridColour.Pixels(), {}},
+      {"one colour", Picture(586, 586, kBlack), {}},
+  };
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    cases.push_back({"random sheet", test::MakeRandomSheet(seed, false).sheet.Pixels(), {}});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sheet_.Pixels() = c.picture;
+    std::vector<std::string> aside;
+    for (const std::string& warning : Check()) {
+      EXPECT_FALSE(warning.starts_with("grid")) << warning;
+      if (warning.starts_with("aside")) {
+        aside.push_back(warning);
+      }
+    }
+    EXPECT_EQ(aside, c.aside);
+  }
 }
 
 // Failures are the conversion's, number, source and text alike.
