@@ -2,6 +2,7 @@
 
 #include "bitmap/BitmapDiagnosis.h"
 #include "command/ConvertCommand.h"
+#include "command/MaskLookup.h"
 #include "files/FileSystem.h"
 #include "sheet/SheetGrid.h"
 #include "sheet/UnitsBitmap.h"
@@ -77,6 +78,29 @@ std::optional<std::string> FailureHint(const ErrorInfo& error) noexcept {
   try {
     return FindHint(error);
   } catch (...) { // out of memory: the error itself is shown all the same
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> MissingFileHint(const std::string& path) noexcept {
+  try {
+    try {
+      if (QueryName(path).kind != FileKind::Missing) {
+        return std::nullopt;
+      }
+    } catch (const ErrorInfo& error) { // Windows: its folder is missing
+      if (error.Number() != platform_errors::kPathNotFound) {
+        return std::nullopt;
+      }
+    }
+    const std::string other = FindInOtherCase(path);
+    if (!other.empty()) {
+      return "there is no file " + path + ", but there is " + other +
+             ", named in another letter case, which this system tells apart: give that name, "
+             "or rename the file";
+    }
+    return "there is no file " + path + ": check its name and its folder";
+  } catch (...) { // the path cannot be looked at, or out of memory: no hint
     return std::nullopt;
   }
 }

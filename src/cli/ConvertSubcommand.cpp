@@ -88,6 +88,7 @@ int RunConvert(const ConvertChoices& choices, const CliStreams& streams) {
   options.hideHealthBar = choices.hide;
   TerminalDialogs dialogs(ChooseBackupMode(choices.backup, streams.inputIsTerminal), streams.in,
                           streams.out, streams.err);
+  dialogs.SetFileRead(choices.unitsPath);
   return ExitCodeFor(RunGeneration(choices.unitsPath, options, dialogs));
 }
 

@@ -2,6 +2,8 @@
 
 #include "cli/CliApp.h"
 #include "cli/CommandFailure.h"
+#include "files/ErrorInfo.h"
+#include "files/FileSystem.h"
 
 #include <CLI/CLI.hpp>
 
@@ -121,6 +123,14 @@ void TerminalDialogs::ShowMessage(MessageIcon icon, const std::string& text) {
 
 void TerminalDialogs::ShowError(const ErrorInfo& error) {
   err_ << error.MessageText() << '\n';
+  const bool notFound = error.Number() == platform_errors::kFileNotFound ||
+                        error.Number() == platform_errors::kPathNotFound;
+  if (notFound && error.Source() == kProgramTitle && !fileRead_.empty()) {
+    if (const std::optional<std::string> hint = MissingFileHint(fileRead_)) {
+      err_ << "hint: " << *hint << '\n';
+    }
+    return;
+  }
   ShowFailureHint(err_, error);
 }
 

@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <utility>
 
 namespace CLI {
 class App;
@@ -39,11 +40,17 @@ public:
   // The error box's text on err, then its hint line when there is one.
   void ShowError(const ErrorInfo& error) override;
 
+  // The file the command reads first (convert's sheet): an error that the
+  // command reports as file or folder not found from the program's title,
+  // without a path, gets MissingFileHint of it.
+  void SetFileRead(std::string path) { fileRead_ = std::move(path); }
+
 private:
   BackupMode mode_;
   std::istream& in_;
   std::ostream& out_;
   std::ostream& err_;
+  std::string fileRead_;
 };
 
 } // namespace tamblor

@@ -34,24 +34,27 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
 } // namespace
 
 std::string FindMaskInOtherCase(const std::string& unitsPath) {
-  const std::string maskPath = MaskPathFor(unitsPath);
-  const std::size_t folderLength = FolderPartLength(maskPath);
-  const std::string folder = maskPath.substr(0, folderLength);
-  const std::string_view maskName = std::string_view(maskPath).substr(folderLength);
+  return FindInOtherCase(MaskPathFor(unitsPath));
+}
+
+std::string FindInOtherCase(const std::string& path) {
+  const std::size_t folderLength = FolderPartLength(path);
+  const std::string folder = path.substr(0, folderLength);
+  const std::string_view wanted = std::string_view(path).substr(folderLength);
   std::vector<std::string> matches;
   // Listing failures (a missing folder, no right to read it, a name that is
   // not UTF-8 on Windows) only mean that nothing is found: the caller warns,
   // it does not fail.
   try {
     std::error_code error;
-    if (std::filesystem::exists(PathFromUtf8(maskPath), error)) {
+    if (std::filesystem::exists(PathFromUtf8(path), error)) {
       return {};
     }
     std::filesystem::directory_iterator entries(PathFromUtf8(folder.empty() ? "." : folder), error);
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
       const std::string name = Utf8FromPath(entries->path().filename());
       std::error_code kindError; // an entry of unknown kind is still offered
-      if (name != maskName && EqualIgnoringAsciiCase(name, maskName) &&
+      if (name != wanted && EqualIgnoringAsciiCase(name, wanted) &&
           !entries->is_directory(kindError)) {
         matches.push_back(name);
       }

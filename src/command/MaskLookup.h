@@ -1,7 +1,8 @@
 #pragma once
 
-// Finding a mask that is there but not used because its name differs in
-// letter case, which matters on file systems that tell case apart.
+// Finding a mask (or another file) that is there but not used because its
+// name differs in letter case, which matters on file systems that tell case
+// apart.
 
 #include <string>
 
@@ -16,5 +17,10 @@ namespace tamblor {
 // case), or when the folder cannot be listed. Raises nothing but
 // std::bad_alloc. Paths are UTF-8.
 std::string FindMaskInOtherCase(const std::string& unitsPath);
+
+// As FindMaskInOtherCase, for any path: a file in path's folder named as
+// path's last part in another ASCII letter case; empty when there is none or
+// path itself exists.
+std::string FindInOtherCase(const std::string& path);
 
 } // namespace tamblor

@@ -196,8 +196,8 @@ TEST_F(HintTest, OtherErrorsGetNoHint) {
   test::WriteBytes(folder_.File("units.png"), Bitmap(10, 10, 32));
   // Named like the mask in another case, but convert refuses the name first.
   test::WriteBytes(folder_.File("Units_Mask.bmp"), Bitmap(10, 10, 32));
-  for (const std::string& path : {folder_.File("gone.bmp"), folder_.File("units.png")}) {
-    SCOPED_TRACE(path);
+  {
+    const std::string path = folder_.File("units.png");
     const CliRun run = RunTamblorCli({"convert", path});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.find("hint: "), std::string::npos) << run.err;
@@ -209,6 +209,39 @@ TEST_F(HintTest, OtherErrorsGetNoHint) {
   EXPECT_EQ(FailureHint({515, unitsPath_, "Invalid sprite file"}), std::nullopt);
   EXPECT_EQ(FailureHint({514, "", kNotTrueColorText}), std::nullopt);
   EXPECT_NE(FailureHint({514, unitsPath_, kNotTrueColorText}), std::nullopt);
+}
+
+// The conversion reports a missing sheet from the program's title, without
+// its path: the hint names it.
+TEST_F(HintTest, MissingSheetIsNamedByTheHint) {
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string hint;
+  };
+  std::vector<Case> cases = {
+      {"no such file", folder_.File("gone.bmp"),
+       "hint: there is no file " + folder_.File("gone.bmp") + ": check its name and its folder"},
+      {"no such folder", folder_.File("gone/units.bmp"),
+       "hint: there is no file " + folder_.File("gone/units.bmp") +
+           ": check its name and its folder"},
+  };
+#ifndef _WIN32 // Windows' file systems ignore letter case: the file is found
+  test::WriteBytes(folder_.File("Knights.BMP"), Bitmap(10, 10, 32));
+  cases.push_back({"named in another letter case", folder_.File("knights.bmp"),
+                   "hint: there is no file " + folder_.File("knights.bmp") + ", but there is " +
+                       folder_.File("Knights.BMP") +
+                       ", named in another letter case, which this system tells apart: give "
+                       "that name, or rename the file"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CliRun run = RunTamblorCli({"convert", c.path});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string start = std::string(kProgramTitle) + " caused an error (#";
+    EXPECT_EQ(run.err.rfind(start, 0), 0U) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\n" + c.hint + "\n")) << run.err;
+  }
 }
 
 TEST_F(HintTest, TerminalErrorBoxEndsWithTheHintOfItsError) {
