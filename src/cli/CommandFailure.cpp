@@ -95,11 +95,11 @@ std::optional<std::string> MissingFileHint(const std::string& path) noexcept {
     }
     const std::string other = FindInOtherCase(path);
     if (!other.empty()) {
-      return "there is no file " + path + ", but there is " + other +
-             ", named in another letter case, which this system tells apart: give that name, "
+      return "there is no file \"" + path + "\", but there is \"" + other +
+             "\", named in another letter case, which this system tells apart: give that name, "
              "or rename the file";
     }
-    return "there is no file " + path + ": check its name and its folder";
+    return "there is no file \"" + path + "\": check its name and its folder";
   } catch (...) { // the path cannot be looked at, or out of memory: no hint
     return std::nullopt;
   }

@@ -254,7 +254,8 @@ TEST_F(CliTest, PathIsTakenExactlyAsGiven) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(folder_.File("Static.spr")));
   EXPECT_EQ(spaced.err,
-            "Tamblor caused an error (#53):\n" + test::ErrorText(test::os_error::kNotFound) + "\n");
+            "Tamblor caused an error (#53):\n" + test::ErrorText(test::os_error::kNotFound) +
+                "\nhint: there is no file \" units.bmp\": check its name and its folder\n");
 }
 
 struct BackupChoice {

@@ -221,17 +221,18 @@ TEST_F(HintTest, MissingSheetIsNamedByTheHint) {
   };
   std::vector<Case> cases = {
       {"no such file", folder_.File("gone.bmp"),
-       "hint: there is no file " + folder_.File("gone.bmp") + ": check its name and its folder"},
+       "hint: there is no file \"" + folder_.File("gone.bmp") +
+           "\": check its name and its folder"},
       {"no such folder", folder_.File("gone/units.bmp"),
-       "hint: there is no file " + folder_.File("gone/units.bmp") +
-           ": check its name and its folder"},
+       "hint: there is no file \"" + folder_.File("gone/units.bmp") +
+           "\": check its name and its folder"},
   };
 #ifndef _WIN32 // Windows' file systems ignore letter case: the file is found
   test::WriteBytes(folder_.File("Knights.BMP"), Bitmap(10, 10, 32));
   cases.push_back({"named in another letter case", folder_.File("knights.bmp"),
-                   "hint: there is no file " + folder_.File("knights.bmp") + ", but there is " +
-                       folder_.File("Knights.BMP") +
-                       ", named in another letter case, which this system tells apart: give "
+                   "hint: there is no file \"" + folder_.File("knights.bmp") +
+                       "\", but there is \"" + folder_.File("Knights.BMP") +
+                       "\", named in another letter case, which this system tells apart: give "
                        "that name, or rename the file"});
 #endif
   for (const Case& c : cases) {
