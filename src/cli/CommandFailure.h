@@ -21,8 +21,8 @@ std::optional<std::string> FailureHint(const ErrorInfo& error) noexcept;
 // For a file that the command was given and did not find (the conversion
 // reports a missing sheet as 53 or 76 from the program's title, without its
 // path): that there is no file at path (quoted, so that spaces show), and a
-// file of its folder named in another letter case when there is one. nullopt when path names something
-// after all. Raises nothing.
+// file of its folder named in another letter case when there is one. nullopt when path names
+// something after all. Raises nothing.
 std::optional<std::string> MissingFileHint(const std::string& path) noexcept;
 
 // Writes "hint: " and FailureHint(error) as one line on err, when there is one.
