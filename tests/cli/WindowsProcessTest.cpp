@@ -295,7 +295,8 @@ TEST_F(WindowsProcessTest, MissingFileAndMissingFolderAreToldApart) {
     const ProgramRun run = Run({"convert", c.path});
     EXPECT_EQ(run.exitCode, 1U);
     const ErrorInfo expected = PlatformError(c.error);
-    EXPECT_EQ(run.err, WithWindowsLineEnds(expected.MessageText() + "\n"));
+    EXPECT_EQ(run.err, WithWindowsLineEnds(expected.MessageText() + "\nhint: there is no file \"" +
+                                           c.path + "\": check its name and its folder\n"));
   }
   EXPECT_EQ(PlatformError(test::os_error::kNotFound).Number(), platform_errors::kFileNotFound);
   EXPECT_EQ(PlatformError(test::os_error::kFolderNotFound).Number(),
