@@ -42,7 +42,7 @@ void DescribeGridOffset(std::ostream& out, const SheetWarning& warning) {
 // column x 65 ...".
 void DescribeGridLineAside(std::ostream& out, const SheetWarning& warning) {
   const std::int32_t at = warning.lineAt;
-  const std::int32_t nearest = (at + kCellPitch / 2) / kCellPitch * kCellPitch;
+  const std::int32_t nearest = NearestGridLine(at);
   const std::int32_t away = at - nearest;
   const char* const axis = warning.lineIsColumn ? "x" : "y";
   out << "grid: a grid line runs " << (warning.lineIsColumn ? "down column x " : "along line y ")

@@ -215,8 +215,7 @@ void CheckLinesAside(const BitmapHeader& header, const LineProbe& probe, SheetCh
       warning.kind = SheetWarningKind::GridLineAside;
       warning.lineIsColumn = isColumn;
       warning.lineAt = at;
-      const std::int32_t nearest = (at + kCellPitch / 2) / kCellPitch * kCellPitch;
-      warning.lineAtGridMissing = !lineLike(nearest);
+      warning.lineAtGridMissing = !lineLike(NearestGridLine(at));
       result.warnings.push_back(warning);
     }
   };

@@ -40,4 +40,9 @@ static_assert(kCellsPerSide * kCellsPerSide == kSpriteCount);
   return xOrY % kCellPitch == 0;
 }
 
+// The grid line (0, 65, 130, ...) nearest sheet column x (or line y), x >= 0.
+[[nodiscard]] constexpr std::int32_t NearestGridLine(std::int32_t xOrY) {
+  return (xOrY + kCellPitch / 2) / kCellPitch * kCellPitch;
+}
+
 } // namespace tamblor
