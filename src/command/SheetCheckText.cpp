@@ -38,15 +38,15 @@ void DescribeGridOffset(std::ostream& out, const SheetWarning& warning) {
   out << ". The cells are not checked one by one until the grid is in place.";
 }
 
-// "grid: a grid line runs down column x 66, 1 pixel right of the grid's
-// column x 65 ...".
-void DescribeGridLineAside(std::ostream& out, const SheetWarning& warning) {
+// "column x 66, 1 pixel right of the grid's column x 65, inside the cells
+// of column 1".
+void DescribeLinePlace(std::ostream& out, const SheetWarning& warning) {
   const std::int32_t at = warning.lineAt;
   const std::int32_t nearest = NearestGridLine(at);
   const std::int32_t away = at - nearest;
   const char* const axis = warning.lineIsColumn ? "x" : "y";
-  out << "grid: a grid line runs " << (warning.lineIsColumn ? "down column x " : "along line y ")
-      << at << ", " << Pixels(std::abs(away));
+  out << (warning.lineIsColumn ? "column " : "line ") << axis << " " << at << ", "
+      << Pixels(std::abs(away));
   if (warning.lineIsColumn) {
     out << (away < 0 ? " left of" : " right of");
   } else {
@@ -54,22 +54,39 @@ void DescribeGridLineAside(std::ostream& out, const SheetWarning& warning) {
   }
   out << " the grid's " << (warning.lineIsColumn ? "column " : "line ") << axis << " " << nearest
       << ", inside the cells of " << (warning.lineIsColumn ? "column " : "row ")
-      << (at - 1) / kCellPitch
-      << ": they would take it in as part of their units (the grid is read at " << axis
-      << " 0, 65, 130, ... 585). ";
-  if (warning.lineAtGridMissing) {
-    out << "Move it to " << axis << " " << nearest << ".";
-  } else {
-    out << "Paint it over in the colours of the cells around it.";
-  }
+      << (at - 1) / kCellPitch;
+}
+
+// "grid: a grid line runs down column x 66, 1 pixel right of the grid's
+// column x 65 ...": the grid line is missing from its place.
+void DescribeGridLineAside(std::ostream& out, const SheetWarning& warning) {
+  const char* const axis = warning.lineIsColumn ? "x" : "y";
+  out << "grid: a grid line runs " << (warning.lineIsColumn ? "down " : "along ");
+  DescribeLinePlace(out, warning);
+  out << ": they would take it in as part of their units (the grid is read at " << axis
+      << " 0, 65, 130, ... 585). Move it to " << axis << " " << NearestGridLine(warning.lineAt)
+      << ".";
+}
+
+// "grid: a line in the grid's colour runs along line y 324, ...": the grid
+// line is in place, so this one may well be drawn on purpose.
+void DescribeLineBesideGrid(std::ostream& out, const SheetWarning& warning) {
+  out << "grid: a line in the grid's colour runs " << (warning.lineIsColumn ? "down " : "along ");
+  DescribeLinePlace(out, warning);
+  out << ", whose grid line is in place: the cells take it in as part of their units, which is "
+         "right for a ground line or a border drawn on purpose. If it is a second grid line, "
+         "paint it over in the colours of the cells around it.";
 }
 
 void Describe(std::ostream& out, const SheetWarning& warning, const std::string& maskPath) {
   if (warning.kind == SheetWarningKind::MaskSize) {
     out << "mask " << maskPath << ": " << warning.maskWidth << " x " << warning.maskHeight
         << " pixels, but the sheet is " << warning.sheetWidth << " x " << warning.sheetHeight
-        << "; both are read from their top-left corner, so the mask's marks must lie over the "
-           "same pixels as on the sheet: save the mask at the sheet's size";
+        << "; both are read from their top-left corner, so a mark counts where it lies over the "
+           "same pixel of the sheet, and nothing past the first "
+        << kSheetSide << " x " << kSheetSide
+        << " is used. If the mask was drawn for a sheet placed elsewhere, save it at the sheet's "
+           "size";
     return;
   }
   if (warning.kind == SheetWarningKind::GridOffset) {
@@ -78,6 +95,10 @@ void Describe(std::ostream& out, const SheetWarning& warning, const std::string&
   }
   if (warning.kind == SheetWarningKind::GridLineAside) {
     DescribeGridLineAside(out, warning);
+    return;
+  }
+  if (warning.kind == SheetWarningKind::LineBesideGrid) {
+    DescribeLineBesideGrid(out, warning);
     return;
   }
   const bool one = warning.count == 1;
