@@ -1,10 +1,13 @@
 #include "command/SheetCheckText.h"
 
+#include "command/SpriteList.h"
 #include "sheet/SheetGrid.h"
 
 #include <cstdlib>
 #include <ostream>
+#include <span>
 #include <sstream>
+#include <utility>
 
 namespace tamblor {
 
@@ -78,6 +81,48 @@ void DescribeLineBesideGrid(std::ostream& out, const SheetWarning& warning) {
          "paint it over in the colours of the cells around it.";
 }
 
+// "unit 12 (row 1, column 3): 2 pixels of ...", or for warnings of one kind
+// on several cells (ascending) "units 4, 9, 14-79: 1234 pixels in all of
+// ...", with the first pixel of the first cell.
+void DescribeCells(std::ostream& out, std::span<const SheetWarning> cells) {
+  const SheetWarning& first = cells.front();
+  int count = 0;
+  SpriteFlags sprites{};
+  for (const SheetWarning& cell : cells) {
+    count += cell.count;
+    sprites.at(static_cast<std::size_t>(cell.sprite)) = true;
+  }
+  const bool several = cells.size() > 1;
+  const bool one = count == 1;
+  if (several) {
+    out << "units " << SpriteListText(sprites, ", ") << ": " << Pixels(count) << " in all";
+  } else {
+    out << "unit " << first.sprite << " (row " << first.cellRow << ", column " << first.cellColumn
+        << "): " << Pixels(count);
+  }
+  if (first.kind == SheetWarningKind::NearMagenta) {
+    out << " of magenta or a colour close to it " << (one ? "turns" : "turn")
+        << " transparent in the game";
+  } else {
+    out << " of the cell's key colour (the colour of its top-left pixel, which is made "
+           "transparent) inside the "
+        << (several ? "units " : "unit ") << (one ? "vanishes" : "vanish");
+  }
+  out << "; the first, " << first.colour << ", at x " << first.x << ", y " << first.y << " in ";
+  if (several) {
+    out << "unit " << first.sprite;
+  } else {
+    out << "the cell";
+  }
+  out << " (sheet x " << CellLeft(first.cellColumn) + first.x << ", y "
+      << CellTop(first.cellRow) + first.y << "). Save " << (one ? "it" : "them")
+      << " as another colour, or mark " << (one ? "it" : "them") << " in the mask to keep "
+      << (one ? "it" : "them") << ".";
+  if (!several && first.cellComesOutEmpty) {
+    out << " Nothing else is drawn in this cell, so its sprite comes out empty.";
+  }
+}
+
 void Describe(std::ostream& out, const SheetWarning& warning, const std::string& maskPath) {
   if (warning.kind == SheetWarningKind::MaskSize) {
     out << "mask " << maskPath << ": " << warning.maskWidth << " x " << warning.maskHeight
@@ -101,25 +146,7 @@ void Describe(std::ostream& out, const SheetWarning& warning, const std::string&
     DescribeLineBesideGrid(out, warning);
     return;
   }
-  const bool one = warning.count == 1;
-  out << "unit " << warning.sprite << " (row " << warning.cellRow << ", column "
-      << warning.cellColumn << "): " << Pixels(warning.count);
-  if (warning.kind == SheetWarningKind::NearMagenta) {
-    out << " of magenta or a colour close to it " << (one ? "turns" : "turn")
-        << " transparent in the game";
-  } else {
-    out << " of the cell's key colour (the colour of its top-left pixel, which is made "
-           "transparent) inside the unit "
-        << (one ? "vanishes" : "vanish");
-  }
-  out << "; the first, " << warning.colour << ", at x " << warning.x << ", y " << warning.y
-      << " in the cell (sheet x " << CellLeft(warning.cellColumn) + warning.x << ", y "
-      << CellTop(warning.cellRow) + warning.y << "). Save " << (one ? "it" : "them")
-      << " as another colour, or mark " << (one ? "it" : "them") << " in the mask to keep "
-      << (one ? "it" : "them") << ".";
-  if (warning.cellComesOutEmpty) {
-    out << " Nothing else is drawn in this cell, so its sprite comes out empty.";
-  }
+  DescribeCells(out, std::span(&warning, 1));
 }
 
 } // namespace
@@ -139,6 +166,45 @@ std::string SheetFindingLine(const SheetWarning& warning, const std::string& mas
   line += ": ";
   line += SheetWarningText(warning, maskPath);
   return line;
+}
+
+std::vector<ShownFinding> ShownFindings(const SheetCheckResult& result,
+                                        const std::string& maskPath) {
+  const auto grouped = [](const SheetWarning& warning) {
+    return warning.sprite >= 0 && SeverityOf(warning.kind) == SheetFindingSeverity::Note;
+  };
+  std::vector<ShownFinding> shown;
+  std::vector<bool> done(result.warnings.size(), false);
+  for (std::size_t i = 0; i < result.warnings.size(); ++i) {
+    if (done[i]) {
+      continue;
+    }
+    const SheetWarning& warning = result.warnings[i];
+    ShownFinding finding;
+    finding.severity = SeverityOf(warning.kind);
+    if (!grouped(warning)) {
+      if (warning.sprite >= 0) {
+        finding.sprites.push_back(warning.sprite);
+      }
+      finding.line = SheetFindingLine(warning, maskPath);
+      shown.push_back(std::move(finding));
+      continue;
+    }
+    std::vector<SheetWarning> cells;
+    for (std::size_t j = i; j < result.warnings.size(); ++j) {
+      if (result.warnings[j].kind == warning.kind && grouped(result.warnings[j])) {
+        cells.push_back(result.warnings[j]);
+        finding.sprites.push_back(result.warnings[j].sprite);
+        done[j] = true;
+      }
+    }
+    std::ostringstream text;
+    text << SeverityWord(finding.severity) << ": ";
+    DescribeCells(text, cells);
+    finding.line = text.str();
+    shown.push_back(std::move(finding));
+  }
+  return shown;
 }
 
 } // namespace tamblor

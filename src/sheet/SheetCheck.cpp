@@ -195,16 +195,16 @@ Rgb24 GridColour(std::int32_t extent, const ProbedLines& probed) {
     }
     const Rgb24 colour = probed.colour[static_cast<std::size_t>(at)];
     const auto known = std::find_if(colours.begin(), colours.end(),
-                                     [&](const auto& counted) { return counted.first == colour; });
+                                    [&](const auto& counted) { return counted.first == colour; });
     if (known == colours.end()) {
       colours.emplace_back(colour, 1);
     } else {
       ++known->second;
     }
   }
-  const auto most = std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
-    return a.second < b.second;
-  });
+  const auto most =
+      std::max_element(colours.begin(), colours.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
   return most == colours.end() ? Rgb24{} : most->first;
 }
 
@@ -232,8 +232,8 @@ std::vector<LineNearGrid> LinesNearGrid(std::int32_t extent, const ProbedLines& 
   const auto strayAt = [&](std::int32_t at) { return !IsGridLine(at) && lineLike(at); };
   for (std::int32_t at = 1; at < std::min(extent, kSheetSide - 1); ++at) {
     const std::int32_t grid = NearestGridLine(at);
-    if (!IsGridLine(at) && std::abs(at - grid) <= kNearGridLine &&
-        probed.LineOf(at, gridColour) && !strayAt(at - 1) && !strayAt(at + 1)) {
+    if (!IsGridLine(at) && std::abs(at - grid) <= kNearGridLine && probed.LineOf(at, gridColour) &&
+        !strayAt(at - 1) && !strayAt(at + 1)) {
       near.push_back({at, probed.LineOf(grid, gridColour)});
     }
   }
@@ -253,12 +253,13 @@ std::optional<SheetWarning> CheckGridOffset(const BitmapHeader& header, const Li
   return warning;
 }
 
-void CheckLinesNearGrid(const BitmapHeader& header, const LineProbe& probe, SheetCheckResult& result) {
+void CheckLinesNearGrid(const BitmapHeader& header, const LineProbe& probe,
+                        SheetCheckResult& result) {
   const auto add = [&](bool isColumn, std::int32_t extent, const ProbedLines& probed) {
     for (const LineNearGrid& line : LinesNearGrid(extent, probed)) {
       SheetWarning warning;
-      warning.kind = line.gridLineInPlace ? SheetWarningKind::LineBesideGrid
-                                          : SheetWarningKind::GridLineAside;
+      warning.kind =
+          line.gridLineInPlace ? SheetWarningKind::LineBesideGrid : SheetWarningKind::GridLineAside;
       warning.lineIsColumn = isColumn;
       warning.lineAt = line.at;
       result.warnings.push_back(warning);
