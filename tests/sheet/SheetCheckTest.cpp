@@ -111,6 +111,20 @@ protected:
     return briefs;
   }
 
+  // The warnings about lines beside the grid lines (aside, beside) on
+  // picture as the sheet; a grid offset fails the test.
+  std::vector<std::string> LineWarnings(const Picture& picture) {
+    sheet_.Pixels() = picture;
+    std::vector<std::string> lines;
+    for (const std::string& warning : Check()) {
+      EXPECT_FALSE(warning.starts_with("grid")) << warning;
+      if (warning.starts_with("aside") || warning.starts_with("beside")) {
+        lines.push_back(warning);
+      }
+    }
+    return lines;
+  }
+
   Rgb24& MaskCell(int index, std::int32_t x, std::int32_t y) {
     if (!mask_) {
       mask_.emplace(586, 586, kBlack);
@@ -383,15 +397,7 @@ TEST_F(SheetCheckTest, GridLineDrawnInsideTheCellsIsAnError) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    sheet_.Pixels() = c.picture;
-    std::vector<std::string> aside;
-    for (const std::string& warning : Check()) {
-      EXPECT_FALSE(warning.starts_with("grid")) << warning;
-      if (warning.starts_with("aside") || warning.starts_with("beside")) {
-        aside.push_back(warning);
-      }
-    }
-    EXPECT_EQ(aside, c.aside);
+    EXPECT_EQ(LineWarnings(c.picture), c.aside);
   }
 }
 
@@ -456,15 +462,7 @@ TEST_F(SheetCheckTest, LinesInTheGridsColourBelongToTheUnitsUnlessTheGridLineIsM
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    sheet_.Pixels() = c.picture;
-    std::vector<std::string> lines;
-    for (const std::string& warning : Check()) {
-      EXPECT_FALSE(warning.starts_with("grid")) << warning;
-      if (warning.starts_with("aside") || warning.starts_with("beside")) {
-        lines.push_back(warning);
-      }
-    }
-    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(LineWarnings(c.picture), c.lines);
   }
 }
 
