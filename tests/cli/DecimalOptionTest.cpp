@@ -15,7 +15,7 @@ struct UsageCase {
 
 // Every number of the command line is decimal, and a number that is not
 // says what is expected.
-TEST(DecimalNumberTest, CommandLineNumbersAreDecimalOnly) {
+TEST(DecimalOptionTest, CommandLineNumbersAreDecimalOnly) {
   const std::string heights = "one of 512, 640, 768, 832, 960, 1024 in decimal digits, got ";
   const std::vector<UsageCase> cases = {
       {{"convert", "--height", "0x300", "x.bmp"}, "--height: expected " + heights + "0x300\n"},
