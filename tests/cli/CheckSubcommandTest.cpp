@@ -29,6 +29,11 @@ protected:
     }
   }
 
+  // The first line of check's output when no mask is beside the sheet.
+  [[nodiscard]] std::string NoMaskLine() const {
+    return "Mask: none (a mask would be " + maskPath_ + ")\n";
+  }
+
   test::TempFolder folder_;
   std::string unitsPath_ = folder_.File("units.bmp");
   std::string maskPath_ = folder_.File("units_mask.bmp");
@@ -206,10 +211,8 @@ TEST_F(CheckCommandTest, NotesOfOneKindShareALineThatListsTheUnits) {
   sheet_.Cell(6, 11, 12) = nearMagenta;
   test::WriteBitmap(unitsPath_, sheet_.Pixels());
   const test::CliRun run = RunTamblorCli({"check", unitsPath_});
-  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out,
-            "Mask: none (a mask would be " + maskPath_ +
-                ")\n"
+            NoMaskLine() +
                 "error: unit 5 (row 0, column 5): 1 pixel of magenta or a colour close to it "
                 "turns transparent in the game; the first, red 252, green 5, blue 250, at x 10, "
                 "y 10 in the cell (sheet x 336, y 11). Save it as another colour, or mark it in "
@@ -223,6 +226,7 @@ TEST_F(CheckCommandTest, NotesOfOneKindShareALineThatListsTheUnits) {
                 "first, red 255, green 255, blue 255, at x 32, y 32 in unit 36 (sheet x 33, y "
                 "293). Save them as another colour, or mark them in the mask to keep them.\n"
                 "2 errors, 1 note.\n");
+  EXPECT_EQ(run.exitCode, 1);
 }
 
 // A line that units carry in the grid's colour is theirs: beside a grid line
@@ -251,7 +255,7 @@ TEST_F(CheckCommandTest, GroundLinesInTheGridsColourAreNoError) {
     test::WriteBitmap(unitsPath_, sheet.Pixels());
     const test::CliRun run = RunTamblorCli({"check", unitsPath_});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, "Mask: none (a mask would be " + maskPath_ + ")\n" + c.found);
+    EXPECT_EQ(run.out, NoMaskLine() + c.found);
   }
 }
 
