@@ -1,10 +1,10 @@
 #include "cli/CheckSubcommand.h"
 
 #include "cli/CommandFailure.h"
-#include "cli/SpriteList.h"
 #include "command/ConvertCommand.h"
 #include "command/MaskLookup.h"
 #include "command/SheetCheckText.h"
+#include "command/SpriteList.h"
 #include "files/FileSystem.h"
 #include "sheet/SheetCheck.h"
 #include "sheet/UnitsBitmap.h"
@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <ostream>
+#include <string>
 
 namespace tamblor {
 
@@ -38,15 +39,23 @@ CLI::App* AddCheck(CLI::App& app, CheckChoices& choices) {
       ", as for convert) or that there is none. Then prints one line per finding, starting "
       "\"error: \" or \"note: \". Errors are certain harm: grid lines that lie some pixels "
       "away from where convert reads them (once, saying how far; the cells are then not "
-      "checked), a mask whose size differs from the sheet's, a file named like the mask but in "
-      "another letter case, which is not used, and pixels of magenta or a colour close to it "
-      "that are not their cell's key colour (the colour of its top-left pixel): they turn "
-      "transparent in the game. Notes may be meant: pixels of the key colour inside a unit "
-      "vanish too, which is right for a hole in the unit. Both give the first such pixel's "
-      "colour and place; save such pixels as another colour, or mark them in the mask. Cells "
-      "with nothing drawn are listed on one line. The last line says how many errors and notes. "
-      "Exit 0 without errors, 1 with errors (with --strict, also with notes), 1 with convert's "
-      "error on standard error when a file cannot be read.");
+      "checked), a grid line missing from its place and drawn at most " +
+      std::to_string(kNearGridLine) +
+      " pixels aside, a file named like the mask but in another letter case, which is not used, "
+      "and pixels of magenta or a colour close to it that are not their cell's key colour (the "
+      "colour of its top-left pixel): they turn transparent in the game. Notes may be meant: "
+      "pixels of the key colour inside a unit vanish too, which is right for a hole in the "
+      "unit; a line in the grid's colour at most " +
+      std::to_string(kNearGridLine) +
+      " pixels beside a grid line in place is part of the units, which is right for a ground "
+      "line; a mask of another size than the sheet's is read from its top-left "
+      "corner, as convert reads it. Lines in the grid's colour farther from the grid are the "
+      "units' own and not reported. Pixel findings give the first such pixel's colour and "
+      "place; save such pixels as another colour, or mark them in the mask. Notes of one kind "
+      "on several cells share one line that lists the units, as --hide takes them (units "
+      "36-44, 50). Cells with nothing drawn are listed on one line. The last line says how "
+      "many errors and notes. Exit 0 without errors, 1 with errors (with --strict, also with "
+      "notes), 1 with convert's error on standard error when a file cannot be read.");
   check->add_flag("--strict", choices.strict, "Fail (exit 1) on notes too, not only on errors");
   check->add_option("UNITS_PATH", choices.unitsPath, "The units sheet, a 24-bit .bmp")->required();
   return check;
@@ -74,9 +83,9 @@ int RunCheck(const CheckChoices& choices, const CliStreams& streams) {
                   << ": not used, since letter case counts in file names here; rename it "
                   << wanted.substr(FolderPartLength(wanted)) << " to use it\n";
     }
-    for (const SheetWarning& warning : result.warnings) {
-      ++(SeverityOf(warning.kind) == SheetFindingSeverity::Error ? errors : notes);
-      streams.out << SheetFindingLine(warning, maskPath) << '\n';
+    for (const ShownFinding& finding : ShownFindings(result, maskPath)) {
+      ++(finding.severity == SheetFindingSeverity::Error ? errors : notes);
+      streams.out << finding.line << '\n';
     }
     if (!result.blankCells.empty()) {
       DescribeBlankCells(streams.out, result.blankCells);

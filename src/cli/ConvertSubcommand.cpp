@@ -1,9 +1,9 @@
 #include "cli/ConvertSubcommand.h"
 
 #include "cli/CommonText.h"
-#include "cli/DecimalNumber.h"
+#include "command/DecimalNumber.h"
 #include "cli/DecimalOption.h"
-#include "cli/SpriteList.h"
+#include "command/SpriteList.h"
 #include "cli/TerminalDialogs.h"
 #include "command/ConvertCommand.h"
 #include "command/MaskLookup.h"

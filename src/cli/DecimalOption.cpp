@@ -1,6 +1,6 @@
 #include "cli/DecimalOption.h"
 
-#include "cli/DecimalNumber.h"
+#include "command/DecimalNumber.h"
 
 #include <CLI/CLI.hpp>
 

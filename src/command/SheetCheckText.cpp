@@ -1,10 +1,13 @@
 #include "command/SheetCheckText.h"
 
+#include "command/SpriteList.h"
 #include "sheet/SheetGrid.h"
 
 #include <cstdlib>
 #include <ostream>
+#include <span>
 #include <sstream>
+#include <utility>
 
 namespace tamblor {
 
@@ -38,15 +41,15 @@ void DescribeGridOffset(std::ostream& out, const SheetWarning& warning) {
   out << ". The cells are not checked one by one until the grid is in place.";
 }
 
-// "grid: a grid line runs down column x 66, 1 pixel right of the grid's
-// column x 65 ...".
-void DescribeGridLineAside(std::ostream& out, const SheetWarning& warning) {
+// "column x 66, 1 pixel right of the grid's column x 65, inside the cells
+// of column 1".
+void DescribeLinePlace(std::ostream& out, const SheetWarning& warning) {
   const std::int32_t at = warning.lineAt;
   const std::int32_t nearest = NearestGridLine(at);
   const std::int32_t away = at - nearest;
   const char* const axis = warning.lineIsColumn ? "x" : "y";
-  out << "grid: a grid line runs " << (warning.lineIsColumn ? "down column x " : "along line y ")
-      << at << ", " << Pixels(std::abs(away));
+  out << (warning.lineIsColumn ? "column " : "line ") << axis << " " << at << ", "
+      << Pixels(std::abs(away));
   if (warning.lineIsColumn) {
     out << (away < 0 ? " left of" : " right of");
   } else {
@@ -54,13 +57,69 @@ void DescribeGridLineAside(std::ostream& out, const SheetWarning& warning) {
   }
   out << " the grid's " << (warning.lineIsColumn ? "column " : "line ") << axis << " " << nearest
       << ", inside the cells of " << (warning.lineIsColumn ? "column " : "row ")
-      << (at - 1) / kCellPitch
-      << ": they would take it in as part of their units (the grid is read at " << axis
-      << " 0, 65, 130, ... 585). ";
-  if (warning.lineAtGridMissing) {
-    out << "Move it to " << axis << " " << nearest << ".";
+      << (at - 1) / kCellPitch;
+}
+
+// "grid: a grid line runs down column x 66, 1 pixel right of the grid's
+// column x 65 ...": the grid line is missing from its place.
+void DescribeGridLineAside(std::ostream& out, const SheetWarning& warning) {
+  const char* const axis = warning.lineIsColumn ? "x" : "y";
+  out << "grid: a grid line runs " << (warning.lineIsColumn ? "down " : "along ");
+  DescribeLinePlace(out, warning);
+  out << ": they would take it in as part of their units (the grid is read at " << axis
+      << " 0, 65, 130, ... 585). Move it to " << axis << " " << NearestGridLine(warning.lineAt)
+      << ".";
+}
+
+// "grid: a line in the grid's colour runs along line y 324, ...": the grid
+// line is in place, so this one may well be drawn on purpose.
+void DescribeLineBesideGrid(std::ostream& out, const SheetWarning& warning) {
+  out << "grid: a line in the grid's colour runs " << (warning.lineIsColumn ? "down " : "along ");
+  DescribeLinePlace(out, warning);
+  out << ", whose grid line is in place: the cells take it in as part of their units, which is "
+         "right for a ground line or a border drawn on purpose. If it is a second grid line, "
+         "paint it over in the colours of the cells around it.";
+}
+
+// "unit 12 (row 1, column 3): 2 pixels of ...", or for warnings of one kind
+// on several cells (ascending) "units 4, 9, 14-79: 1234 pixels in all of
+// ...", with the first pixel of the first cell.
+void DescribeCells(std::ostream& out, std::span<const SheetWarning> cells) {
+  const SheetWarning& first = cells.front();
+  int count = 0;
+  SpriteFlags sprites{};
+  for (const SheetWarning& cell : cells) {
+    count += cell.count;
+    sprites.at(static_cast<std::size_t>(cell.sprite)) = true;
+  }
+  const bool several = cells.size() > 1;
+  const bool one = count == 1;
+  if (several) {
+    out << "units " << SpriteListText(sprites, ", ") << ": " << Pixels(count) << " in all";
   } else {
-    out << "Paint it over in the colours of the cells around it.";
+    out << "unit " << first.sprite << " (row " << first.cellRow << ", column " << first.cellColumn
+        << "): " << Pixels(count);
+  }
+  if (first.kind == SheetWarningKind::NearMagenta) {
+    out << " of magenta or a colour close to it " << (one ? "turns" : "turn")
+        << " transparent in the game";
+  } else {
+    out << " of the cell's key colour (the colour of its top-left pixel, which is made "
+           "transparent) inside the "
+        << (several ? "units " : "unit ") << (one ? "vanishes" : "vanish");
+  }
+  out << "; the first, " << first.colour << ", at x " << first.x << ", y " << first.y << " in ";
+  if (several) {
+    out << "unit " << first.sprite;
+  } else {
+    out << "the cell";
+  }
+  out << " (sheet x " << CellLeft(first.cellColumn) + first.x << ", y "
+      << CellTop(first.cellRow) + first.y << "). Save " << (one ? "it" : "them")
+      << " as another colour, or mark " << (one ? "it" : "them") << " in the mask to keep "
+      << (one ? "it" : "them") << ".";
+  if (!several && first.cellComesOutEmpty) {
+    out << " Nothing else is drawn in this cell, so its sprite comes out empty.";
   }
 }
 
@@ -68,8 +127,11 @@ void Describe(std::ostream& out, const SheetWarning& warning, const std::string&
   if (warning.kind == SheetWarningKind::MaskSize) {
     out << "mask " << maskPath << ": " << warning.maskWidth << " x " << warning.maskHeight
         << " pixels, but the sheet is " << warning.sheetWidth << " x " << warning.sheetHeight
-        << "; both are read from their top-left corner, so the mask's marks must lie over the "
-           "same pixels as on the sheet: save the mask at the sheet's size";
+        << "; both are read from their top-left corner, so a mark counts where it lies over the "
+           "same pixel of the sheet, and nothing past the first "
+        << kSheetSide << " x " << kSheetSide
+        << " is used. If the mask was drawn for a sheet placed elsewhere, save it at the sheet's "
+           "size";
     return;
   }
   if (warning.kind == SheetWarningKind::GridOffset) {
@@ -80,25 +142,11 @@ void Describe(std::ostream& out, const SheetWarning& warning, const std::string&
     DescribeGridLineAside(out, warning);
     return;
   }
-  const bool one = warning.count == 1;
-  out << "unit " << warning.sprite << " (row " << warning.cellRow << ", column "
-      << warning.cellColumn << "): " << Pixels(warning.count);
-  if (warning.kind == SheetWarningKind::NearMagenta) {
-    out << " of magenta or a colour close to it " << (one ? "turns" : "turn")
-        << " transparent in the game";
-  } else {
-    out << " of the cell's key colour (the colour of its top-left pixel, which is made "
-           "transparent) inside the unit "
-        << (one ? "vanishes" : "vanish");
+  if (warning.kind == SheetWarningKind::LineBesideGrid) {
+    DescribeLineBesideGrid(out, warning);
+    return;
   }
-  out << "; the first, " << warning.colour << ", at x " << warning.x << ", y " << warning.y
-      << " in the cell (sheet x " << CellLeft(warning.cellColumn) + warning.x << ", y "
-      << CellTop(warning.cellRow) + warning.y << "). Save " << (one ? "it" : "them")
-      << " as another colour, or mark " << (one ? "it" : "them") << " in the mask to keep "
-      << (one ? "it" : "them") << ".";
-  if (warning.cellComesOutEmpty) {
-    out << " Nothing else is drawn in this cell, so its sprite comes out empty.";
-  }
+  DescribeCells(out, std::span(&warning, 1));
 }
 
 } // namespace
@@ -118,6 +166,45 @@ std::string SheetFindingLine(const SheetWarning& warning, const std::string& mas
   line += ": ";
   line += SheetWarningText(warning, maskPath);
   return line;
+}
+
+std::vector<ShownFinding> ShownFindings(const SheetCheckResult& result,
+                                        const std::string& maskPath) {
+  const auto grouped = [](const SheetWarning& warning) {
+    return warning.sprite >= 0 && SeverityOf(warning.kind) == SheetFindingSeverity::Note;
+  };
+  std::vector<ShownFinding> shown;
+  std::vector<bool> done(result.warnings.size(), false);
+  for (std::size_t i = 0; i < result.warnings.size(); ++i) {
+    if (done[i]) {
+      continue;
+    }
+    const SheetWarning& warning = result.warnings[i];
+    ShownFinding finding;
+    finding.severity = SeverityOf(warning.kind);
+    if (!grouped(warning)) {
+      if (warning.sprite >= 0) {
+        finding.sprites.push_back(warning.sprite);
+      }
+      finding.line = SheetFindingLine(warning, maskPath);
+      shown.push_back(std::move(finding));
+      continue;
+    }
+    std::vector<SheetWarning> cells;
+    for (std::size_t j = i; j < result.warnings.size(); ++j) {
+      if (result.warnings[j].kind == warning.kind && grouped(result.warnings[j])) {
+        cells.push_back(result.warnings[j]);
+        finding.sprites.push_back(result.warnings[j].sprite);
+        done[j] = true;
+      }
+    }
+    std::ostringstream text;
+    text << SeverityWord(finding.severity) << ": ";
+    DescribeCells(text, cells);
+    finding.line = text.str();
+    shown.push_back(std::move(finding));
+  }
+  return shown;
 }
 
 } // namespace tamblor

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace tamblor {
@@ -60,11 +62,24 @@ constexpr std::int32_t kProbeExtent = kCellPitch * kCellsPerSide + kMaxShift + 1
 // a line), so a sheet of any width is probed in little memory.
 constexpr std::int64_t kProbeReadBytes = std::int64_t{1} << 20U;
 
-// Which of a picture's first columns and lines look like grid lines: one
-// colour over lines (or columns) kProbeFirst to kProbeLast.
+// Which of a picture's first columns (or lines) look like grid lines: one
+// colour over lines (or columns) kProbeFirst to kProbeLast; and that colour.
+struct ProbedLines {
+  std::vector<bool> uniform;
+  std::vector<Rgb24> colour; // where uniform
+
+  [[nodiscard]] bool LineLike(std::int32_t at) const {
+    return at >= 0 && static_cast<std::size_t>(at) < uniform.size() &&
+           uniform[static_cast<std::size_t>(at)];
+  }
+  [[nodiscard]] bool LineOf(std::int32_t at, Rgb24 wanted) const {
+    return LineLike(at) && colour[static_cast<std::size_t>(at)] == wanted;
+  }
+};
+
 struct LineProbe {
-  std::vector<bool> columns; // from the left, up to kProbeExtent
-  std::vector<bool> lines;   // from the top, up to kProbeExtent
+  ProbedLines columns; // from the left, up to kProbeExtent
+  ProbedLines lines;   // from the top, up to kProbeExtent
 };
 
 // Reads the picture's top lines, up to kProbeExtent, a few at a time, and
@@ -79,9 +94,11 @@ LineProbe ProbeLines(BitmapRows& file) {
   }
   const std::int32_t extentX = std::min(width, kProbeExtent);
   const std::int32_t extentY = std::min(height, kProbeExtent);
-  probe.columns.assign(static_cast<std::size_t>(extentX), true);
-  probe.lines.assign(static_cast<std::size_t>(extentY), false);
-  std::vector<Rgb24> first(static_cast<std::size_t>(extentX));
+  probe.columns.uniform.assign(static_cast<std::size_t>(extentX), true);
+  probe.columns.colour.assign(static_cast<std::size_t>(extentX), Rgb24{});
+  probe.lines.uniform.assign(static_cast<std::size_t>(extentY), false);
+  probe.lines.colour.assign(static_cast<std::size_t>(extentY), Rgb24{});
+  std::vector<Rgb24>& first = probe.columns.colour;
   const std::int64_t lineBytes = 3 * std::int64_t{width} + 3; // pad bytes included, at most
   const auto step =
       static_cast<std::int32_t>(std::clamp<std::int64_t>(kProbeReadBytes / lineBytes, 1, extentY));
@@ -97,8 +114,9 @@ LineProbe ProbeLines(BitmapRows& file) {
       const std::int32_t y = top + i;
       const auto line = rows.Row(count - 1 - i);
       const auto middle = line.subspan(kProbeFirst, kProbeLast - kProbeFirst + 1);
-      probe.lines[static_cast<std::size_t>(y)] = std::all_of(
+      probe.lines.uniform[static_cast<std::size_t>(y)] = std::all_of(
           middle.begin(), middle.end(), [&](Rgb24 pixel) { return pixel == middle[0]; });
+      probe.lines.colour[static_cast<std::size_t>(y)] = middle[0];
       if (y < kProbeFirst || y > kProbeLast) {
         continue;
       }
@@ -106,17 +124,12 @@ LineProbe ProbeLines(BitmapRows& file) {
         if (y == kProbeFirst) {
           first[x] = line[x];
         } else if (line[x] != first[x]) {
-          probe.columns[x] = false;
+          probe.columns.uniform[x] = false;
         }
       }
     }
   }
   return probe;
-}
-
-bool Probed(const std::vector<bool>& found, std::int32_t at) {
-  return at >= 0 && static_cast<std::size_t>(at) < found.size() &&
-         found[static_cast<std::size_t>(at)];
 }
 
 // For each shift (as its residue modulo 65), how many of the lines
@@ -173,49 +186,82 @@ std::int32_t LineShift(std::int32_t extent, LineLike lineLike) {
   return shift <= kMaxShift ? shift : shift - kCellPitch;
 }
 
-// The lone grid lines inside the cells of a grid that is where it is read:
-// lines (or columns) that look like grid lines, off the grid, whose
-// neighbours off the grid do not. One such line, a grid line drawn a pixel
-// or two aside, puts its colour into every cell it crosses. A band of them
-// is not a drawn line but cells of the grid's own colour, and is left
-// alone.
-template <typename LineLike>
-std::vector<std::int32_t> LinesAside(std::int32_t extent, LineLike lineLike) {
-  std::vector<std::int32_t> aside;
-  if (!CountLines(extent, lineLike).ClearGridAt(0)) {
-    return aside;
-  }
-  const auto strayAt = [&](std::int32_t at) { return !IsGridLine(at) && lineLike(at); };
-  for (std::int32_t at = 1; at < std::min(extent, kSheetSide - 1); ++at) {
-    if (strayAt(at) && !strayAt(at - 1) && !strayAt(at + 1)) {
-      aside.push_back(at);
+// The colour most of the grid's lines in place (0, 65, 130, ...) have.
+Rgb24 GridColour(std::int32_t extent, const ProbedLines& probed) {
+  std::vector<std::pair<Rgb24, int>> colours;
+  for (std::int32_t at = 0; at < extent; at += kCellPitch) {
+    if (!probed.LineLike(at)) {
+      continue;
+    }
+    const Rgb24 colour = probed.colour[static_cast<std::size_t>(at)];
+    const auto known = std::find_if(colours.begin(), colours.end(),
+                                    [&](const auto& counted) { return counted.first == colour; });
+    if (known == colours.end()) {
+      colours.emplace_back(colour, 1);
+    } else {
+      ++known->second;
     }
   }
-  return aside;
+  const auto most =
+      std::max_element(colours.begin(), colours.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  return most == colours.end() ? Rgb24{} : most->first;
+}
+
+// A lone line in the grid's colour a few pixels from a grid line.
+struct LineNearGrid {
+  std::int32_t at = 0;
+  bool gridLineInPlace = false; // the grid line nearest it
+};
+
+// The lone lines in the grid's colour near the grid lines of a grid that
+// is where it is read: lines (or columns) off the grid that look like grid
+// lines, whose neighbours off the grid do not, at most kNearGridLine from
+// a grid line. One such line, a grid line drawn a pixel or two aside, puts
+// its colour into every cell it crosses; beside a grid line in place it
+// may as well be a ground line of the units. A band of them is not a drawn
+// line but cells of one colour, and a line farther from the grid belongs
+// to the units drawn there: both are left alone.
+std::vector<LineNearGrid> LinesNearGrid(std::int32_t extent, const ProbedLines& probed) {
+  std::vector<LineNearGrid> near;
+  const auto lineLike = [&](std::int32_t at) { return probed.LineLike(at); };
+  if (!CountLines(extent, lineLike).ClearGridAt(0)) {
+    return near;
+  }
+  const Rgb24 gridColour = GridColour(extent, probed);
+  const auto strayAt = [&](std::int32_t at) { return !IsGridLine(at) && lineLike(at); };
+  for (std::int32_t at = 1; at < std::min(extent, kSheetSide - 1); ++at) {
+    const std::int32_t grid = NearestGridLine(at);
+    if (!IsGridLine(at) && std::abs(at - grid) <= kNearGridLine && probed.LineOf(at, gridColour) &&
+        !strayAt(at - 1) && !strayAt(at + 1)) {
+      near.push_back({at, probed.LineOf(grid, gridColour)});
+    }
+  }
+  return near;
 }
 
 std::optional<SheetWarning> CheckGridOffset(const BitmapHeader& header, const LineProbe& probe) {
   SheetWarning warning;
   warning.kind = SheetWarningKind::GridOffset;
   warning.gridRight =
-      LineShift(header.biWidth, [&](std::int32_t x) { return Probed(probe.columns, x); });
+      LineShift(header.biWidth, [&](std::int32_t x) { return probe.columns.LineLike(x); });
   warning.gridDown =
-      LineShift(header.biHeight, [&](std::int32_t y) { return Probed(probe.lines, y); });
+      LineShift(header.biHeight, [&](std::int32_t y) { return probe.lines.LineLike(y); });
   if (warning.gridRight == 0 && warning.gridDown == 0) {
     return std::nullopt;
   }
   return warning;
 }
 
-void CheckLinesAside(const BitmapHeader& header, const LineProbe& probe, SheetCheckResult& result) {
-  const auto add = [&](bool isColumn, std::int32_t extent, const std::vector<bool>& found) {
-    const auto lineLike = [&](std::int32_t at) { return Probed(found, at); };
-    for (const std::int32_t at : LinesAside(extent, lineLike)) {
+void CheckLinesNearGrid(const BitmapHeader& header, const LineProbe& probe,
+                        SheetCheckResult& result) {
+  const auto add = [&](bool isColumn, std::int32_t extent, const ProbedLines& probed) {
+    for (const LineNearGrid& line : LinesNearGrid(extent, probed)) {
       SheetWarning warning;
-      warning.kind = SheetWarningKind::GridLineAside;
+      warning.kind =
+          line.gridLineInPlace ? SheetWarningKind::LineBesideGrid : SheetWarningKind::GridLineAside;
       warning.lineIsColumn = isColumn;
-      warning.lineAt = at;
-      warning.lineAtGridMissing = !lineLike(NearestGridLine(at));
+      warning.lineAt = line.at;
       result.warnings.push_back(warning);
     }
   };
@@ -326,7 +372,7 @@ SheetCheckResult CheckUnitsSheet(const std::string& unitsPath, const std::string
     result.warnings.push_back(*offset);
     return result;
   }
-  CheckLinesAside(sheetHeader, probe, result);
+  CheckLinesNearGrid(sheetHeader, probe, result);
   for (int cellRow = 0; cellRow < kCellsPerSide; ++cellRow) {
     for (int cellColumn = 0; cellColumn < kCellsPerSide; ++cellColumn) {
       const CellView cell =

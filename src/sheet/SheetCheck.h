@@ -14,14 +14,16 @@ namespace tamblor {
 enum class SheetWarningKind {
   MaskSize,        // the mask's picture is not the sheet's size
   GridOffset,      // the grid lines lie some pixels away from where the cells are read
-  GridLineAside,   // one grid line lies inside the cells, the rest where they are read
+  GridLineAside,   // a grid line missing from its place is drawn a few pixels aside
+  LineBesideGrid,  // a line in the grid's colour a few pixels from a grid line in place
   NearMagenta,     // pixels other than the key colour that pack to 0x7C1F: they vanish
   KeyColourInside, // key-coloured pixels between visible pixels of their line: they vanish
 };
 
 // How much a finding weighs. An error is certain harm: the conversion fails
 // or the picture comes out other than drawn. A note may be meant (a hole in
-// a unit left in the key colour on purpose), so it is left to the modder.
+// a unit left in the key colour on purpose, a ground line beside the grid,
+// a mask larger than the sheet), so it is left to the modder.
 enum class SheetFindingSeverity {
   Error,
   Note,
@@ -29,16 +31,22 @@ enum class SheetFindingSeverity {
 
 constexpr SheetFindingSeverity SeverityOf(SheetWarningKind kind) {
   switch (kind) {
-  case SheetWarningKind::MaskSize:
   case SheetWarningKind::GridOffset:
   case SheetWarningKind::GridLineAside:
   case SheetWarningKind::NearMagenta:
     return SheetFindingSeverity::Error;
+  case SheetWarningKind::MaskSize:
+  case SheetWarningKind::LineBesideGrid:
   case SheetWarningKind::KeyColourInside:
     return SheetFindingSeverity::Note;
   }
   return SheetFindingSeverity::Error;
 }
+
+// How far from a grid line a line in the grid's colour may lie and still be
+// taken for a grid line (drawn aside, or doubled); farther off it is a line
+// of the units drawn there.
+inline constexpr std::int32_t kNearGridLine = 3;
 
 struct SheetWarning {
   SheetWarningKind kind = SheetWarningKind::NearMagenta;
@@ -56,13 +64,13 @@ struct SheetWarning {
   // (negative: above) the columns and lines 0, 65, 130, ... the grid lies.
   std::int32_t gridRight = 0;
   std::int32_t gridDown = 0;
-  // GridLineAside: the line runs down sheet column x = lineAt (lineIsColumn)
-  // or along sheet line y = lineAt, inside the cells of column or row
-  // (lineAt - 1) / 65; lineAtGridMissing when the grid's own line nearest
-  // it, which it was likely meant to be, is not found.
+  // GridLineAside, LineBesideGrid: the line runs down sheet column x =
+  // lineAt (lineIsColumn) or along sheet line y = lineAt, inside the cells
+  // of column or row (lineAt - 1) / 65, at most kNearGridLine pixels from
+  // the grid's line NearestGridLine(lineAt): missing (GridLineAside, the
+  // line was likely meant to be it) or in place (LineBesideGrid).
   bool lineIsColumn = false;
   std::int32_t lineAt = 0;
-  bool lineAtGridMissing = false;
   // MaskSize: the two pictures' sizes.
   std::int32_t sheetWidth = 0;
   std::int32_t sheetHeight = 0;
@@ -83,8 +91,9 @@ struct SheetCheckResult {
 // warnings and the blank cells. Warnings: MaskSize first; then either one
 // GridOffset, when the sheet's grid lines are found consistently at another
 // offset than the one the cells are read at (the cells are then not looked
-// at: their warnings would only be about the lines), or a GridLineAside for
-// each lone line drawn inside the cells of a grid otherwise in place
+// at: their warnings would only be about the lines), or a GridLineAside or
+// LineBesideGrid for each lone line in the grid's colour drawn at most
+// kNearGridLine pixels from a grid line of a grid otherwise in place
 // (columns first, left to right, then lines, top to bottom), followed by
 // the cells in sprite order, each with NearMagenta and KeyColourInside in
 // that order. A pixel

@@ -201,7 +201,7 @@ val JsViewSheet(const val& files, const std::string& sheetName) {
   out.set("picture", Picture(view.width, view.height, view.pixels));
   out.set("findings", ListOf(view.findings, [](const SheetFinding& finding) {
             val item = val::object();
-            item.set("sprite", finding.sprite);
+            item.set("sprites", ListOf(finding.sprites, [](int sprite) { return val(sprite); }));
             item.set("error", finding.error);
             item.set("text", finding.text);
             return item;

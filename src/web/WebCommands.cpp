@@ -17,6 +17,7 @@
 #include <iterator>
 #include <random>
 #include <system_error>
+#include <utility>
 
 namespace tamblor::web {
 
@@ -232,10 +233,10 @@ SheetView ViewSheet(const std::vector<NamedFile>& files, const std::string& shee
     CheckBmpName(sheet);
     view.maskName = ProbeMask(sheet);
     const SheetCheckResult result = CheckUnitsSheet(sheet, view.maskName);
-    for (const SheetWarning& warning : result.warnings) {
-      view.findings.push_back({warning.sprite,
-                               SeverityOf(warning.kind) == SheetFindingSeverity::Error,
-                               SheetFindingLine(warning, view.maskName)});
+    for (ShownFinding& finding : ShownFindings(result, view.maskName)) {
+      view.findings.push_back({std::move(finding.sprites),
+                               finding.severity == SheetFindingSeverity::Error,
+                               std::move(finding.line)});
     }
     view.blankCells = result.blankCells;
 

@@ -92,11 +92,11 @@ struct SpriteFileView {
 };
 SpriteFileView ViewSpriteFile(const NamedFile& spriteFile, bool showMask);
 
-// A units sheet checked, with its findings in the check's words.
+// A units sheet checked, with its findings in the check's words and lines.
 struct SheetFinding {
-  int sprite = -1;    // the unit it is about; -1 for the sheet as a whole
-  bool error = false; // an error, which fails the check; else a note, which may be meant
-  std::string text;   // as check prints it: "error: ..." or "note: ..."
+  std::vector<int> sprites; // the units it is about, ascending; none for the sheet as a whole
+  bool error = false;       // an error, which fails the check; else a note, which may be meant
+  std::string text;         // as check prints it: "error: ..." or "note: ..."
 };
 struct SheetView {
   std::optional<std::string> error;

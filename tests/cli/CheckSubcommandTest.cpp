@@ -29,6 +29,11 @@ protected:
     }
   }
 
+  // The first line of check's output when no mask is beside the sheet.
+  [[nodiscard]] std::string NoMaskLine() const {
+    return "Mask: none (a mask would be " + maskPath_ + ")\n";
+  }
+
   test::TempFolder folder_;
   std::string unitsPath_ = folder_.File("units.bmp");
   std::string maskPath_ = folder_.File("units_mask.bmp");
@@ -85,10 +90,11 @@ TEST_F(CheckCommandTest, WarnsCellByCellWithTheMaskBesideTheSheet) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(
       run.out,
-      "Mask: " + maskPath_ + "\n" + "error: mask " + maskPath_ +
+      "Mask: " + maskPath_ + "\n" + "note: mask " + maskPath_ +
           ": 586 x 600 pixels, but the sheet is 586 x 586; both are read from their "
-          "top-left corner, so the mask's marks must lie over the same pixels as on the "
-          "sheet: save the mask at the sheet's size\n"
+          "top-left corner, so a mark counts where it lies over the same pixel of the sheet, "
+          "and nothing past the first 586 x 586 is used. If the mask was drawn for a sheet "
+          "placed elsewhere, save it at the sheet's size\n"
           "error: unit 10 (row 1, column 1): 2 pixels of magenta or a colour close to it turn "
           "transparent in the game; the first, red 252, green 5, blue 250, at x 5, y 10 in "
           "the cell (sheet x 71, y 76). Save them as another colour, or mark them in the "
@@ -98,7 +104,7 @@ TEST_F(CheckCommandTest, WarnsCellByCellWithTheMaskBesideTheSheet) {
           "first, red 255, green 255, blue 255, at x 32, y 32 in the cell (sheet x 163, y "
           "163). Save it as another colour, or mark it in the mask to keep it.\n"
           "Blank cells (no unit drawn): 3\n"
-          "2 errors, 1 note.\n");
+          "1 error, 2 notes.\n");
   EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"units.bmp", "units_mask.bmp"}));
 }
 
@@ -190,6 +196,69 @@ TEST_F(CheckCommandTest, GridLineDrawnInsideTheCellsSaysWhereItBelongs) {
   }
 }
 
+// Notes of one kind on many cells are one line that lists the units as
+// --hide takes them; errors stay a line per cell, each with its own place.
+TEST_F(CheckCommandTest, NotesOfOneKindShareALineThatListsTheUnits) {
+  for (const int sprite : {36, 37, 38, 39, 40, 41, 42, 43, 44, 50}) {
+    sheet_.Cell(sprite, 31, 32) = kBlack; // the key colour at 32 between black pixels
+    sheet_.Cell(sprite, 32, 32) = kWhite;
+    sheet_.Cell(sprite, 33, 32) = kBlack;
+  }
+  sheet_.Cell(50, 20, 40) = kBlack; // and two more pixels of it in unit 50
+  sheet_.Cell(50, 23, 40) = kBlack;
+  const Rgb24 nearMagenta{.blue = 250, .green = 5, .red = 252};
+  sheet_.Cell(5, 10, 10) = nearMagenta;
+  sheet_.Cell(6, 11, 12) = nearMagenta;
+  test::WriteBitmap(unitsPath_, sheet_.Pixels());
+  const test::CliRun run = RunTamblorCli({"check", unitsPath_});
+  EXPECT_EQ(run.out,
+            NoMaskLine() +
+                "error: unit 5 (row 0, column 5): 1 pixel of magenta or a colour close to it "
+                "turns transparent in the game; the first, red 252, green 5, blue 250, at x 10, "
+                "y 10 in the cell (sheet x 336, y 11). Save it as another colour, or mark it in "
+                "the mask to keep it.\n"
+                "error: unit 6 (row 0, column 6): 1 pixel of magenta or a colour close to it "
+                "turns transparent in the game; the first, red 252, green 5, blue 250, at x 11, "
+                "y 12 in the cell (sheet x 402, y 13). Save it as another colour, or mark it in "
+                "the mask to keep it.\n"
+                "note: units 36-44, 50: 12 pixels in all of the cell's key colour (the colour of "
+                "its top-left pixel, which is made transparent) inside the units vanish; the "
+                "first, red 255, green 255, blue 255, at x 32, y 32 in unit 36 (sheet x 33, y "
+                "293). Save them as another colour, or mark them in the mask to keep them.\n"
+                "2 errors, 1 note.\n");
+  EXPECT_EQ(run.exitCode, 1);
+}
+
+// A line that units carry in the grid's colour is theirs: beside a grid line
+// in place it is a note, as it may be a ground line; farther off, nothing.
+TEST_F(CheckCommandTest, GroundLinesInTheGridsColourAreNoError) {
+  struct Case {
+    std::int32_t cellY; // of the ground line in each unit of cell row 4
+    std::string found;  // what follows the line about the mask
+  };
+  const Case cases[] = {
+      {63, "note: grid: a line in the grid's colour runs along line y 324, 1 pixel above the "
+           "grid's line y 325, inside the cells of row 4, whose grid line is in place: the cells "
+           "take it in as part of their units, which is right for a ground line or a border "
+           "drawn on purpose. If it is a second grid line, paint it over in the colours of the "
+           "cells around it.\n0 errors, 1 note.\n"},
+      {40, "0 errors, 0 notes.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cellY);
+    test::UnitsSheet sheet = sheet_;
+    for (int sprite = 36; sprite <= 44; ++sprite) {
+      for (std::int32_t x = 0; x < 64; ++x) {
+        sheet.Cell(sprite, x, c.cellY) = kBlack;
+      }
+    }
+    test::WriteBitmap(unitsPath_, sheet.Pixels());
+    const test::CliRun run = RunTamblorCli({"check", unitsPath_});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, NoMaskLine() + c.found);
+  }
+}
+
 TEST_F(CheckCommandTest, MaskNamedInAnotherLetterCaseIsAWarning) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows file systems ignore letter case: such a mask is found and used";
@@ -264,7 +333,16 @@ TEST_F(CheckCommandTest, OnlyErrorsFailUnlessStrict) {
   const std::vector<Case> cases = {
       {"clean", [] {}, "0 errors, 0 notes.", 0, 0},
       {"one hole", [&] { holeIn(5); }, "0 errors, 1 note.", 0, 1},
-      {"two holes", [&] { holeIn(6); }, "0 errors, 2 notes.", 0, 1},
+      {"two holes: one line", [&] { holeIn(6); }, "0 errors, 1 note.", 0, 1},
+      {"and a line beside a grid line", [&] { sheet_.Pixels().At(200, 67) = kBlack; },
+       "0 errors, 1 note.", 0, 1}, // not across the sheet: no line
+      {"across the sheet",
+       [&] {
+         for (std::int32_t x = 0; x < 586; ++x) {
+           sheet_.Pixels().At(x, 67) = kBlack; // 2 pixels below line 65
+         }
+       },
+       "0 errors, 2 notes.", 0, 1},
       {"and near magenta", [&] { sheet_.Cell(7, 10, 10) = nearMagenta; }, "1 error, 2 notes.", 1,
        1},
   };
@@ -299,9 +377,10 @@ TEST(SheetFindingLineTest, StartsWithTheSeverityOfItsKind) {
     const char* start;
   };
   const Case cases[] = {
-      {SheetWarningKind::MaskSize, "error: mask units_mask.bmp: "},
+      {SheetWarningKind::MaskSize, "note: mask units_mask.bmp: "},
       {SheetWarningKind::GridOffset, "error: grid: "},
       {SheetWarningKind::GridLineAside, "error: grid: "},
+      {SheetWarningKind::LineBesideGrid, "note: grid: "},
       {SheetWarningKind::NearMagenta, "error: unit 12 (row 1, column 3): "},
       {SheetWarningKind::KeyColourInside, "note: unit 12 (row 1, column 3): "},
   };
@@ -313,6 +392,7 @@ TEST(SheetFindingLineTest, StartsWithTheSeverityOfItsKind) {
     warning.cellColumn = 3;
     warning.count = 2;
     warning.gridRight = 1;
+    warning.lineAt = 64;
     const std::string line = SheetFindingLine(warning, "units_mask.bmp");
     EXPECT_EQ(line.rfind(c.start, 0), 0U) << line;
     // The page shows the same text without the word.
@@ -322,7 +402,8 @@ TEST(SheetFindingLineTest, StartsWithTheSeverityOfItsKind) {
 }
 
 // The sample sheet that the package installs, and the sheet unpacked from
-// its sprite file, pass: their units have holes, which are notes.
+// its sprite file, pass without a finding, even with --strict: a modder's
+// first try shows nothing to fix.
 TEST_F(CheckCommandTest, SampleSheetAndItsUnpackedSheetPass) {
 #ifndef TAMBLOR_SAMPLE_FOLDER
   GTEST_SKIP() << "this build draws no sample sheet";
@@ -340,9 +421,9 @@ TEST_F(CheckCommandTest, SampleSheetAndItsUnpackedSheetPass) {
     const test::CliRun run = RunTamblorCli({"check", sheet});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(run.out.find("error: "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\nnote: unit 4 (row 0, column 4): "), std::string::npos) << run.out;
-    EXPECT_TRUE(run.out.ends_with(" notes.\n")) << run.out;
-    EXPECT_EQ(RunTamblorCli({"check", "--strict", sheet}).exitCode, 1);
+    EXPECT_EQ(run.out.find("note: "), std::string::npos) << run.out;
+    EXPECT_TRUE(run.out.ends_with("\n0 errors, 0 notes.\n")) << run.out;
+    EXPECT_EQ(RunTamblorCli({"check", "--strict", sheet}).exitCode, 0);
   }
 #endif
 }

@@ -1,6 +1,7 @@
 #include "sheet/SheetCheck.h"
 #include "files/ErrorInfo.h"
 #include "sheet/GenerateSpriteFile.h"
+#include "sheet/SheetGrid.h"
 #include "support/BitmapWriter.h"
 #include "support/RandomSheet.h"
 #include "support/TempFolder.h"
@@ -48,8 +49,9 @@ std::string Brief(const SheetWarning& w) {
   case SheetWarningKind::GridOffset:
     return "grid " + std::to_string(w.gridRight) + "," + std::to_string(w.gridDown);
   case SheetWarningKind::GridLineAside:
-    return std::string("aside ") + (w.lineIsColumn ? "x" : "y") + std::to_string(w.lineAt) +
-           (w.lineAtGridMissing ? " moved" : " extra");
+    return std::string("aside ") + (w.lineIsColumn ? "x" : "y") + std::to_string(w.lineAt);
+  case SheetWarningKind::LineBesideGrid:
+    return std::string("beside ") + (w.lineIsColumn ? "x" : "y") + std::to_string(w.lineAt);
   case SheetWarningKind::NearMagenta:
     return std::to_string(w.sprite) + " magenta " + at() + (w.cellComesOutEmpty ? " empty" : "");
   case SheetWarningKind::KeyColourInside:
@@ -109,6 +111,20 @@ protected:
     return briefs;
   }
 
+  // The warnings about lines beside the grid lines (aside, beside) on
+  // picture as the sheet; a grid offset fails the test.
+  std::vector<std::string> LineWarnings(const Picture& picture) {
+    sheet_.Pixels() = picture;
+    std::vector<std::string> lines;
+    for (const std::string& warning : Check()) {
+      EXPECT_FALSE(warning.starts_with("grid")) << warning;
+      if (warning.starts_with("aside") || warning.starts_with("beside")) {
+        lines.push_back(warning);
+      }
+    }
+    return lines;
+  }
+
   Rgb24& MaskCell(int index, std::int32_t x, std::int32_t y) {
     if (!mask_) {
       mask_.emplace(586, 586, kBlack);
@@ -123,12 +139,15 @@ protected:
   std::vector<int> blank_;
 };
 
-// Errors are certain harm; only key-coloured pixels inside a unit may be
-// meant (a hole), so they are a note.
-TEST(SheetFindingSeverityTest, OnlyKeyColourInsideIsANote) {
+// Errors are certain harm; what may be meant is a note: key-coloured
+// pixels inside a unit (a hole), a line beside a grid line in place (a
+// ground line), a mask of another size (the conversion takes it).
+TEST(SheetFindingSeverityTest, WhatMayBeMeantIsANote) {
   const std::pair<SheetWarningKind, SheetFindingSeverity> cases[] = {
-      {SheetWarningKind::MaskSize, SheetFindingSeverity::Error},
+      {SheetWarningKind::MaskSize, SheetFindingSeverity::Note},
       {SheetWarningKind::GridOffset, SheetFindingSeverity::Error},
+      {SheetWarningKind::GridLineAside, SheetFindingSeverity::Error},
+      {SheetWarningKind::LineBesideGrid, SheetFindingSeverity::Note},
       {SheetWarningKind::NearMagenta, SheetFindingSeverity::Error},
       {SheetWarningKind::KeyColourInside, SheetFindingSeverity::Note},
   };
@@ -138,7 +157,7 @@ TEST(SheetFindingSeverityTest, OnlyKeyColourInsideIsANote) {
 }
 
 TEST_F(SheetCheckTest, CleanSheetHasNoWarnings) {
-  EXPECT_TRUE(Check().empty());
+  EXPECT_EQ(Check(), std::vector<std::string>{});
   EXPECT_TRUE(blank_.empty());
 }
 
@@ -192,6 +211,8 @@ TEST_F(SheetCheckTest, PixelsTheMaskMarksAreKept) {
   EXPECT_TRUE(blank_.empty());
 }
 
+// The conversion takes a mask larger than the sheet (both read from their
+// top-left corner), so its size is a note, named first.
 TEST_F(SheetCheckTest, MaskOfAnotherSizeIsNamedFirst) {
   sheet_.Cell(3, 32, 32) = kNearMagenta;
   mask_.emplace(600, 586, kBlack);
@@ -358,16 +379,14 @@ TEST_F(SheetCheckTest, GridLineDrawnInsideTheCellsIsAnError) {
     std::vector<std::string> aside;
   };
   std::vector<Case> cases = {
-      {"column 65 drawn at 66", WithGridLineAt(drawn, true, 65, 66), {"aside x66 moved"}},
-      {"column 65 drawn at 64", WithGridLineAt(drawn, true, 65, 64), {"aside x64 moved"}},
-      {"line 130 drawn at 132", WithGridLineAt(drawn, false, 130, 132), {"aside y132 moved"}},
+      {"column 65 drawn at 66", WithGridLineAt(drawn, true, 65, 66), {"aside x66"}},
+      {"column 65 drawn at 64", WithGridLineAt(drawn, true, 65, 64), {"aside x64"}},
+      {"line 130 drawn at 132", WithGridLineAt(drawn, false, 130, 132), {"aside y132"}},
       {"column 520 drawn at 522, past the probed middle",
        WithGridLineAt(drawn, true, 520, 522),
-       {"aside x522 moved"}},
-      {"a second line beside line 65",
-       WithGridLineAt(drawn, false, 65, 67, true),
-       {"aside y67 extra"}},
-      {"a column and a line", bothMoved, {"aside x66 moved", "aside y132 moved"}},
+       {"aside x522"}},
+      {"a second line beside line 65", WithGridLineAt(drawn, false, 65, 67, true), {"beside y67"}},
+      {"a column and a line", bothMoved, {"aside x66", "aside y132"}},
       {"in place", drawn.Pixels(), {}},
       {"a blank sheet", TemplateSheet().Pixels(), {}},
       {"a column of cells in the lines' colour", columnOfGridColour.Pixels(), {}},
@@ -378,15 +397,72 @@ TEST_F(SheetCheckTest, GridLineDrawnInsideTheCellsIsAnError) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    sheet_.Pixels() = c.picture;
-    std::vector<std::string> aside;
-    for (const std::string& warning : Check()) {
-      EXPECT_FALSE(warning.starts_with("grid")) << warning;
-      if (warning.starts_with("aside")) {
-        aside.push_back(warning);
+    EXPECT_EQ(LineWarnings(c.picture), c.aside);
+  }
+}
+
+// Lines that units carry in the grid's colour, a ground line or a border,
+// are theirs: near a grid line in place such a line is a note (it might be
+// a second grid line), farther off nothing at all. Only a grid line missing
+// from its place and drawn aside is an error.
+TEST_F(SheetCheckTest, LinesInTheGridsColourBelongToTheUnitsUnlessTheGridLineIsMissing) {
+  UnitsSheet drawn;
+  DrawEveryCell(drawn);
+  // In every cell of cell row `row` (or column), a line across the cell at
+  // y (or down it at x) in colour.
+  const auto withLines = [&](bool column, int rowOrColumn, std::int32_t at, Rgb24 colour) {
+    UnitsSheet sheet = drawn;
+    for (int other = 0; other < 9; ++other) {
+      const int sprite = column ? 9 * other + rowOrColumn : 9 * rowOrColumn + other;
+      for (std::int32_t i = 0; i < 64; ++i) {
+        (column ? sheet.Cell(sprite, at, i) : sheet.Cell(sprite, i, at)) = colour;
       }
     }
-    EXPECT_EQ(aside, c.aside);
+    return sheet;
+  };
+  const Rgb24 brown{.blue = 20, .green = 60, .red = 120};
+  // Line 325 (below cell row 4) missing, the ground line 1 above it left.
+  const Picture groundLineGridMissing = [&] {
+    Picture picture = withLines(false, 4, 63, kBlack).Pixels();
+    for (std::int32_t x = 1; x < 585; ++x) {
+      if (!IsGridLine(x)) {
+        picture.At(x, 325) = kWhite;
+      }
+    }
+    return picture;
+  }();
+
+  struct Case {
+    const char* what;
+    Picture picture;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"a row of units each with a full-width ground line in the grid's colour 1 pixel above "
+       "the grid line, grid intact",
+       withLines(false, 4, 63, kBlack).Pixels(),
+       {"beside y324"}},
+      {"ground lines 3 pixels above the grid line",
+       withLines(false, 4, 61, kBlack).Pixels(),
+       {"beside y322"}},
+      {"ground lines 4 pixels above the grid line", withLines(false, 4, 60, kBlack).Pixels(), {}},
+      {"ground lines 24 pixels from the grid", withLines(false, 4, 40, kBlack).Pixels(), {}},
+      {"a line through the middle of the units", withLines(false, 4, 32, kBlack).Pixels(), {}},
+      {"a column of units each with a border 2 pixels right of the grid column",
+       withLines(true, 1, 1, kBlack).Pixels(),
+       {"beside x67"}},
+      {"borders 24 pixels from the grid", withLines(true, 1, 23, kBlack).Pixels(), {}},
+      {"ground lines of another colour 1 pixel above the grid line",
+       withLines(false, 4, 63, brown).Pixels(),
+       {}},
+      {"ground lines 1 pixel above a grid line that is missing",
+       groundLineGridMissing,
+       {"aside y324"}},
+      {"line 325 moved 24 pixels up", WithGridLineAt(drawn, false, 325, 301), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(LineWarnings(c.picture), c.lines);
   }
 }
 

@@ -275,8 +275,19 @@ TEST_F(WebCommandsTest, ViewingASheetGivesItsPictureTopRowFirstAndItsFindings) {
   ASSERT_EQ(view.pixels.size(), 586U * 586U * 3U);
   EXPECT_EQ((Bytes{view.pixels[0], view.pixels[1], view.pixels[2]}), (Bytes{3, 2, 1}));
   ASSERT_FALSE(view.findings.empty());
-  EXPECT_EQ(view.findings[0].sprite, 10);
+  EXPECT_EQ(view.findings[0].sprites, std::vector<int>{10});
   EXPECT_TRUE(view.findings[0].error) << "near magenta comes out transparent for certain";
+
+  // Notes of one kind share a line, as check prints them, that names each unit.
+  for (const int cell : {20, 21, 30}) { // the key colour between white pixels, which show
+    sheet.Cell(cell, 31, 30) = kMagenta;
+  }
+  const SheetView holes = ViewSheet({{"units.bmp", Bitmap(sheet.Pixels())}}, "units.bmp");
+  ASSERT_EQ(holes.findings.size(), 2U);
+  EXPECT_EQ(holes.findings[1].sprites, (std::vector<int>{20, 21, 30}));
+  EXPECT_FALSE(holes.findings[1].error);
+  EXPECT_EQ(holes.findings[1].text.rfind("note: units 20-21, 30: 3 pixels in all ", 0), 0U)
+      << holes.findings[1].text;
 
   const SheetView tooSmall =
       ViewSheet({{"units.bmp", Bitmap(test::Picture(100, 100))}}, "units.bmp");

@@ -1,7 +1,9 @@
 // Draws the sample units sheet that the package installs for users to try and
 // that the README's preview picture shows: simple coloured shapes standing
 // on each cell's bottom, three cells left empty, and a mask that marks a
-// stripe of the units in cell row 2. The same bytes on every run, so that
+// stripe of the units in cell row 2. Nothing in it is a finding of
+// tamblor-cli check: a ring's middle is a pale tint, not the key colour,
+// which would vanish inside the unit. The same bytes on every run, so that
 // builds of the package hold identical files.
 //
 // Usage: tamblor-sample-sheet FOLDER   (writes FOLDER/units.bmp and FOLDER/units_mask.bmp)
@@ -55,10 +57,22 @@ bool Inside(Shape shape, int dx, int dy, int r) {
   return false;
 }
 
+// The hole in the middle of a ring.
+bool InsideHole(Shape shape, int dx, int dy, int r) {
+  return shape == Shape::Ring && dx * dx + dy * dy < (r / 2) * (r / 2);
+}
+
 Rgb24 Darker(Rgb24 colour) {
   return {.blue = static_cast<std::uint8_t>(colour.blue / 2),
           .green = static_cast<std::uint8_t>(colour.green / 2),
           .red = static_cast<std::uint8_t>(colour.red / 2)};
+}
+
+// Halfway to white: never white, the cells' key colour, nor near magenta.
+Rgb24 Paler(Rgb24 colour) {
+  return {.blue = static_cast<std::uint8_t>((colour.blue + 255) / 2),
+          .green = static_cast<std::uint8_t>((colour.green + 255) / 2),
+          .red = static_cast<std::uint8_t>((colour.red + 255) / 2)};
 }
 
 // A sheet-sized picture of one colour. The grid stores the bottom row first;
@@ -119,6 +133,10 @@ int main(int argc, char** argv) {
     const int cy = 63 - r - 2; // standing on the cell's bottom, as units do
     for (int y = 0; y < 64; ++y) {
       for (int x = 0; x < 64; ++x) {
+        if (InsideHole(shape, x - cx, y - cy, r)) {
+          CellPixel(sheet, i, x, y) = Paler(colour);
+          continue;
+        }
         if (!Inside(shape, x - cx, y - cy, r)) {
           continue;
         }

@@ -234,7 +234,7 @@
     const look = state.look;
     if (!look) return unitName(i);
     if (look.kind === 'sprite') return spriteText(i, look.view.sprites[i]);
-    const findings = look.view.findings.filter((finding) => finding.sprite === i);
+    const findings = look.view.findings.filter((finding) => finding.sprites.includes(i));
     if (findings.length) return `${unitName(i)}\n${findings.map((finding) => finding.text).join('\n')}`;
     if (look.view.blankCells.includes(i)) return `${unitName(i)}\nBlank: no unit drawn.`;
     return `${unitName(i)}\nNo findings.`;
@@ -247,7 +247,7 @@
   function labelUnits() {
     const look = state.look;
     unitButtons().forEach((button, i) => {
-      const found = look && look.kind === 'sheet' ? look.view.findings.filter((item) => item.sprite === i) : [];
+      const found = look && look.kind === 'sheet' ? look.view.findings.filter((item) => item.sprites.includes(i)) : [];
       const finding = found.length > 0;
       button.classList.toggle('finding', found.some((item) => item.error));
       button.classList.toggle('note', finding && !found.some((item) => item.error));

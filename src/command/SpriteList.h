@@ -1,7 +1,8 @@
 #pragma once
 
 // Lists of sprite indices 0 to 80 with runs as ranges, "0,9,40-44": what
-// --hide reads and what the command line prints back.
+// --hide reads, what the command line prints back, and how a check's
+// findings name the units they are about.
 
 #include "spritefile/SpriteFile.h"
 

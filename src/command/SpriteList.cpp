@@ -1,6 +1,6 @@
-#include "cli/SpriteList.h"
+#include "command/SpriteList.h"
 
-#include "cli/DecimalNumber.h"
+#include "command/DecimalNumber.h"
 
 #include <algorithm>
 #include <cstddef>

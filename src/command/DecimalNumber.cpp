@@ -1,4 +1,4 @@
-#include "cli/DecimalNumber.h"
+#include "command/DecimalNumber.h"
 
 #include <algorithm>
 
