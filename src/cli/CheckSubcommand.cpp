@@ -1,7 +1,7 @@
 #include "cli/CheckSubcommand.h"
 
 #include "cli/CommandFailure.h"
-#include "cli/SpriteList.h"
+#include "command/SpriteList.h"
 #include "command/ConvertCommand.h"
 #include "command/MaskLookup.h"
 #include "command/SheetCheckText.h"

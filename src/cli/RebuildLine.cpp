@@ -1,6 +1,6 @@
 #include "cli/RebuildLine.h"
 
-#include "cli/SpriteList.h"
+#include "command/SpriteList.h"
 
 #include <cstddef>
 

@@ -1,6 +1,7 @@
 #include "web/WebCommands.h"
 
 #include "bitmap/Bitmap.h"
+#include "command/DecimalNumber.h"
 #include "command/ReplaceCommand.h"
 #include "command/SheetCheckText.h"
 #include "command/TemplateCommand.h"
@@ -120,6 +121,36 @@ Bytes TopDownRgb(const RgbImage& image) {
 
 std::string MaskNameFor(const std::string& sheetName) {
   return MaskPathFor(sheetName);
+}
+
+std::optional<std::string> IconHeightProblem(int iconHeight) {
+  if (std::find(kIconHeights.begin(), kIconHeights.end(), iconHeight) != kIconHeights.end()) {
+    return std::nullopt;
+  }
+  const std::vector<int> heights(kIconHeights.begin(), kIconHeights.end());
+  return "--height: " + DecimalUsageError(MembersText(heights), std::to_string(iconHeight));
+}
+
+std::variant<GenerationOptions, std::string> PageOptions(int iconHeight,
+                                                         const std::vector<bool>& hidden) {
+  if (auto problem = IconHeightProblem(iconHeight)) {
+    return *std::move(problem);
+  }
+  GenerationOptions options;
+  if (hidden.size() != options.hideHealthBar.size()) {
+    return "--hide: expected a flag for each of the " +
+           std::to_string(options.hideHealthBar.size()) + " units, got " +
+           std::to_string(hidden.size());
+  }
+  options.iconHeight = static_cast<std::int16_t>(iconHeight);
+  std::copy(hidden.begin(), hidden.end(), options.hideHealthBar.begin());
+  return options;
+}
+
+RunResult UsageFailure(const std::string& text) {
+  RunResult result;
+  result.messages.push_back({MessageIcon::Warning, text});
+  return result;
 }
 
 RunResult Convert(const std::vector<NamedFile>& files, const std::string& sheetName,

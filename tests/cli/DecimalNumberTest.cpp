@@ -1,4 +1,4 @@
-#include "cli/DecimalNumber.h"
+#include "command/DecimalNumber.h"
 #include "cli/CliRunner.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The sprite lists of the command line: what --hide reads, and what unpack's
 // rebuild line and check's blank cells print.
 
-#include "cli/SpriteList.h"
+#include "command/SpriteList.h"
 
 #include <gtest/gtest.h>
 
