@@ -16,6 +16,7 @@
     mask: null, // a mask chosen on its own
     look: null, // { kind: 'sprite', file, view } or { kind: 'sheet', files, view }
     unit: null, // the unit picked for Replace
+    askingMask: false, // the files chosen for Convert wait for the user to say which is the mask
     pictureFiles: [],
   };
 
@@ -86,20 +87,32 @@
 
   // ---- Drop zones ----
 
+  // Files reach take in the order they were chosen: each read is numbered,
+  // and one that finishes after a later one began is dropped.
+  function latestOnly(take) {
+    let latest = 0;
+    return async (list) => {
+      const number = ++latest;
+      const files = await readFiles(list);
+      if (number === latest) await take(files);
+    };
+  }
+
+  // A zone takes files once the commands are ready; its input is disabled
+  // until then.
   function dropZone(zone, input, take) {
+    const read = latestOnly(take);
     zone.addEventListener('dragover', (event) => {
       event.preventDefault();
-      zone.classList.add('over');
+      if (tamblor) zone.classList.add('over');
     });
     zone.addEventListener('dragleave', () => zone.classList.remove('over'));
     zone.addEventListener('drop', guarded(async (event) => {
       event.preventDefault();
       zone.classList.remove('over');
-      await take(await readFiles(event.dataTransfer.files));
+      if (tamblor) await read(event.dataTransfer.files);
     }));
-    input.addEventListener('change', guarded(async () => {
-      await take(await readFiles(input.files));
-    }));
+    input.addEventListener('change', guarded(() => read(input.files)));
   }
   // A file dropped beside a zone is not opened by the browser in place of the page.
   window.addEventListener('dragover', (event) => event.preventDefault());
@@ -111,6 +124,43 @@
     return Array.from({ length: kUnits }, (_, i) => $(`chkShield-${i}`));
   }
 
+  // The unit that arrow keys, Home and End reach from unit i in a 9 × 9
+  // grid of the sheet's rows and columns, or null for another key.
+  function unitAfterKey(i, key) {
+    const row = Math.floor(i / kPerRow);
+    const column = i % kPerRow;
+    switch (key) {
+      case 'ArrowLeft': return column > 0 ? i - 1 : i;
+      case 'ArrowRight': return column < kPerRow - 1 ? i + 1 : i;
+      case 'ArrowUp': return row > 0 ? i - kPerRow : i;
+      case 'ArrowDown': return i + kPerRow < kUnits ? i + kPerRow : i;
+      case 'Home': return 0;
+      case 'End': return kUnits - 1;
+      default: return null;
+    }
+  }
+
+  // Makes the children of group one Tab stop (the one last focused) whose
+  // arrow keys, Home and End move between them as on the sheet.
+  function rovingFocus(group, onFocus) {
+    const items = () => Array.from(group.children);
+    group.addEventListener('focusin', (event) => {
+      const index = items().indexOf(event.target);
+      if (index < 0) return;
+      items().forEach((item, i) => {
+        item.tabIndex = i === index ? 0 : -1;
+      });
+      if (onFocus) onFocus(index);
+    });
+    group.addEventListener('keydown', (event) => {
+      const index = items().indexOf(event.target);
+      const next = index < 0 || event.altKey || event.metaKey ? null : unitAfterKey(index, event.key);
+      if (next === null) return;
+      event.preventDefault();
+      items()[next].focus();
+    });
+  }
+
   function buildShieldGrid() {
     const grid = $('shield-grid');
     for (let i = 0; i < kUnits; ++i) {
@@ -118,9 +168,47 @@
       box.type = 'checkbox';
       box.id = `chkShield-${i}`;
       box.title = unitName(i);
+      box.tabIndex = i === 0 ? 0 : -1;
       box.setAttribute('aria-label', unitName(i));
       grid.append(box);
     }
+    rovingFocus(grid);
+    grid.addEventListener('change', () => showHideList());
+    const field = $('hide-list');
+    field.addEventListener('input', () => takeHideList(false));
+    field.addEventListener('change', () => takeHideList(true));
+    field.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') takeHideList(true);
+    });
+  }
+
+  // The ticked boxes written into the list field, as the command line lists them.
+  function showHideList() {
+    if (!tamblor) return;
+    $('hide-list').value = tamblor.unitListText(shieldBoxes().map((box) => box.checked));
+    markHideList(null);
+  }
+
+  function markHideList(error) {
+    $('hide-list').setAttribute('aria-invalid', String(Boolean(error)));
+    $('hide-list-error').textContent = error || '';
+  }
+
+  // The list field read into the boxes. Text that is not a list ticks
+  // nothing and is said to be wrong; while it is being typed, only once
+  // the field is left (final).
+  function takeHideList(final) {
+    if (!tamblor) return true;
+    const parsed = tamblor.parseUnitList($('hide-list').value);
+    if (parsed.error) {
+      if (final || $('hide-list').getAttribute('aria-invalid') === 'true') markHideList(parsed.error);
+      return false;
+    }
+    shieldBoxes().forEach((box, i) => {
+      box.checked = parsed.hidden[i];
+    });
+    markHideList(null);
+    return true;
   }
 
   function fillHeights(select, selected) {
@@ -134,7 +222,51 @@
     }
   }
 
+  // Two files or more, none of them another's mask by name: the user says
+  // which is the mask (or that none is), rather than one being dropped.
+  function askForMask(files) {
+    const choices = $('mask-choices');
+    const options = files.map((file) => ({ label: file.name, take: () => {
+      state.sheetFiles = files.filter((other) => other !== file);
+      state.mask = file;
+    } }));
+    options.push({ label: 'None of them: convert the first, without a mask', take: () => {
+      state.sheetFiles = [files[0]];
+      state.mask = null;
+    } });
+    choices.replaceChildren(...options.map((option, i) => {
+      const label = document.createElement('label');
+      const radio = document.createElement('input');
+      radio.type = 'radio';
+      radio.name = 'mask-choice';
+      radio.value = String(i);
+      radio.addEventListener('change', () => {
+        option.take();
+        $('mask-question').hidden = true;
+        state.askingMask = false;
+        updateConvert();
+      });
+      label.append(radio, ` ${option.label}`);
+      return label;
+    }));
+    state.askingMask = true;
+    $('mask-question').hidden = false;
+  }
+
+  function takeSheetFiles(files) {
+    offerDownloads([]);
+    showMessage('', '');
+    state.askingMask = false;
+    $('mask-question').hidden = true;
+    const masks = new Set(files.map((file) => tamblor.maskNameFor(file.name)));
+    const paired = files.length < 2 || (files.length === 2 && files.some((file) => masks.has(file.name)));
+    state.sheetFiles = files;
+    if (!paired) askForMask(files);
+    updateConvert();
+  }
+
   function convertInputs() {
+    if (state.askingMask) return null;
     const sheet = mainFile(state.sheetFiles);
     if (!sheet) return null;
     const maskName = tamblor.maskNameFor(sheet.name);
@@ -149,7 +281,7 @@
     const inputs = convertInputs();
     $('cmdConvert').disabled = !tamblor || !inputs;
     if (!inputs) {
-      $('convert-files').textContent = 'No units sheet chosen.';
+      $('convert-files').textContent = state.askingMask ? 'Say which file is the mask, above.' : 'No units sheet chosen.';
       return;
     }
     let text = `Units sheet: ${inputs.sheet.name}\n`;
@@ -160,6 +292,11 @@
   }
 
   function convert() {
+    if (!takeHideList(true)) {
+      showMessage($('hide-list-error').textContent, 'error');
+      $('hide-list').focus();
+      return;
+    }
     const inputs = convertInputs();
     const hidden = shieldBoxes().map((box) => box.checked);
     const result = tamblor.convert(inputs.files, inputs.sheet.name, Number($('cboHeight').value), hidden);
@@ -184,7 +321,6 @@
     $('sheet-view').hidden = false;
   }
 
-  let focusedUnit = 0;
   function unitButtons() {
     return Array.from($('units').children);
   }
@@ -201,33 +337,40 @@
       button.style.left = `${(100 * left) / 586}%`;
       button.style.top = `${(100 * top) / 586}%`;
       button.addEventListener('mouseenter', () => describeUnit(i));
-      button.addEventListener('focus', () => {
-        focusedUnit = i;
-        describeUnit(i);
-      });
       button.addEventListener('click', () => pickUnit(i));
       units.append(button);
     }
-    units.addEventListener('keydown', (event) => {
-      const moves = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -kPerRow, ArrowDown: kPerRow, Home: -kUnits, End: kUnits };
-      if (!(event.key in moves)) return;
-      event.preventDefault();
-      const next = Math.min(kUnits - 1, Math.max(0, focusedUnit + moves[event.key]));
-      const buttons = unitButtons();
-      buttons[focusedUnit].tabIndex = -1;
-      buttons[next].tabIndex = 0;
-      buttons[next].focus();
-    });
+    rovingFocus(units, describeUnit);
   }
 
+  const counted = (count, one, many) => `${count.toLocaleString('en')} ${count === 1 ? one : many}`;
+
+  // A unit of a sprite file in a modder's words: what is drawn, where in
+  // its cell, and its health bar.
   function spriteText(i, sprite) {
     if (!sprite) return `${unitName(i)}\nThe file holds no sprite for this unit.`;
-    const tall = sprite.height > kCellSize ? ' (health bar hidden)' : '';
-    return `${unitName(i)}\n` +
-      `${sprite.width} × ${sprite.height} pixels${tall}; drawn from left ${sprite.left}, top ${sprite.top} ` +
-      `to right ${sprite.right}, bottom ${sprite.bottom}\n` +
-      `${sprite.rows} rows, ${sprite.pixelWords} pixel words, ${sprite.flaggedWords} with the mask flag; ` +
-      `record data ${sprite.dataSize} bytes at position ${sprite.position}`;
+    const lines = [unitName(i)];
+    const hiddenRows = sprite.height - kCellSize; // above the cell: the hidden health bar
+    if (sprite.right <= sprite.left || sprite.bottom <= sprite.top) {
+      lines.push('Nothing drawn: the cell is empty.');
+    } else {
+      const top = sprite.top - Math.max(0, hiddenRows);
+      lines.push(`Drawn ${sprite.right - sprite.left} × ${sprite.bottom - sprite.top} pixels, ` +
+        `from ${sprite.left} to ${sprite.right - 1} across and ${top} to ${top + sprite.bottom - sprite.top - 1} ` +
+        'down in its 64 × 64 cell.');
+    }
+    lines.push(hiddenRows > 0 ? `Health bar hidden (unit icon height ${sprite.height}).` : 'Health bar shown.');
+    if (sprite.flaggedWords > 0) lines.push(`${counted(sprite.flaggedWords, 'pixel word has', 'pixel words have')} the mask flag.`);
+    return lines.join('\n');
+  }
+
+  // Where a unit of a sprite file is in the file, for those who read its bytes.
+  function spriteFileText(sprite) {
+    return `Frame ${sprite.width} × ${sprite.height}; drawn from left ${sprite.left}, top ${sprite.top} ` +
+      `to right ${sprite.right}, bottom ${sprite.bottom}.\n` +
+      `${counted(sprite.rows, 'row', 'rows')}, ${counted(sprite.pixelWords, 'pixel word', 'pixel words')}, ` +
+      `${sprite.flaggedWords.toLocaleString('en')} with the mask flag.\n` +
+      `Record data: ${counted(sprite.dataSize, 'byte', 'bytes')} at position ${sprite.position.toLocaleString('en')}.`;
   }
 
   function unitText(i) {
@@ -241,7 +384,10 @@
   }
 
   function describeUnit(i) {
-    $('unit-info').textContent = unitText(i);
+    $('unit-summary').textContent = unitText(i);
+    const sprite = state.look && state.look.kind === 'sprite' ? state.look.view.sprites[i] : null;
+    $('unit-file').textContent = sprite ? spriteFileText(sprite) : '';
+    $('unit-details').hidden = !sprite;
   }
 
   function labelUnits() {
@@ -276,6 +422,7 @@
     if (!state.look || state.look.kind !== 'sprite' || state.look.file.name !== file.name) state.unit = null;
     state.look = { kind: 'sprite', file, view };
     drawPicture(view.picture);
+    showLegend('sprite');
     const broken = view.checks.filter((check) => check.failures.length);
     listFindings(broken.flatMap((check) => check.failures.map((failure) =>
       `${check.caption}: ${failure.sprite >= 0 ? `sprite ${failure.sprite}: ` : ''}${failure.detail}`)));
@@ -298,6 +445,7 @@
     state.look = { kind: 'sheet', files, view };
     state.unit = null;
     drawPicture(view.picture);
+    showLegend('sheet');
     listFindings(view.findings.map((finding) => finding.text));
     const mask = view.maskName ? `mask ${view.maskName}` : `no mask (a mask would be ${tamblor.maskNameFor(sheet.name)})`;
     const errors = view.findings.filter((finding) => finding.error).length;
@@ -314,8 +462,37 @@
     $('cmdUnpack').disabled = true;
   }
 
+  // Nothing of an earlier file stays once another is chosen, even when the
+  // new one cannot be read.
+  function clearLook() {
+    state.look = null;
+    state.unit = null;
+    $('sheet-view').hidden = true;
+    $('legend').hidden = true;
+    listFindings([]);
+    $('unit-summary').textContent = '';
+    $('unit-file').textContent = '';
+    $('unit-details').hidden = true;
+    $('look-title-file').textContent = 'Nothing to look at yet.';
+    $('cmdUnpack').disabled = true;
+    showMessage('', '');
+    labelUnits();
+    updateReplace();
+  }
+
+  // The legend's lines for what the drawing shows: kind 'sprite' or 'sheet'.
+  function showLegend(kind) {
+    const shown = kind === 'sprite' && $('show-mask').checked ? [kind, 'mask'] : [kind];
+    for (const item of $('legend').children) {
+      const kinds = item.dataset.for.split(' ');
+      item.hidden = kind === 'sprite' && kinds.includes('mask') ? !shown.includes('mask') : !kinds.includes(kind);
+    }
+    $('legend').hidden = false;
+  }
+
   function look(files) {
     if (!files.length) return;
+    clearLook();
     if (files.every((file) => !isBmp(file.name))) showSpriteFile(files[0]);
     else if (files.some((file) => !isBmp(file.name))) showSpriteFile(files.find((file) => !isBmp(file.name)));
     else showSheet(files);
@@ -331,6 +508,7 @@
       box.checked = result.options.hideHealthBar[i];
     });
     $('cboHeight').value = String(result.options.iconHeight);
+    showHideList();
     showRun(result, `Unpacked ${state.look.file.name} into ${result.files.map((file) => file.name).join(' and ')}. ` +
       'The health-bar boxes and the unit icon height of Convert now rebuild it: convert the unpacked sheet ' +
       'to get the same bytes.');
@@ -390,14 +568,12 @@
 
   buildShieldGrid();
   buildUnits();
-  dropZone($('sheet-drop'), $('sheet-input'), (files) => {
-    state.sheetFiles = files;
+  dropZone($('sheet-drop'), $('sheet-input'), takeSheetFiles);
+  const readMask = latestOnly((files) => {
+    state.mask = files[0] || null;
     updateConvert();
   });
-  $('mask-input').addEventListener('change', guarded(async () => {
-    state.mask = (await readFiles($('mask-input').files))[0] || null;
-    updateConvert();
-  }));
+  $('mask-input').addEventListener('change', guarded(() => readMask($('mask-input').files)));
   dropZone($('look-drop'), $('look-input'), look);
   dropZone($('picture-drop'), $('picture-input'), (files) => {
     state.pictureFiles = files;
@@ -418,13 +594,17 @@
 
   TamblorModule().then((module) => {
     tamblor = module;
+    const colours = tamblor.previewColours();
+    for (const swatch of document.querySelectorAll('.swatch[data-colour]')) {
+      swatch.style.background = colours[swatch.dataset.colour];
+    }
     fillHeights($('cboHeight'), tamblor.defaultIconHeight);
     fillHeights($('replace-height'), null);
     $('replace-height').prepend(new Option("the file's", 'file', true, true));
     $('cmdTemplate').disabled = false;
     updateConvert();
     updateReplace();
-    window.tamblorCommands = tamblor; // for the page's tests and benchmarks
+    for (const input of document.querySelectorAll('input[type="file"]')) input.disabled = false;
     document.documentElement.dataset.ready = 'true';
   }, (failure) => showMessage(`Tamblor could not start in this browser:\n${failure}`, 'error'));
 })();
