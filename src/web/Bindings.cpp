@@ -182,6 +182,10 @@ val JsTemplate() {
   return ResultOf(Template());
 }
 
+val JsSample() {
+  return ResultOf(Sample());
+}
+
 val JsUnpack(const val& spriteFile) {
   const UnpackRun unpack = Unpack(FileOf(spriteFile));
   val out = ResultOf(unpack.run);
@@ -283,6 +287,7 @@ EMSCRIPTEN_BINDINGS(tamblor) {
   emscripten::function("convert", &JsConvert);
   emscripten::function("replace", &JsReplace);
   emscripten::function("template", &JsTemplate);
+  emscripten::function("sample", &JsSample);
   emscripten::function("unpack", &JsUnpack);
   emscripten::function("viewSpriteFile", &JsViewSpriteFile);
   emscripten::function("viewSheet", &JsViewSheet);

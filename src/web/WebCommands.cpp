@@ -1,18 +1,21 @@
 #include "web/WebCommands.h"
 
 #include "bitmap/Bitmap.h"
+#include "bitmap/BitmapWriter.h"
 #include "command/DecimalNumber.h"
 #include "command/ReplaceCommand.h"
 #include "command/SheetCheckText.h"
 #include "command/TemplateCommand.h"
 #include "command/UnpackCommand.h"
 #include "files/ErrorInfo.h"
+#include "sheet/SampleSheet.h"
 #include "sheet/SheetCheck.h"
 #include "sheet/SheetGrid.h"
 #include "sheet/SpritePreview.h"
 #include "spritefile/SpriteFileReader.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -113,6 +116,13 @@ void Running(RunResult& result, Body&& body) {
   result.outcome = RunShowingErrors(dialogs, [&] { return body(dialogs); });
 }
 
+Bytes AsBytes(const std::vector<std::byte>& bytes) {
+  Bytes out(bytes.size());
+  std::transform(bytes.begin(), bytes.end(), out.begin(),
+                 [](std::byte b) { return std::to_integer<std::uint8_t>(b); });
+  return out;
+}
+
 Bytes TopDownRgb(const RgbImage& image) {
   return {image.pixels.begin(), image.pixels.end()};
 }
@@ -198,6 +208,17 @@ RunResult Template() {
     RunFolder folder;
     WriteTemplate(kUnpackedSheetName);
     result.files.push_back(folder.Take(kUnpackedSheetName));
+    return CommandOutcome::Succeeded;
+  });
+  return result;
+}
+
+RunResult Sample() {
+  RunResult result;
+  Running(result, [&](CommandDialogs& /*dialogs*/) {
+    const SampleSheet sample = DrawSampleSheet();
+    result.files.push_back({kSampleSheetName, AsBytes(SerializeBitmap(sample.sheet))});
+    result.files.push_back({MaskNameFor(kSampleSheetName), AsBytes(SerializeBitmap(sample.mask))});
     return CommandOutcome::Succeeded;
   });
   return result;

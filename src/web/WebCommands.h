@@ -86,6 +86,10 @@ RunResult Replace(const NamedFile& spriteFile, int index, const NamedFile& pictu
 // The blank units sheet, kUnpackedSheetName.
 RunResult Template();
 
+// The project's sample sheet and its mask (sheet/SampleSheet.h), under
+// kSampleSheetName and its mask's name: the very bytes the package ships.
+RunResult Sample();
+
 // What unpacking a sprite file gave: the sheet and, when some pixel has the
 // mask flag, its mask (outcome Succeeded), with the options that convert
 // them back into the same file; or the problems that keep the file from

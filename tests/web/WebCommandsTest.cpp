@@ -130,6 +130,20 @@ TEST_F(WebCommandsTest, ConvertGivesTheFileTheCommandWritesOnDisk) {
   }
 }
 
+TEST_F(WebCommandsTest, TheSampleIsASheetAndItsMaskThatConvert) {
+  const RunResult sample = Sample();
+  ASSERT_EQ(sample.outcome, CommandOutcome::Succeeded);
+  ASSERT_EQ(sample.files.size(), 2U);
+  EXPECT_EQ(sample.files[0].name, "units.bmp");
+  EXPECT_EQ(sample.files[1].name, MaskNameFor("units.bmp"));
+  const RunResult converted = Convert(sample.files, "units.bmp", {});
+  ASSERT_EQ(converted.outcome, CommandOutcome::Succeeded);
+  // The mask was found and used: without it the file differs.
+  const RunResult unmasked = Convert({sample.files[0]}, "units.bmp", {});
+  ASSERT_EQ(unmasked.outcome, CommandOutcome::Succeeded);
+  EXPECT_NE(converted.files[0].bytes, unmasked.files[0].bytes);
+}
+
 TEST_F(WebCommandsTest, AFailureIsTheCommandsErrorMessageAndNoFile) {
   const RunResult result = Convert({{"units.bmp", {'B', 'M', 0}}}, "units.bmp", {});
   EXPECT_EQ(result.outcome, CommandOutcome::Failed);

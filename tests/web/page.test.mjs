@@ -653,6 +653,39 @@ describe('a sheet and its mask chosen together', () => {
   });
 });
 
+describe('the sample', () => {
+  test('"Try the sample" makes the packaged sample, which converts as the native program converts it', async () => {
+    // The native tool that draws the packaged pair, beside tamblor-cli in the build.
+    const tool = resolve(cli, '../../../tools/sample-sheet/tamblor-sample-sheet');
+    const folder = mkdtempSync(join(tmpdir(), 'tamblor-sample-'));
+    let shipped;
+    try {
+      execFileSync(tool, [folder]);
+      shipped = { 'units.bmp': readFileSync(join(folder, 'units.bmp')), 'units_mask.bmp': readFileSync(join(folder, 'units_mask.bmp')) };
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+    const expected = nativeRun(cli, shipped, ['convert', 'units.bmp'], ['Static.spr'])['Static.spr'];
+    const opened = await openPage();
+    const { page } = opened;
+    await page.click('#cmdSample');
+    assert.match(await page.textContent('#convert-files'), /^Units sheet: units\.bmp\nMask: units_mask\.bmp$/);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'cmdConvert');
+    // The pair is offered as it is, to open in an editor.
+    const offered = {};
+    for (const link of await page.locator('#downloads a').all()) {
+      const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+      offered[download.suggestedFilename()] = readFileSync(await download.path());
+    }
+    assert.deepEqual(Object.keys(offered).sort(), ['units.bmp', 'units_mask.bmp']);
+    assert.ok(offered['units.bmp'].equals(shipped['units.bmp']), 'the packaged sheet, byte for byte');
+    assert.ok(offered['units_mask.bmp'].equals(shipped['units_mask.bmp']), 'the packaged mask, byte for byte');
+    const files = await downloadsOf(page, '#cmdConvert');
+    assert.ok(files['Static.spr'].equals(expected));
+    await closePage(opened);
+  });
+});
+
 describe('speed', () => {
   // Printed, not asserted: the page's start and a conversion in the page
   // against the native program's on the same sheet.

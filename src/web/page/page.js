@@ -45,7 +45,8 @@
   }
 
   let objectUrls = [];
-  function offerDownloads(files) {
+  // Lists files to save; saves them at once unless listOnly.
+  function offerDownloads(files, listOnly = false) {
     objectUrls.forEach((url) => URL.revokeObjectURL(url));
     objectUrls = [];
     const list = $('downloads');
@@ -60,7 +61,7 @@
       const item = document.createElement('li');
       item.append(link);
       list.append(item);
-      link.click();
+      if (!listOnly) link.click();
     }
     $('downloads-box').hidden = files.length === 0;
   }
@@ -588,6 +589,20 @@
   $('cmdConvert').addEventListener('click', guarded(convert));
   $('cmdUnpack').addEventListener('click', guarded(unpack));
   $('cmdReplace').addEventListener('click', guarded(replace));
+  $('cmdSample').addEventListener('click', guarded(() => {
+    const result = tamblor.sample();
+    if (result.outcome !== 'succeeded') {
+      showRun(result);
+      return;
+    }
+    $('mask-input').value = '';
+    state.mask = null;
+    takeSheetFiles(result.files);
+    offerDownloads(result.files, true);
+    showMessage(`The sample sheet ${result.files[0].name} and its mask ${result.files[1].name} are in Convert above: ` +
+      'press Convert to make their Static.spr. Save them below to open them in your editor.', 'done');
+    $('cmdConvert').focus();
+  }));
   $('cmdTemplate').addEventListener('click', guarded(() => {
     showRun(tamblor.template(), 'A blank units sheet: draw each unit into its cell, then convert it above.');
   }));
@@ -602,6 +617,7 @@
     fillHeights($('replace-height'), null);
     $('replace-height').prepend(new Option("the file's", 'file', true, true));
     $('cmdTemplate').disabled = false;
+    $('cmdSample').disabled = false;
     updateConvert();
     updateReplace();
     for (const input of document.querySelectorAll('input[type="file"]')) input.disabled = false;
