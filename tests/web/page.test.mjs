@@ -415,6 +415,27 @@ describe('locked down', () => {
     await closePage(opened);
   });
 
+  test('a read that finishes after a later one began is dropped', async () => {
+    const opened = await openPage();
+    const { page } = opened;
+    // The first file is read slowly, so that the second one's read ends first.
+    await page.evaluate(() => {
+      const read = File.prototype.arrayBuffer;
+      File.prototype.arrayBuffer = function slowly() {
+        const bytes = read.call(this);
+        return this.name === 'first.bmp' ? new Promise((done) => setTimeout(() => done(bytes), 1000)) : bytes;
+      };
+    });
+    const first = asUpload('first.bmp', randomSheet(70).sheet);
+    const second = asUpload('second.bmp', randomSheet(71).sheet);
+    await page.setInputFiles('#sheet-input', [first]);
+    await page.setInputFiles('#sheet-input', [second]);
+    await page.waitForFunction(() => document.getElementById('convert-files').textContent.includes('second.bmp'));
+    await page.waitForTimeout(1500); // past the first read's end
+    assert.match(await page.textContent('#convert-files'), /^Units sheet: second\.bmp\n/);
+    await closePage(opened);
+  });
+
   test('every input and button is disabled until the commands are ready', async () => {
     // Without scripts the page stays as it is before the module is ready.
     const context = await browser.newContext({ javaScriptEnabled: false });
