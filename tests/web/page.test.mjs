@@ -474,7 +474,7 @@ describe('every screen', () => {
   test('on a touch screen every box is at least 24 × 24', async () => {
     const opened = await openPage({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
     const { page } = opened;
-    const sizes = await page.evaluate(() => Array.from(document.querySelectorAll('#shield-grid input, #mask-choices input'))
+    const sizes = await page.evaluate(() => Array.from(document.querySelectorAll('#shield-grid input'))
       .map((box) => box.getBoundingClientRect()).map(({ width, height }) => Math.min(width, height)));
     assert.equal(sizes.length, 81);
     assert.ok(sizes.every((side) => side >= 24), `smallest ${Math.min(...sizes)}`);
@@ -670,6 +670,37 @@ describe('a sheet and its mask chosen together', () => {
     assert.match(await page.textContent('#convert-files'), /Mask: mask\.bmp/);
     const files = await downloadsOf(page, '#cmdConvert');
     assert.ok(files['Static.spr'].equals(expected), 'the chosen mask was used');
+    await closePage(opened);
+  });
+});
+
+describe('a sheet or a picture and its mask, not named by the rule, in "Look at" and "Replace"', () => {
+  test('"Look at" asks which is the mask and checks the sheet with it', async () => {
+    const { sheet, mask } = randomSheet(63);
+    const opened = await openPage();
+    const { page } = opened;
+    await choose(page, '#look-input', [asUpload('units.bmp', sheet), asUpload('mask.bmp', mask)]);
+    assert.equal(await page.isVisible('#look-mask-question'), true);
+    assert.equal(await page.isVisible('#sheet-view'), false, 'nothing checked until the user says');
+    await page.locator('#look-mask-question').getByLabel('mask.bmp', { exact: true }).check();
+    assert.equal(await page.isVisible('#look-mask-question'), false);
+    assert.match(await page.textContent('#look-title-file'), /^units\.bmp, mask units_mask\.bmp: /);
+    await closePage(opened);
+  });
+
+  test('"Replace" asks which is the mask, or that none is', async () => {
+    const spriteFile = nativeRun(cli, { 'u.bmp': randomSheet(64).sheet }, ['convert', 'u.bmp'], ['Static.spr'])['Static.spr'];
+    const { unit, mask } = randomUnit(64);
+    const opened = await openPage();
+    const { page } = opened;
+    await choose(page, '#look-input', [asUpload('Static.spr', spriteFile)]);
+    await page.click('#units button:nth-child(5)');
+    await choose(page, '#picture-input', [asUpload('knight.bmp', unit), asUpload('outline.bmp', mask)]);
+    assert.equal(await page.isVisible('#picture-mask-question'), true);
+    assert.equal(await page.isDisabled('#cmdReplace'), true);
+    await page.locator('#picture-mask-question').getByLabel('None of them', { exact: false }).check();
+    assert.equal(await page.textContent('#replace-files'), 'Picture: knight.bmp\nMask: none (a mask would be knight_mask.bmp)');
+    assert.equal(await page.isDisabled('#cmdReplace'), false);
     await closePage(opened);
   });
 });

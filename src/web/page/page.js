@@ -223,46 +223,52 @@
     }
   }
 
-  // Two files or more, none of them another's mask by name: the user says
-  // which is the mask (or that none is), rather than one being dropped.
-  function askForMask(files) {
-    const choices = $('mask-choices');
-    const options = files.map((file) => ({ label: file.name, take: () => {
-      state.sheetFiles = files.filter((other) => other !== file);
-      state.mask = file;
-    } }));
-    options.push({ label: 'None of them: convert the first, without a mask', take: () => {
-      state.sheetFiles = [files[0]];
-      state.mask = null;
-    } });
-    choices.replaceChildren(...options.map((option, i) => {
+  // Whether files are one file, or a file and its mask by the mask rule.
+  function pairedByName(files) {
+    const masks = new Set(files.map((file) => tamblor.maskNameFor(file.name)));
+    return files.length < 2 || (files.length === 2 && files.some((file) => masks.has(file.name)));
+  }
+
+  // Files that are not a file and its mask by name: asks in question (a
+  // fieldset holding a .mask-choices element) which of them is the mask,
+  // rather than dropping one. answer(main, mask) gets the choice: the file
+  // that is not the mask (the first, when none is) and the mask or null.
+  function askForMask(question, files, answer) {
+    const choices = question.querySelector('.mask-choices');
+    const options = files.map((file) => ({ label: file.name, main: files.find((other) => other !== file), mask: file }));
+    options.push({ label: `None of them: use ${files[0].name}, without a mask`, main: files[0], mask: null });
+    choices.replaceChildren(...options.map((option) => {
       const label = document.createElement('label');
       const radio = document.createElement('input');
       radio.type = 'radio';
-      radio.name = 'mask-choice';
-      radio.value = String(i);
+      radio.name = `${question.id}-choice`;
       radio.addEventListener('change', () => {
-        option.take();
-        $('mask-question').hidden = true;
-        state.askingMask = false;
-        updateConvert();
+        question.hidden = true;
+        answer(option.main, option.mask);
       });
       label.append(radio, ` ${option.label}`);
       return label;
     }));
-    state.askingMask = true;
-    $('mask-question').hidden = false;
+    question.hidden = false;
   }
+
+  // The mask under the name the mask rule gives it for main.
+  const asMaskOf = (main, mask) => ({ name: tamblor.maskNameFor(main.name), bytes: mask.bytes });
 
   function takeSheetFiles(files) {
     offerDownloads([]);
     showMessage('', '');
-    state.askingMask = false;
     $('mask-question').hidden = true;
-    const masks = new Set(files.map((file) => tamblor.maskNameFor(file.name)));
-    const paired = files.length < 2 || (files.length === 2 && files.some((file) => masks.has(file.name)));
     state.sheetFiles = files;
-    if (!paired) askForMask(files);
+    state.askingMask = !pairedByName(files);
+    if (state.askingMask) {
+      askForMask($('mask-question'), files, (main, mask) => {
+        state.askingMask = false;
+        state.sheetFiles = [main];
+        state.mask = mask;
+        updateConvert();
+      });
+    }
     updateConvert();
   }
 
@@ -494,9 +500,14 @@
   function look(files) {
     if (!files.length) return;
     clearLook();
+    $('look-mask-question').hidden = true;
     if (files.every((file) => !isBmp(file.name))) showSpriteFile(files[0]);
     else if (files.some((file) => !isBmp(file.name))) showSpriteFile(files.find((file) => !isBmp(file.name)));
-    else showSheet(files);
+    else if (pairedByName(files)) showSheet(files);
+    else {
+      $('look-title-file').textContent = 'Say which file is the mask, above.';
+      askForMask($('look-mask-question'), files, (main, mask) => showSheet(mask ? [main, asMaskOf(main, mask)] : [main]));
+    }
   }
 
   function unpack() {
@@ -577,8 +588,16 @@
   $('mask-input').addEventListener('change', guarded(() => readMask($('mask-input').files)));
   dropZone($('look-drop'), $('look-input'), look);
   dropZone($('picture-drop'), $('picture-input'), (files) => {
-    state.pictureFiles = files;
+    state.pictureFiles = pairedByName(files) ? files : [];
+    $('picture-mask-question').hidden = true;
+    if (!pairedByName(files)) {
+      askForMask($('picture-mask-question'), files, (main, mask) => {
+        state.pictureFiles = mask ? [main, asMaskOf(main, mask)] : [main];
+        updateReplace();
+      });
+    }
     updateReplace();
+    if (!pairedByName(files)) $('replace-files').textContent = 'Say which file is the mask, above.';
   });
   $('show-mask').addEventListener('change', () => {
     if (state.look && state.look.kind === 'sprite') showSpriteFile(state.look.file);
