@@ -384,6 +384,13 @@ describe('keyboard and accessibility', () => {
     await choose(page, '#look-input', [asUpload('Static.spr', spriteFile)]);
     await page.click('#units button:nth-child(5)');
     assert.deepEqual(await check(), []);
+    // The mask question, a refused list and the legend of a checked sheet.
+    const { sheet, mask } = randomSheet(10);
+    await choose(page, '#sheet-input', [asUpload('a.bmp', sheet), asUpload('b.bmp', mask)]);
+    await page.fill('#hide-list', '99');
+    await page.press('#hide-list', 'Enter');
+    await choose(page, '#look-input', [asUpload('a.bmp', sheet)]);
+    assert.deepEqual(await check(), []);
     await closePage(opened);
   });
 });
