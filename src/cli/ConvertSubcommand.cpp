@@ -1,12 +1,11 @@
 #include "cli/ConvertSubcommand.h"
 
 #include "cli/CommonText.h"
-#include "command/DecimalNumber.h"
 #include "cli/DecimalOption.h"
-#include "command/SpriteList.h"
 #include "cli/TerminalDialogs.h"
 #include "command/ConvertCommand.h"
 #include "command/MaskLookup.h"
+#include "command/SpriteList.h"
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
 
@@ -34,9 +33,7 @@ CLI::App* AddConvert(CLI::App& app, ConvertChoices& choices) {
             for (const std::string& text : texts) {
               const auto flags = ParseSpriteList(text);
               if (!flags) {
-                throw CLI::ValidationError("--hide", "expected unit numbers 0 to 80 in decimal "
-                                                     "digits, with ranges, e.g. 0,9,40-44, got " +
-                                                         ShownArgument(text));
+                throw CLI::ValidationError("--hide", SpriteListUsageError(text));
               }
               for (std::size_t i = 0; i < flags->size(); ++i) {
                 choices.hide[i] = choices.hide[i] || (*flags)[i];

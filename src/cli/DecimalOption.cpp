@@ -24,8 +24,7 @@ CLI::Option* AddParsedOption(CLI::App& app, const std::string& name, int& target
       [&target, name, expected, parse = std::move(parse)](const std::string& text) {
         const std::optional<int> value = parse(text);
         if (!value) {
-          throw CLI::ValidationError(name, "expected " + expected + " in decimal digits, got " +
-                                               ShownArgument(text));
+          throw CLI::ValidationError(name, DecimalUsageError(expected, text));
         }
         target = *value;
       },
@@ -47,10 +46,8 @@ CLI::Option* AddDecimalOption(CLI::App& app, const std::string& name, int& targe
 
 CLI::Option* AddDecimalOption(CLI::App& app, const std::string& name, int& target,
                               const std::string& description, std::span<const int> members) {
-  std::string list;
   std::string typeName;
   for (const int member : members) {
-    list += (list.empty() ? "" : ", ") + std::to_string(member);
     typeName += (typeName.empty() ? "" : ",") + std::to_string(member);
   }
   return AddParsedOption(
@@ -58,7 +55,7 @@ CLI::Option* AddDecimalOption(CLI::App& app, const std::string& name, int& targe
       [kept = std::vector<int>(members.begin(), members.end())](std::string_view text) {
         return ParseDecimalOf(text, kept);
       },
-      "one of " + list, "{" + typeName + "}");
+      MembersText(members), "{" + typeName + "}");
 }
 
 } // namespace tamblor

@@ -1,6 +1,7 @@
 #include "command/DecimalNumber.h"
 
 #include <algorithm>
+#include <string>
 
 namespace tamblor {
 
@@ -59,6 +60,18 @@ std::string ShownArgument(std::string_view text) {
     shown += '"';
   }
   return shown;
+}
+
+std::string MembersText(std::span<const int> members) {
+  std::string list;
+  for (const int member : members) {
+    list += (list.empty() ? "" : ", ") + std::to_string(member);
+  }
+  return "one of " + list;
+}
+
+std::string DecimalUsageError(std::string_view expected, std::string_view text) {
+  return "expected " + std::string(expected) + " in decimal digits, got " + ShownArgument(text);
 }
 
 } // namespace tamblor

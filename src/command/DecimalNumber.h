@@ -30,4 +30,13 @@ std::optional<int> ParseDecimalOf(std::string_view text, std::span<const int> me
 // show otherwise.
 std::string ShownArgument(std::string_view text);
 
+// What a number option takes, for its usage error: "one of 512, 640, 768"
+// for members.
+std::string MembersText(std::span<const int> members);
+
+// The usage error of a value that is not what an option takes, after the
+// option's name: "expected EXPECTED in decimal digits, got TEXT" (TEXT as
+// ShownArgument shows it).
+std::string DecimalUsageError(std::string_view expected, std::string_view text);
+
 } // namespace tamblor

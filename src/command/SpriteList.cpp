@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 namespace tamblor {
 
@@ -43,6 +44,11 @@ std::optional<SpriteFlags> ParseSpriteList(std::string_view text) {
 
 // Strings are built by appending to one string: GCC 12 for MinGW-w64 sees a
 // false overlap (-Wrestrict) in operator+ on temporary strings.
+std::string SpriteListUsageError(std::string_view text) {
+  return "expected unit numbers 0 to " + std::to_string(kSpriteCount - 1) +
+         " in decimal digits, with ranges, e.g. 0,9,40-44, got " + ShownArgument(text);
+}
+
 std::string SpriteListText(const SpriteFlags& flags, std::string_view separator) {
   std::string text;
   for (std::size_t first = 0; first < flags.size(); ++first) {

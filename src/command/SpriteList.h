@@ -22,6 +22,10 @@ using SpriteFlags = std::array<bool, kSpriteCount>;
 // out of range or a range runs backwards. An empty text sets no flag.
 std::optional<SpriteFlags> ParseSpriteList(std::string_view text);
 
+// The usage error of text that ParseSpriteList refuses, after the option's
+// name: "expected unit numbers 0 to 80 ..., got TEXT".
+std::string SpriteListUsageError(std::string_view text);
+
 // The set flags in ascending order, each run of two or more as a range
 // "first-last", the items joined by separator: "0,9,40-44" with ",", which
 // ParseSpriteList reads back; empty when none is set.

@@ -4,16 +4,20 @@
 
 #include "web/WebCommands.h"
 
+#include "command/SpriteList.h"
 #include "sheet/GenerateSpriteFile.h"
 #include "sheet/SheetGrid.h"
+#include "sheet/SpritePreview.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace tamblor::web {
@@ -94,14 +98,18 @@ val OptionsOut(const GenerationOptions& options) {
   return out;
 }
 
-// iconHeight as the page's list has it; hidden: 81 booleans in sheet order.
-GenerationOptions OptionsIn(int iconHeight, const val& hidden) {
-  GenerationOptions options;
-  options.iconHeight = static_cast<std::int16_t>(iconHeight);
-  for (std::size_t i = 0; i < options.hideHealthBar.size(); ++i) {
-    options.hideHealthBar[i] = hidden[i].as<bool>();
+// hidden: an array of booleans, one a unit in sheet order; anything that is
+// not an array counts as an empty one, which PageOptions refuses.
+std::vector<bool> FlagsOf(const val& hidden) {
+  std::vector<bool> flags;
+  if (!val::global("Array").call<bool>("isArray", hidden)) {
+    return flags;
   }
-  return options;
+  const auto count = hidden["length"].as<std::size_t>();
+  for (std::size_t i = 0; i < count; ++i) {
+    flags.push_back(hidden[i].as<bool>());
+  }
+  return flags;
 }
 
 val Picture(std::int32_t width, std::int32_t height, const Bytes& pixels) {
@@ -112,8 +120,39 @@ val Picture(std::int32_t width, std::int32_t height, const Bytes& pixels) {
   return out;
 }
 
+// A usage error (an icon height that is not one of the six, a hidden list
+// that is not one flag a unit) fails as the command line's usage error.
 val JsConvert(const val& files, const std::string& sheetName, int iconHeight, const val& hidden) {
-  return ResultOf(Convert(FilesOf(files), sheetName, OptionsIn(iconHeight, hidden)));
+  const auto options = PageOptions(iconHeight, FlagsOf(hidden));
+  if (const auto* problem = std::get_if<std::string>(&options)) {
+    return ResultOf(UsageFailure(*problem));
+  }
+  return ResultOf(Convert(FilesOf(files), sheetName, std::get<GenerationOptions>(options)));
+}
+
+// The units of a list as the command line's --hide reads it ("36-44, 50"):
+// { hidden: 81 booleans } or { error: its usage error }.
+val JsParseUnitList(const std::string& text) {
+  val out = val::object();
+  const auto flags = ParseSpriteList(text);
+  if (!flags) {
+    out.set("error", "--hide: " + SpriteListUsageError(text));
+    return out;
+  }
+  val hidden = val::array();
+  for (const bool hide : *flags) {
+    hidden.call<void>("push", hide);
+  }
+  out.set("hidden", hidden);
+  return out;
+}
+
+// The list of the units flagged in hidden (81 booleans), as "36-44, 50".
+std::string JsUnitListText(const val& hidden) {
+  const std::vector<bool> flags = FlagsOf(hidden);
+  SpriteFlags set{};
+  std::copy_n(flags.begin(), std::min(flags.size(), set.size()), set.begin());
+  return SpriteListText(set, ", ");
 }
 
 // hideHealthBar and iconHeight: null (or undefined) to keep what the file
@@ -130,13 +169,21 @@ val JsReplace(const val& spriteFile, int index, const val& picture, const val& m
   }
   std::optional<std::int16_t> height;
   if (!iconHeight.isNull() && !iconHeight.isUndefined()) {
-    height = static_cast<std::int16_t>(iconHeight.as<int>());
+    const int asked = iconHeight.as<int>();
+    if (auto problem = IconHeightProblem(asked)) {
+      return ResultOf(UsageFailure(*problem));
+    }
+    height = static_cast<std::int16_t>(asked);
   }
   return ResultOf(Replace(FileOf(spriteFile), index, FileOf(picture), maskFile, hide, height));
 }
 
 val JsTemplate() {
   return ResultOf(Template());
+}
+
+val JsSample() {
+  return ResultOf(Sample());
 }
 
 val JsUnpack(const val& spriteFile) {
@@ -218,17 +265,37 @@ val IconHeights() {
   return heights;
 }
 
+// The colours the drawing of a sprite file uses, as CSS colours by name,
+// for the page's legend.
+val PreviewColours() {
+  const auto css = [](const Rgb& colour) {
+    return "rgb(" + std::to_string(colour[0]) + ", " + std::to_string(colour[1]) + ", " +
+           std::to_string(colour[2]) + ")";
+  };
+  val out = val::object();
+  out.set("line", css(kPreviewLine));
+  out.set("checkerLight", css(kCheckerLight));
+  out.set("checkerDark", css(kCheckerDark));
+  out.set("maskTint", css(kMaskTint));
+  out.set("tallMarker", css(kTallMarker));
+  return out;
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(tamblor) {
   emscripten::function("convert", &JsConvert);
   emscripten::function("replace", &JsReplace);
   emscripten::function("template", &JsTemplate);
+  emscripten::function("sample", &JsSample);
   emscripten::function("unpack", &JsUnpack);
   emscripten::function("viewSpriteFile", &JsViewSpriteFile);
   emscripten::function("viewSheet", &JsViewSheet);
   emscripten::function("maskNameFor", &MaskNameFor);
   emscripten::function("iconHeights", &IconHeights);
+  emscripten::function("parseUnitList", &JsParseUnitList);
+  emscripten::function("previewColours", &PreviewColours);
+  emscripten::function("unitListText", &JsUnitListText);
   emscripten::constant("defaultIconHeight", static_cast<int>(kDefaultIconHeight));
   emscripten::constant("sheetSide", static_cast<int>(kSheetSide));
 }

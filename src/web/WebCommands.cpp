@@ -1,17 +1,21 @@
 #include "web/WebCommands.h"
 
 #include "bitmap/Bitmap.h"
+#include "bitmap/BitmapWriter.h"
+#include "command/DecimalNumber.h"
 #include "command/ReplaceCommand.h"
 #include "command/SheetCheckText.h"
 #include "command/TemplateCommand.h"
 #include "command/UnpackCommand.h"
 #include "files/ErrorInfo.h"
+#include "sheet/SampleSheet.h"
 #include "sheet/SheetCheck.h"
 #include "sheet/SheetGrid.h"
 #include "sheet/SpritePreview.h"
 #include "spritefile/SpriteFileReader.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -113,6 +117,13 @@ void Running(RunResult& result, Body&& body) {
   result.outcome = RunShowingErrors(dialogs, [&] { return body(dialogs); });
 }
 
+Bytes AsBytes(const std::vector<std::byte>& bytes) {
+  Bytes out(bytes.size());
+  std::transform(bytes.begin(), bytes.end(), out.begin(),
+                 [](std::byte b) { return std::to_integer<std::uint8_t>(b); });
+  return out;
+}
+
 Bytes TopDownRgb(const RgbImage& image) {
   return {image.pixels.begin(), image.pixels.end()};
 }
@@ -121,6 +132,36 @@ Bytes TopDownRgb(const RgbImage& image) {
 
 std::string MaskNameFor(const std::string& sheetName) {
   return MaskPathFor(sheetName);
+}
+
+std::optional<std::string> IconHeightProblem(int iconHeight) {
+  if (std::find(kIconHeights.begin(), kIconHeights.end(), iconHeight) != kIconHeights.end()) {
+    return std::nullopt;
+  }
+  const std::vector<int> heights(kIconHeights.begin(), kIconHeights.end());
+  return "--height: " + DecimalUsageError(MembersText(heights), std::to_string(iconHeight));
+}
+
+std::variant<GenerationOptions, std::string> PageOptions(int iconHeight,
+                                                         const std::vector<bool>& hidden) {
+  if (auto problem = IconHeightProblem(iconHeight)) {
+    return *std::move(problem);
+  }
+  GenerationOptions options;
+  if (hidden.size() != options.hideHealthBar.size()) {
+    return "--hide: expected a flag for each of the " +
+           std::to_string(options.hideHealthBar.size()) + " units, got " +
+           std::to_string(hidden.size());
+  }
+  options.iconHeight = static_cast<std::int16_t>(iconHeight);
+  std::copy(hidden.begin(), hidden.end(), options.hideHealthBar.begin());
+  return options;
+}
+
+RunResult UsageFailure(const std::string& text) {
+  RunResult result;
+  result.messages.push_back({MessageIcon::Warning, text});
+  return result;
 }
 
 RunResult Convert(const std::vector<NamedFile>& files, const std::string& sheetName,
@@ -168,6 +209,17 @@ RunResult Template() {
     RunFolder folder;
     WriteTemplate(kUnpackedSheetName);
     result.files.push_back(folder.Take(kUnpackedSheetName));
+    return CommandOutcome::Succeeded;
+  });
+  return result;
+}
+
+RunResult Sample() {
+  RunResult result;
+  Running(result, [&](CommandDialogs& /*dialogs*/) {
+    const SampleSheet sample = DrawSampleSheet();
+    result.files.push_back({kSampleSheetName, AsBytes(SerializeBitmap(sample.sheet))});
+    result.files.push_back({MaskNameFor(kSampleSheetName), AsBytes(SerializeBitmap(sample.mask))});
     return CommandOutcome::Succeeded;
   });
   return result;

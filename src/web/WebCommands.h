@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace tamblor::web {
@@ -50,6 +51,20 @@ inline constexpr const char* kUnpackedSheetName = "Units.bmp";
 // The mask's name for the sheet named sheetName: the convert command's rule.
 std::string MaskNameFor(const std::string& sheetName);
 
+// The options of Convert as the page chose them: iconHeight, one of
+// kIconHeights; hidden, a flag for each of the 81 units in sheet order.
+// Returns the options, or the usage error the command line gives for such
+// a value ("--height: expected one of 512, ..."), as a message.
+std::variant<GenerationOptions, std::string> PageOptions(int iconHeight,
+                                                         const std::vector<bool>& hidden);
+
+// The usage error of an icon height that is not one of kIconHeights, as the
+// command line's --height gives it; nothing for one of them.
+std::optional<std::string> IconHeightProblem(int iconHeight);
+
+// A RunResult that failed with text as its one warning, for a usage error.
+RunResult UsageFailure(const std::string& text);
+
 // Converts the sheet named sheetName, one of files, with options: the files
 // are put into an empty folder under their names and the convert command
 // runs there, finding the mask among them by its rule. Succeeded gives
@@ -70,6 +85,10 @@ RunResult Replace(const NamedFile& spriteFile, int index, const NamedFile& pictu
 
 // The blank units sheet, kUnpackedSheetName.
 RunResult Template();
+
+// The project's sample sheet and its mask (sheet/SampleSheet.h), under
+// kSampleSheetName and its mask's name: the very bytes the package ships.
+RunResult Sample();
 
 // What unpacking a sprite file gave: the sheet and, when some pixel has the
 // mask flag, its mask (outcome Succeeded), with the options that convert

@@ -1,7 +1,9 @@
 #include "web/WebCommands.h"
 
 #include "command/ConvertCommand.h"
+#include "sheet/GenerateSpriteFile.h"
 #include "spritefile/PixelWord.h"
+#include "spritefile/SpriteFile.h"
 #include "spritefile/SpriteFileReader.h"
 #include "support/BitmapWriter.h"
 #include "support/RandomSheet.h"
@@ -11,10 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace tamblor::web {
@@ -123,6 +128,20 @@ TEST_F(WebCommandsTest, ConvertGivesTheFileTheCommandWritesOnDisk) {
     ASSERT_EQ(result.messages.size(), 1U);
     EXPECT_EQ(result.messages[0].text, kDownloadSuccessText);
   }
+}
+
+TEST_F(WebCommandsTest, TheSampleIsASheetAndItsMaskThatConvert) {
+  const RunResult sample = Sample();
+  ASSERT_EQ(sample.outcome, CommandOutcome::Succeeded);
+  ASSERT_EQ(sample.files.size(), 2U);
+  EXPECT_EQ(sample.files[0].name, "units.bmp");
+  EXPECT_EQ(sample.files[1].name, MaskNameFor("units.bmp"));
+  const RunResult converted = Convert(sample.files, "units.bmp", {});
+  ASSERT_EQ(converted.outcome, CommandOutcome::Succeeded);
+  // The mask was found and used: without it the file differs.
+  const RunResult unmasked = Convert({sample.files[0]}, "units.bmp", {});
+  ASSERT_EQ(unmasked.outcome, CommandOutcome::Succeeded);
+  EXPECT_NE(converted.files[0].bytes, unmasked.files[0].bytes);
 }
 
 TEST_F(WebCommandsTest, AFailureIsTheCommandsErrorMessageAndNoFile) {
@@ -293,6 +312,52 @@ TEST_F(WebCommandsTest, ViewingASheetGivesItsPictureTopRowFirstAndItsFindings) {
       ViewSheet({{"units.bmp", Bitmap(test::Picture(100, 100))}}, "units.bmp");
   ASSERT_TRUE(tooSmall.error);
   EXPECT_EQ(tooSmall.error->rfind("units.bmp caused an error (#517):", 0), 0U) << *tooSmall.error;
+}
+
+// The page's options as the command line takes them: each of the six
+// heights, a flag for each unit; anything else is the command line's usage
+// error, never a conversion with a height or units made up.
+TEST(PageOptionsTest, TakesTheSixHeightsAndEightyOneFlags) {
+  std::vector<bool> hidden(kSpriteCount, false);
+  hidden[40] = true;
+  for (const std::int16_t height : kIconHeights) {
+    const auto options = PageOptions(height, hidden);
+    ASSERT_TRUE(std::holds_alternative<GenerationOptions>(options)) << height;
+    EXPECT_EQ(std::get<GenerationOptions>(options).iconHeight, height);
+    EXPECT_TRUE(std::get<GenerationOptions>(options).hideHealthBar[40]);
+    EXPECT_FALSE(std::get<GenerationOptions>(options).hideHealthBar[41]);
+    EXPECT_FALSE(IconHeightProblem(height));
+  }
+}
+
+TEST(PageOptionsTest, RefusesOtherHeightsAndListsWithTheUsageError) {
+  const std::vector<bool> units(kSpriteCount, false);
+  struct Case {
+    int height;
+    std::size_t flags;
+    std::string error;
+  };
+  const std::string heights = "--height: expected one of 512, 640, 768, 832, 960, 1024 in "
+                              "decimal digits, got ";
+  const std::vector<Case> cases = {
+      {0, kSpriteCount, heights + "0"},
+      {-768, kSpriteCount, heights + "-768"},
+      {700, kSpriteCount, heights + "700"},
+      {1025, kSpriteCount, heights + "1025"},
+      {768, 0, "--hide: expected a flag for each of the 81 units, got 0"},
+      {768, 80, "--hide: expected a flag for each of the 81 units, got 80"},
+      {768, 82, "--hide: expected a flag for each of the 81 units, got 82"},
+  };
+  for (const Case& c : cases) {
+    const auto options = PageOptions(c.height, std::vector<bool>(c.flags, true));
+    ASSERT_TRUE(std::holds_alternative<std::string>(options)) << c.error;
+    EXPECT_EQ(std::get<std::string>(options), c.error);
+  }
+  const RunResult refused = UsageFailure(heights + "700");
+  EXPECT_EQ(refused.outcome, CommandOutcome::Failed);
+  ASSERT_EQ(refused.messages.size(), 1U);
+  EXPECT_EQ(refused.messages[0].icon, MessageIcon::Warning);
+  EXPECT_TRUE(refused.files.empty());
 }
 
 } // namespace

@@ -35,14 +35,20 @@ before(async () => {
 });
 after(async () => browser && browser.close());
 
-// A fresh page, ready to use; every request it makes is kept in requests.
-async function openPage() {
-  const context = await browser.newContext({ acceptDownloads: true });
+// A fresh page, ready to use, of a context with options (viewport ...);
+// every request it makes is kept in requests, every script error and every
+// message the console shows as an error (a refusal of the page's
+// Content-Security-Policy among them) in errors.
+async function openPage(options = {}) {
+  const context = await browser.newContext({ acceptDownloads: true, ...options });
   const page = await context.newPage();
   const requests = [];
   const errors = [];
   page.on('request', (request) => requests.push(request.url()));
   page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (shown) => {
+    if (shown.type() === 'error') errors.push(shown.text());
+  });
   const started = Date.now();
   await page.goto(pageUrl);
   await page.waitForSelector('html[data-ready="true"]');
@@ -51,7 +57,7 @@ async function openPage() {
 
 async function closePage({ context, requests, errors }) {
   await context.close();
-  assert.deepEqual(errors, [], 'the page raised no script error');
+  assert.deepEqual(errors, [], 'the page raised no script error and its policy refused nothing');
   // The page itself and data: URLs (its own inlined WebAssembly) only.
   assert.deepEqual(requests.filter((url) => url !== pageUrl && !url.startsWith('data:')), [],
     'the page requested nothing beyond itself');
@@ -81,23 +87,25 @@ async function downloadsOf(page, button, count = 1) {
   return files;
 }
 
+// Chooses the height and the hidden units, typed as the command line's list.
 async function setOptions(page, height, hidden) {
   await page.selectOption('#cboHeight', String(height));
-  await page.evaluate((ticks) => ticks.forEach((tick, i) => {
-    document.getElementById(`chkShield-${i}`).checked = tick;
-  }), hidden);
+  await page.fill('#hide-list', hideList(hidden));
+  await page.press('#hide-list', 'Enter');
 }
 
 const message = (page) => page.textContent('#message');
 
 // The page reads chosen files asynchronously: sets files on input and waits
 // until the page has shown what it made of them.
+// (A function, not a text: the page's policy allows no eval of a text.)
 async function choose(page, input, files) {
-  const shown = () => ['message', 'convert-files', 'look-title-file', 'replace-files']
-    .map((id) => document.getElementById(id).textContent).join('\u0000');
-  const before = await page.evaluate(shown);
+  const ids = ['message', 'convert-files', 'look-title-file', 'replace-files'];
+  const shown = (named) => named.map((id) => document.getElementById(id).textContent).join('\u0000');
+  const before = await page.evaluate(shown, ids);
   await page.setInputFiles(input, files);
-  await page.waitForFunction(`(${shown})() !== ${JSON.stringify(before)}`);
+  await page.waitForFunction(({ named, earlier }) => named.map((id) => document.getElementById(id).textContent)
+    .join('\u0000') !== earlier, { named: ids, earlier: before });
 }
 
 describe('convert', () => {
@@ -324,11 +332,14 @@ describe('keyboard and accessibility', () => {
     await chooser.setFiles([asUpload('units.bmp', sheet)]);
     await page.waitForFunction(() => !document.getElementById('cmdConvert').disabled);
     await page.keyboard.press('Tab'); // the mask's input
-    await page.keyboard.press('Tab'); // box 0
-    await page.keyboard.press('Tab'); // box 1
+    await page.keyboard.press('Tab'); // the boxes: one stop, at box 0
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'chkShield-0');
+    await page.keyboard.press('ArrowRight');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'chkShield-1');
     await page.keyboard.press('Space');
-    for (let i = 2; i <= 81; ++i) await page.keyboard.press('Tab'); // past box 80 to the list
+    assert.equal(await page.inputValue('#hide-list'), '1', 'the list follows the boxes');
+    await page.keyboard.press('Tab'); // the list
+    await page.keyboard.press('Tab'); // the height
     assert.equal(await page.evaluate(() => document.activeElement.id), 'cboHeight');
     await page.keyboard.press('ArrowDown'); // 768 to 832
     assert.equal(await page.inputValue('#cboHeight'), '832');
@@ -350,7 +361,11 @@ describe('keyboard and accessibility', () => {
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press('ArrowRight');
     assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Unit 10: cell row 1, column 1');
-    assert.match(await page.textContent('#unit-info'), /^Unit 10: cell row 1, column 1\n\d+ × \d+ pixels/);
+    assert.match(await page.textContent('#unit-summary'),
+      /^Unit 10: cell row 1, column 1\n(Drawn \d+ × \d+ pixels, from \d+ to \d+ across and \d+ to \d+ down in its 64 × 64 cell\.|Nothing drawn: the cell is empty\.)\nHealth bar shown\./);
+    // The file's figures wait behind a toggle.
+    assert.equal(await page.isVisible('#unit-file'), false);
+    assert.match(await page.textContent('#unit-file'), /Record data: [\d,]+ bytes at position [\d,]+\./);
     await page.keyboard.press('Enter');
     assert.match(await page.textContent('#replace-unit'), /Unit 10: cell row 1, column 1/);
     await closePage(opened);
@@ -358,7 +373,9 @@ describe('keyboard and accessibility', () => {
 
   test('axe-core finds no violation, empty and with a sprite file shown', async () => {
     const spriteFile = nativeRun(cli, { 'u.bmp': randomSheet(9).sheet }, ['convert', 'u.bmp'], ['Static.spr'])['Static.spr'];
-    const opened = await openPage();
+    // axe-core comes in as a script of its own, which the page's policy
+    // would refuse.
+    const opened = await openPage({ bypassCSP: true });
     const { page } = opened;
     await page.addScriptTag({ content: axeSource });
     const check = async () => (await page.evaluate(() => window.axe.run(document))).violations
@@ -367,6 +384,363 @@ describe('keyboard and accessibility', () => {
     await choose(page, '#look-input', [asUpload('Static.spr', spriteFile)]);
     await page.click('#units button:nth-child(5)');
     assert.deepEqual(await check(), []);
+    // The mask question, a refused list and the legend of a checked sheet.
+    const { sheet, mask } = randomSheet(10);
+    await choose(page, '#sheet-input', [asUpload('a.bmp', sheet), asUpload('b.bmp', mask)]);
+    await page.fill('#hide-list', '99');
+    await page.press('#hide-list', 'Enter');
+    await choose(page, '#look-input', [asUpload('a.bmp', sheet)]);
+    assert.deepEqual(await check(), []);
+    await closePage(opened);
+  });
+});
+
+describe('locked down', () => {
+  test('a policy without unsafe-inline or unsafe-eval, under which a conversion runs', async () => {
+    const opened = await openPage();
+    const { page } = opened;
+    const policy = await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', 'content');
+    assert.doesNotMatch(policy, /'unsafe-inline'|'unsafe-eval'|@/);
+    assert.match(policy, /script-src 'sha256-[A-Za-z0-9+/]{43}=' 'sha256-[A-Za-z0-9+/]{43}=' 'wasm-unsafe-eval';/);
+    assert.match(policy, /style-src 'sha256-[A-Za-z0-9+/]{43}=';/);
+    const { sheet } = randomSheet(55);
+    await choose(page, '#sheet-input', [asUpload('units.bmp', sheet)]);
+    const files = await downloadsOf(page, '#cmdConvert');
+    assert.ok(files['Static.spr'].equals(nativeRun(cli, { 'units.bmp': sheet }, ['convert', 'units.bmp'], ['Static.spr'])['Static.spr']));
+    // closePage fails on any refusal the console reported.
+    await closePage(opened);
+  });
+
+  test('no global hook reaches the commands', async () => {
+    const opened = await openPage();
+    const globals = await opened.page.evaluate(() => ({
+      hook: typeof window.tamblorCommands,
+      module: typeof window.TamblorModule,
+      found: Object.keys(window).filter((name) => /tamblor/i.test(name) && name !== 'TamblorModule'),
+    }));
+    assert.deepEqual(globals, { hook: 'undefined', module: 'function', found: [] });
+    await closePage(opened);
+  });
+
+  test('a read that finishes after a later one began is dropped', async () => {
+    const opened = await openPage();
+    const { page } = opened;
+    // The first file is read slowly, so that the second one's read ends first.
+    await page.evaluate(() => {
+      const read = File.prototype.arrayBuffer;
+      File.prototype.arrayBuffer = function slowly() {
+        const bytes = read.call(this);
+        return this.name === 'first.bmp' ? new Promise((done) => setTimeout(() => done(bytes), 1000)) : bytes;
+      };
+    });
+    const first = asUpload('first.bmp', randomSheet(70).sheet);
+    const second = asUpload('second.bmp', randomSheet(71).sheet);
+    await page.setInputFiles('#sheet-input', [first]);
+    await page.setInputFiles('#sheet-input', [second]);
+    await page.waitForFunction(() => document.getElementById('convert-files').textContent.includes('second.bmp'));
+    await page.waitForTimeout(1500); // past the first read's end
+    assert.match(await page.textContent('#convert-files'), /^Units sheet: second\.bmp\n/);
+    await closePage(opened);
+  });
+
+  test('every input and button is disabled until the commands are ready', async () => {
+    // Without scripts the page stays as it is before the module is ready.
+    const context = await browser.newContext({ javaScriptEnabled: false });
+    const page = await context.newPage();
+    await page.goto(pageUrl);
+    const live = await page.evaluate(() => Array.from(document.querySelectorAll('input[type="file"], button'))
+      .filter((control) => !control.disabled).map((control) => control.id));
+    assert.deepEqual(live, []);
+    await context.close();
+  });
+});
+
+describe('every screen', () => {
+  for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 }]) {
+    for (const scale of ['1', '2']) {
+      test(`${viewport.width} × ${viewport.height}, drawn at ${scale}×: nothing scrolls sideways`, async () => {
+        const spriteFile = nativeRun(cli, { 'u.bmp': randomSheet(12).sheet }, ['convert', 'u.bmp'], ['Static.spr'])['Static.spr'];
+        const opened = await openPage({ viewport });
+        const { page } = opened;
+        const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+        assert.ok(await sideways() <= 0, 'empty');
+        await choose(page, '#look-input', [asUpload('Static.spr', spriteFile)]);
+        await page.check(`input[name="scale"][value="${scale}"]`);
+        assert.ok(await sideways() <= 0, 'with a sprite file drawn');
+        // The drawing takes the width there is, up to its own size, and stays square.
+        const box = await page.locator('#picture').boundingBox();
+        const room = await page.evaluate(() => document.getElementById('sheet-view').parentElement.clientWidth);
+        assert.ok(Math.abs(box.width - Math.min(586 * Number(scale), room)) <= 1, `${box.width} wide in ${room}`);
+        assert.ok(Math.abs(box.width - box.height) <= 1);
+        assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('picture')).imageRendering), 'pixelated');
+        await closePage(opened);
+      });
+    }
+  }
+
+  test('on a touch screen every box is at least 24 × 24', async () => {
+    const opened = await openPage({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+    const { page } = opened;
+    const sizes = await page.evaluate(() => Array.from(document.querySelectorAll('#shield-grid input'))
+      .map((box) => box.getBoundingClientRect()).map(({ width, height }) => Math.min(width, height)));
+    assert.equal(sizes.length, 81);
+    assert.ok(sizes.every((side) => side >= 24), `smallest ${Math.min(...sizes)}`);
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth));
+    await closePage(opened);
+  });
+});
+
+describe('the health-bar boxes by keyboard and as a list', () => {
+  const focused = (page) => page.evaluate(() => document.activeElement.id);
+  const ticked = (page) => page.evaluate(() => Array.from({ length: 81 }, (_, i) => i)
+    .filter((i) => document.getElementById(`chkShield-${i}`).checked));
+
+  test('arrow keys move as on the sheet, Home and End to the ends, Space ticks', async () => {
+    const opened = await openPage();
+    const { page } = opened;
+    await page.focus('#chkShield-0');
+    const moves = [
+      ['ArrowLeft', 0], ['ArrowUp', 0], ['ArrowRight', 1], ['ArrowDown', 10], ['ArrowDown', 19],
+      ['End', 80], ['ArrowRight', 80], ['ArrowDown', 80], ['ArrowUp', 71], ['ArrowLeft', 70], ['Home', 0],
+    ];
+    for (const [key, unit] of moves) {
+      await page.keyboard.press(key);
+      assert.equal(await focused(page), `chkShield-${unit}`, `after ${key}`);
+    }
+    await page.keyboard.press('End');
+    await page.keyboard.press('Space');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Space');
+    assert.deepEqual(await ticked(page), [79, 80]);
+    assert.equal(await page.inputValue('#hide-list'), '79-80');
+    // One Tab stop: the box last reached; Shift+Tab comes back to it.
+    assert.deepEqual(await page.evaluate(() => Array.from(document.querySelectorAll('#shield-grid input'))
+      .filter((box) => box.tabIndex === 0).map((box) => box.id)), ['chkShield-79']);
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(page), 'hide-list');
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await focused(page), 'chkShield-79');
+    // Convert, live once there is a sheet, from the first box in three presses.
+    await choose(page, '#sheet-input', [asUpload('units.bmp', randomSheet(6).sheet)]);
+    await page.focus('#chkShield-0');
+    for (let i = 0; i < 3; ++i) await page.keyboard.press('Tab');
+    assert.equal(await focused(page), 'cmdConvert');
+    await closePage(opened);
+  });
+
+  test('the boxes and the list field are named', async () => {
+    const opened = await openPage();
+    const { page } = opened;
+    assert.equal(await page.getAttribute('#shield-grid', 'role'), 'group');
+    assert.equal(await page.locator('#shield-grid').getAttribute('aria-labelledby'), 'shield-legend');
+    assert.match(await page.textContent('#shield-legend'), /Hide health bar for the following units/);
+    assert.equal(await page.getAttribute('#chkShield-40', 'aria-label'), 'Unit 40: cell row 4, column 4');
+    assert.match(await page.textContent('label[for="hide-list"]'), /36-44, 50/);
+    await closePage(opened);
+  });
+
+  const lists = [
+    { text: '36-44, 50', ticks: [36, 37, 38, 39, 40, 41, 42, 43, 44, 50], shown: '36-44, 50' },
+    { text: '0,9,40', ticks: [0, 9, 40], shown: '0, 9, 40' },
+    { text: '', ticks: [], shown: '' },
+    { text: '80,79,78', ticks: [78, 79, 80], shown: '78-80' },
+  ];
+  for (const { text, ticks, shown } of lists) {
+    test(`the list "${text}" ticks its boxes`, async () => {
+      const opened = await openPage();
+      const { page } = opened;
+      await page.check('#chkShield-5'); // cleared by the list
+      await page.fill('#hide-list', text);
+      await page.press('#hide-list', 'Tab');
+      assert.deepEqual(await ticked(page), ticks);
+      assert.equal(await page.textContent('#hide-list-error'), '');
+      assert.equal(await page.getAttribute('#hide-list', 'aria-invalid'), 'false');
+      await page.focus('#chkShield-0');
+      await page.keyboard.press('Space');
+      await page.keyboard.press('Space'); // back as it was: the list says it the command line's way
+      assert.equal(await page.inputValue('#hide-list'), shown);
+      await closePage(opened);
+    });
+  }
+
+  for (const text of ['81', '3-', '44-36', 'x', '1;2', ' 5']) {
+    test(`the list "${text}" is refused next to the field and ticks nothing`, async () => {
+      const opened = await openPage();
+      const { page } = opened;
+      await page.check('#chkShield-7');
+      await page.fill('#hide-list', text);
+      await page.press('#hide-list', 'Enter');
+      assert.deepEqual(await ticked(page), [7], 'the boxes stay as they were');
+      assert.match(await page.textContent('#hide-list-error'), /^--hide: expected unit numbers 0 to 80 in decimal digits, with ranges, e\.g\. 0,9,40-44, got /);
+      assert.equal(await page.getAttribute('#hide-list', 'aria-invalid'), 'true');
+      await closePage(opened);
+    });
+  }
+
+  test('Convert refuses while the list is wrong', async () => {
+    const opened = await openPage();
+    const { page } = opened;
+    await choose(page, '#sheet-input', [asUpload('units.bmp', randomSheet(3).sheet)]);
+    await page.fill('#hide-list', '1-99');
+    await page.click('#cmdConvert');
+    assert.match(await message(page), /^--hide: expected unit numbers/);
+    assert.equal(await page.locator('#downloads li').count(), 0);
+    await closePage(opened);
+  });
+});
+
+describe('in use', () => {
+  test('the message sits in the flow, never over the drawing', async () => {
+    const opened = await openPage({ viewport: { width: 390, height: 844 } });
+    const { page } = opened;
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('message')).position), 'static');
+    await closePage(opened);
+  });
+
+  test('a new file in "Look at" clears the results of the one before, also when it is bad', async () => {
+    const spriteFile = nativeRun(cli, { 'u.bmp': randomSheet(21).sheet }, ['convert', 'u.bmp'], ['Static.spr'])['Static.spr'];
+    const opened = await openPage();
+    const { page } = opened;
+    await choose(page, '#look-input', [asUpload('Static.spr', spriteFile)]);
+    await page.focus('#units button:nth-child(3)');
+    assert.equal(await page.isVisible('#sheet-view'), true);
+    assert.equal(await page.isVisible('#legend'), true);
+    assert.notEqual(await page.textContent('#unit-summary'), '');
+    await choose(page, '#look-input', [asUpload('Other.spr', Buffer.alloc(40, 7))]);
+    assert.equal(await message(page), 'Other.spr caused an error (#515):\nInvalid sprite file');
+    assert.equal(await page.isVisible('#sheet-view'), false);
+    assert.equal(await page.isVisible('#legend'), false);
+    assert.equal(await page.textContent('#unit-summary'), '');
+    assert.equal(await page.textContent('#look-title-file'), 'Nothing to look at yet.');
+    assert.equal(await page.isDisabled('#cmdUnpack'), true);
+    await closePage(opened);
+  });
+
+  test('the legend explains the drawing\'s colours with the drawing\'s own', async () => {
+    const spriteFile = nativeRun(cli, { 'u.bmp': randomSheet(22).sheet }, ['convert', 'u.bmp', '--hide', '3'], ['Static.spr'])['Static.spr'];
+    const opened = await openPage();
+    const { page } = opened;
+    await choose(page, '#look-input', [asUpload('Static.spr', spriteFile)]);
+    const legend = (await page.textContent('#legend')).replace(/\s+/g, ' ');
+    assert.match(legend, /health bar is hidden/);
+    assert.match(legend, /Checkerboard/);
+    // The orange corner of unit 3 is drawn in the colour its legend shows.
+    const [drawn, swatch] = await page.evaluate(() => {
+      const canvas = document.getElementById('picture');
+      const x = 1 + 65 * 3 + 63;
+      const pixel = canvas.getContext('2d').getImageData(x, 1, 1, 1).data;
+      return [`rgb(${pixel[0]}, ${pixel[1]}, ${pixel[2]})`,
+        getComputedStyle(document.querySelector('.swatch[data-colour="tallMarker"]')).backgroundColor];
+    });
+    assert.equal(drawn, swatch);
+    await page.check('#show-mask');
+    assert.equal(await page.isVisible('.swatch[data-colour="maskTint"]'), true);
+    await closePage(opened);
+  });
+
+  test('a new sheet clears the last conversion\'s message and downloads', async () => {
+    const opened = await openPage();
+    const { page } = opened;
+    await choose(page, '#sheet-input', [asUpload('units.bmp', randomSheet(4).sheet)]);
+    await downloadsOf(page, '#cmdConvert');
+    await choose(page, '#sheet-input', [asUpload('other.bmp', randomSheet(5).sheet)]);
+    assert.equal(await message(page), '');
+    assert.equal(await page.locator('#downloads li').count(), 0);
+    await closePage(opened);
+  });
+});
+
+describe('a sheet and its mask chosen together', () => {
+  test('paired by the mask rule, in either order', async () => {
+    const { sheet, mask } = randomSheet(61);
+    const expected = nativeRun(cli, { 'Units.bmp': sheet, 'Units_mask.bmp': mask }, ['convert', 'Units.bmp'], ['Static.spr'])['Static.spr'];
+    const opened = await openPage();
+    const { page } = opened;
+    await choose(page, '#sheet-input', [asUpload('Units_mask.bmp', mask), asUpload('Units.bmp', sheet)]);
+    assert.equal(await page.isVisible('#mask-question'), false);
+    assert.match(await page.textContent('#convert-files'), /^Units sheet: Units\.bmp\nMask: Units_mask\.bmp$/);
+    const files = await downloadsOf(page, '#cmdConvert');
+    assert.ok(files['Static.spr'].equals(expected));
+    await closePage(opened);
+  });
+
+  test('otherwise the page asks which is the mask', async () => {
+    const { sheet, mask } = randomSheet(62);
+    const expected = nativeRun(cli, { 'units.bmp': sheet, 'units_mask.bmp': mask }, ['convert', 'units.bmp'], ['Static.spr'])['Static.spr'];
+    const opened = await openPage();
+    const { page } = opened;
+    await choose(page, '#sheet-input', [asUpload('units.bmp', sheet), asUpload('mask.bmp', mask)]);
+    assert.equal(await page.isVisible('#mask-question'), true);
+    assert.equal(await page.isDisabled('#cmdConvert'), true, 'nothing converts until the user says');
+    await page.getByLabel('mask.bmp', { exact: true }).check();
+    assert.equal(await page.isVisible('#mask-question'), false);
+    assert.match(await page.textContent('#convert-files'), /Mask: mask\.bmp/);
+    const files = await downloadsOf(page, '#cmdConvert');
+    assert.ok(files['Static.spr'].equals(expected), 'the chosen mask was used');
+    await closePage(opened);
+  });
+});
+
+describe('a sheet or a picture and its mask, not named by the rule, in "Look at" and "Replace"', () => {
+  test('"Look at" asks which is the mask and checks the sheet with it', async () => {
+    const { sheet, mask } = randomSheet(63);
+    const opened = await openPage();
+    const { page } = opened;
+    await choose(page, '#look-input', [asUpload('units.bmp', sheet), asUpload('mask.bmp', mask)]);
+    assert.equal(await page.isVisible('#look-mask-question'), true);
+    assert.equal(await page.isVisible('#sheet-view'), false, 'nothing checked until the user says');
+    await page.locator('#look-mask-question').getByLabel('mask.bmp', { exact: true }).check();
+    assert.equal(await page.isVisible('#look-mask-question'), false);
+    assert.match(await page.textContent('#look-title-file'), /^units\.bmp, mask units_mask\.bmp: /);
+    await closePage(opened);
+  });
+
+  test('"Replace" asks which is the mask, or that none is', async () => {
+    const spriteFile = nativeRun(cli, { 'u.bmp': randomSheet(64).sheet }, ['convert', 'u.bmp'], ['Static.spr'])['Static.spr'];
+    const { unit, mask } = randomUnit(64);
+    const opened = await openPage();
+    const { page } = opened;
+    await choose(page, '#look-input', [asUpload('Static.spr', spriteFile)]);
+    await page.click('#units button:nth-child(5)');
+    await choose(page, '#picture-input', [asUpload('knight.bmp', unit), asUpload('outline.bmp', mask)]);
+    assert.equal(await page.isVisible('#picture-mask-question'), true);
+    assert.equal(await page.isDisabled('#cmdReplace'), true);
+    await page.locator('#picture-mask-question').getByLabel('None of them', { exact: false }).check();
+    assert.equal(await page.textContent('#replace-files'), 'Picture: knight.bmp\nMask: none (a mask would be knight_mask.bmp)');
+    assert.equal(await page.isDisabled('#cmdReplace'), false);
+    await closePage(opened);
+  });
+});
+
+describe('the sample', () => {
+  test('"Try the sample" makes the packaged sample, which converts as the native program converts it', async () => {
+    // The native tool that draws the packaged pair, beside tamblor-cli in the build.
+    const tool = resolve(cli, '../../../tools/sample-sheet/tamblor-sample-sheet');
+    const folder = mkdtempSync(join(tmpdir(), 'tamblor-sample-'));
+    let shipped;
+    try {
+      execFileSync(tool, [folder]);
+      shipped = { 'units.bmp': readFileSync(join(folder, 'units.bmp')), 'units_mask.bmp': readFileSync(join(folder, 'units_mask.bmp')) };
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+    const expected = nativeRun(cli, shipped, ['convert', 'units.bmp'], ['Static.spr'])['Static.spr'];
+    const opened = await openPage();
+    const { page } = opened;
+    await page.click('#cmdSample');
+    assert.match(await page.textContent('#convert-files'), /^Units sheet: units\.bmp\nMask: units_mask\.bmp$/);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'cmdConvert');
+    // The pair is offered as it is, to open in an editor.
+    const offered = {};
+    for (const link of await page.locator('#downloads a').all()) {
+      const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+      offered[download.suggestedFilename()] = readFileSync(await download.path());
+    }
+    assert.deepEqual(Object.keys(offered).sort(), ['units.bmp', 'units_mask.bmp']);
+    assert.ok(offered['units.bmp'].equals(shipped['units.bmp']), 'the packaged sheet, byte for byte');
+    assert.ok(offered['units_mask.bmp'].equals(shipped['units_mask.bmp']), 'the packaged mask, byte for byte');
+    const files = await downloadsOf(page, '#cmdConvert');
+    assert.ok(files['Static.spr'].equals(expected));
     await closePage(opened);
   });
 });
@@ -394,20 +768,24 @@ describe('speed', () => {
     let inPage = Infinity;
     for (let i = 0; i < 3; ++i) {
       const opened = await openPage();
+      const { page } = opened;
       ready = Math.min(ready, opened.readyMs);
-      inPage = Math.min(inPage, await opened.page.evaluate(({ sheetBytes, maskBytes, count }) => {
-        const bytes = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-        const files = [{ name: 'units.bmp', bytes: bytes(sheetBytes) }, { name: 'units_mask.bmp', bytes: bytes(maskBytes) }];
-        const hidden = new Array(81).fill(false);
-        let best = Infinity;
-        for (let run = 0; run < count; ++run) {
+      await choose(page, '#sheet-input', [asUpload('units.bmp', sheet), asUpload('units_mask.bmp', mask)]);
+      // Through the page's own button: the time from the click to the
+      // message, download included.
+      for (let run = 0; run < runs; ++run) {
+        const took = await page.evaluate(() => new Promise((done) => {
+          const box = document.getElementById('message');
+          box.textContent = '';
           const started = performance.now();
-          const result = window.tamblorCommands.convert(files, 'units.bmp', 768, hidden);
-          best = Math.min(best, performance.now() - started);
-          if (result.outcome !== 'succeeded') throw new Error(result.messages[0].text);
-        }
-        return best;
-      }, { sheetBytes: sheet.toString('base64'), maskBytes: mask.toString('base64'), count: runs }));
+          new MutationObserver((_, observer) => {
+            observer.disconnect();
+            done(performance.now() - started);
+          }).observe(box, { childList: true, characterData: true, subtree: true });
+          document.getElementById('cmdConvert').click();
+        }));
+        inPage = Math.min(inPage, took);
+      }
       await closePage(opened);
     }
     console.log(`benchmark: page ready ${ready} ms after opening; conversion with a mask: ` +

@@ -16,6 +16,7 @@
     mask: null, // a mask chosen on its own
     look: null, // { kind: 'sprite', file, view } or { kind: 'sheet', files, view }
     unit: null, // the unit picked for Replace
+    askingMask: false, // the files chosen for Convert wait for the user to say which is the mask
     pictureFiles: [],
   };
 
@@ -44,7 +45,8 @@
   }
 
   let objectUrls = [];
-  function offerDownloads(files) {
+  // Lists files to save; saves them at once unless listOnly.
+  function offerDownloads(files, listOnly = false) {
     objectUrls.forEach((url) => URL.revokeObjectURL(url));
     objectUrls = [];
     const list = $('downloads');
@@ -59,7 +61,7 @@
       const item = document.createElement('li');
       item.append(link);
       list.append(item);
-      link.click();
+      if (!listOnly) link.click();
     }
     $('downloads-box').hidden = files.length === 0;
   }
@@ -86,20 +88,32 @@
 
   // ---- Drop zones ----
 
+  // Files reach take in the order they were chosen: each read is numbered,
+  // and one that finishes after a later one began is dropped.
+  function latestOnly(take) {
+    let latest = 0;
+    return async (list) => {
+      const number = ++latest;
+      const files = await readFiles(list);
+      if (number === latest) await take(files);
+    };
+  }
+
+  // A zone takes files once the commands are ready; its input is disabled
+  // until then.
   function dropZone(zone, input, take) {
+    const read = latestOnly(take);
     zone.addEventListener('dragover', (event) => {
       event.preventDefault();
-      zone.classList.add('over');
+      if (tamblor) zone.classList.add('over');
     });
     zone.addEventListener('dragleave', () => zone.classList.remove('over'));
     zone.addEventListener('drop', guarded(async (event) => {
       event.preventDefault();
       zone.classList.remove('over');
-      await take(await readFiles(event.dataTransfer.files));
+      if (tamblor) await read(event.dataTransfer.files);
     }));
-    input.addEventListener('change', guarded(async () => {
-      await take(await readFiles(input.files));
-    }));
+    input.addEventListener('change', guarded(() => read(input.files)));
   }
   // A file dropped beside a zone is not opened by the browser in place of the page.
   window.addEventListener('dragover', (event) => event.preventDefault());
@@ -111,6 +125,43 @@
     return Array.from({ length: kUnits }, (_, i) => $(`chkShield-${i}`));
   }
 
+  // The unit that arrow keys, Home and End reach from unit i in a 9 × 9
+  // grid of the sheet's rows and columns, or null for another key.
+  function unitAfterKey(i, key) {
+    const row = Math.floor(i / kPerRow);
+    const column = i % kPerRow;
+    switch (key) {
+      case 'ArrowLeft': return column > 0 ? i - 1 : i;
+      case 'ArrowRight': return column < kPerRow - 1 ? i + 1 : i;
+      case 'ArrowUp': return row > 0 ? i - kPerRow : i;
+      case 'ArrowDown': return i + kPerRow < kUnits ? i + kPerRow : i;
+      case 'Home': return 0;
+      case 'End': return kUnits - 1;
+      default: return null;
+    }
+  }
+
+  // Makes the children of group one Tab stop (the one last focused) whose
+  // arrow keys, Home and End move between them as on the sheet.
+  function rovingFocus(group, onFocus) {
+    const items = () => Array.from(group.children);
+    group.addEventListener('focusin', (event) => {
+      const index = items().indexOf(event.target);
+      if (index < 0) return;
+      items().forEach((item, i) => {
+        item.tabIndex = i === index ? 0 : -1;
+      });
+      if (onFocus) onFocus(index);
+    });
+    group.addEventListener('keydown', (event) => {
+      const index = items().indexOf(event.target);
+      const next = index < 0 || event.altKey || event.metaKey ? null : unitAfterKey(index, event.key);
+      if (next === null) return;
+      event.preventDefault();
+      items()[next].focus();
+    });
+  }
+
   function buildShieldGrid() {
     const grid = $('shield-grid');
     for (let i = 0; i < kUnits; ++i) {
@@ -118,9 +169,47 @@
       box.type = 'checkbox';
       box.id = `chkShield-${i}`;
       box.title = unitName(i);
+      box.tabIndex = i === 0 ? 0 : -1;
       box.setAttribute('aria-label', unitName(i));
       grid.append(box);
     }
+    rovingFocus(grid);
+    grid.addEventListener('change', () => showHideList());
+    const field = $('hide-list');
+    field.addEventListener('input', () => takeHideList(false));
+    field.addEventListener('change', () => takeHideList(true));
+    field.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') takeHideList(true);
+    });
+  }
+
+  // The ticked boxes written into the list field, as the command line lists them.
+  function showHideList() {
+    if (!tamblor) return;
+    $('hide-list').value = tamblor.unitListText(shieldBoxes().map((box) => box.checked));
+    markHideList(null);
+  }
+
+  function markHideList(error) {
+    $('hide-list').setAttribute('aria-invalid', String(Boolean(error)));
+    $('hide-list-error').textContent = error || '';
+  }
+
+  // The list field read into the boxes. Text that is not a list ticks
+  // nothing and is said to be wrong; while it is being typed, only once
+  // the field is left (final).
+  function takeHideList(final) {
+    if (!tamblor) return true;
+    const parsed = tamblor.parseUnitList($('hide-list').value);
+    if (parsed.error) {
+      if (final || $('hide-list').getAttribute('aria-invalid') === 'true') markHideList(parsed.error);
+      return false;
+    }
+    shieldBoxes().forEach((box, i) => {
+      box.checked = parsed.hidden[i];
+    });
+    markHideList(null);
+    return true;
   }
 
   function fillHeights(select, selected) {
@@ -134,7 +223,57 @@
     }
   }
 
+  // Whether files are one file, or a file and its mask by the mask rule.
+  function pairedByName(files) {
+    const masks = new Set(files.map((file) => tamblor.maskNameFor(file.name)));
+    return files.length < 2 || (files.length === 2 && files.some((file) => masks.has(file.name)));
+  }
+
+  // Files that are not a file and its mask by name: asks in question (a
+  // fieldset holding a .mask-choices element) which of them is the mask,
+  // rather than dropping one. answer(main, mask) gets the choice: the file
+  // that is not the mask (the first, when none is) and the mask or null.
+  function askForMask(question, files, answer) {
+    const choices = question.querySelector('.mask-choices');
+    const options = files.map((file) => ({ label: file.name, main: files.find((other) => other !== file), mask: file }));
+    options.push({ label: `None of them: use ${files[0].name}, without a mask`, main: files[0], mask: null });
+    choices.replaceChildren(...options.map((option) => {
+      const label = document.createElement('label');
+      const radio = document.createElement('input');
+      radio.type = 'radio';
+      radio.name = `${question.id}-choice`;
+      radio.addEventListener('change', () => {
+        question.hidden = true;
+        answer(option.main, option.mask);
+      });
+      label.append(radio, ` ${option.label}`);
+      return label;
+    }));
+    question.hidden = false;
+  }
+
+  // The mask under the name the mask rule gives it for main.
+  const asMaskOf = (main, mask) => ({ name: tamblor.maskNameFor(main.name), bytes: mask.bytes });
+
+  function takeSheetFiles(files) {
+    offerDownloads([]);
+    showMessage('', '');
+    $('mask-question').hidden = true;
+    state.sheetFiles = files;
+    state.askingMask = !pairedByName(files);
+    if (state.askingMask) {
+      askForMask($('mask-question'), files, (main, mask) => {
+        state.askingMask = false;
+        state.sheetFiles = [main];
+        state.mask = mask;
+        updateConvert();
+      });
+    }
+    updateConvert();
+  }
+
   function convertInputs() {
+    if (state.askingMask) return null;
     const sheet = mainFile(state.sheetFiles);
     if (!sheet) return null;
     const maskName = tamblor.maskNameFor(sheet.name);
@@ -149,7 +288,7 @@
     const inputs = convertInputs();
     $('cmdConvert').disabled = !tamblor || !inputs;
     if (!inputs) {
-      $('convert-files').textContent = 'No units sheet chosen.';
+      $('convert-files').textContent = state.askingMask ? 'Say which file is the mask, above.' : 'No units sheet chosen.';
       return;
     }
     let text = `Units sheet: ${inputs.sheet.name}\n`;
@@ -160,6 +299,11 @@
   }
 
   function convert() {
+    if (!takeHideList(true)) {
+      showMessage($('hide-list-error').textContent, 'error');
+      $('hide-list').focus();
+      return;
+    }
     const inputs = convertInputs();
     const hidden = shieldBoxes().map((box) => box.checked);
     const result = tamblor.convert(inputs.files, inputs.sheet.name, Number($('cboHeight').value), hidden);
@@ -184,7 +328,6 @@
     $('sheet-view').hidden = false;
   }
 
-  let focusedUnit = 0;
   function unitButtons() {
     return Array.from($('units').children);
   }
@@ -201,33 +344,40 @@
       button.style.left = `${(100 * left) / 586}%`;
       button.style.top = `${(100 * top) / 586}%`;
       button.addEventListener('mouseenter', () => describeUnit(i));
-      button.addEventListener('focus', () => {
-        focusedUnit = i;
-        describeUnit(i);
-      });
       button.addEventListener('click', () => pickUnit(i));
       units.append(button);
     }
-    units.addEventListener('keydown', (event) => {
-      const moves = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -kPerRow, ArrowDown: kPerRow, Home: -kUnits, End: kUnits };
-      if (!(event.key in moves)) return;
-      event.preventDefault();
-      const next = Math.min(kUnits - 1, Math.max(0, focusedUnit + moves[event.key]));
-      const buttons = unitButtons();
-      buttons[focusedUnit].tabIndex = -1;
-      buttons[next].tabIndex = 0;
-      buttons[next].focus();
-    });
+    rovingFocus(units, describeUnit);
   }
 
+  const counted = (count, one, many) => `${count.toLocaleString('en')} ${count === 1 ? one : many}`;
+
+  // A unit of a sprite file in a modder's words: what is drawn, where in
+  // its cell, and its health bar.
   function spriteText(i, sprite) {
     if (!sprite) return `${unitName(i)}\nThe file holds no sprite for this unit.`;
-    const tall = sprite.height > kCellSize ? ' (health bar hidden)' : '';
-    return `${unitName(i)}\n` +
-      `${sprite.width} × ${sprite.height} pixels${tall}; drawn from left ${sprite.left}, top ${sprite.top} ` +
-      `to right ${sprite.right}, bottom ${sprite.bottom}\n` +
-      `${sprite.rows} rows, ${sprite.pixelWords} pixel words, ${sprite.flaggedWords} with the mask flag; ` +
-      `record data ${sprite.dataSize} bytes at position ${sprite.position}`;
+    const lines = [unitName(i)];
+    const hiddenRows = sprite.height - kCellSize; // above the cell: the hidden health bar
+    if (sprite.right <= sprite.left || sprite.bottom <= sprite.top) {
+      lines.push('Nothing drawn: the cell is empty.');
+    } else {
+      const top = sprite.top - Math.max(0, hiddenRows);
+      lines.push(`Drawn ${sprite.right - sprite.left} × ${sprite.bottom - sprite.top} pixels, ` +
+        `from ${sprite.left} to ${sprite.right - 1} across and ${top} to ${top + sprite.bottom - sprite.top - 1} ` +
+        'down in its 64 × 64 cell.');
+    }
+    lines.push(hiddenRows > 0 ? `Health bar hidden (unit icon height ${sprite.height}).` : 'Health bar shown.');
+    if (sprite.flaggedWords > 0) lines.push(`${counted(sprite.flaggedWords, 'pixel word has', 'pixel words have')} the mask flag.`);
+    return lines.join('\n');
+  }
+
+  // Where a unit of a sprite file is in the file, for those who read its bytes.
+  function spriteFileText(sprite) {
+    return `Frame ${sprite.width} × ${sprite.height}; drawn from left ${sprite.left}, top ${sprite.top} ` +
+      `to right ${sprite.right}, bottom ${sprite.bottom}.\n` +
+      `${counted(sprite.rows, 'row', 'rows')}, ${counted(sprite.pixelWords, 'pixel word', 'pixel words')}, ` +
+      `${sprite.flaggedWords.toLocaleString('en')} with the mask flag.\n` +
+      `Record data: ${counted(sprite.dataSize, 'byte', 'bytes')} at position ${sprite.position.toLocaleString('en')}.`;
   }
 
   function unitText(i) {
@@ -241,7 +391,10 @@
   }
 
   function describeUnit(i) {
-    $('unit-info').textContent = unitText(i);
+    $('unit-summary').textContent = unitText(i);
+    const sprite = state.look && state.look.kind === 'sprite' ? state.look.view.sprites[i] : null;
+    $('unit-file').textContent = sprite ? spriteFileText(sprite) : '';
+    $('unit-details').hidden = !sprite;
   }
 
   function labelUnits() {
@@ -276,6 +429,7 @@
     if (!state.look || state.look.kind !== 'sprite' || state.look.file.name !== file.name) state.unit = null;
     state.look = { kind: 'sprite', file, view };
     drawPicture(view.picture);
+    showLegend('sprite');
     const broken = view.checks.filter((check) => check.failures.length);
     listFindings(broken.flatMap((check) => check.failures.map((failure) =>
       `${check.caption}: ${failure.sprite >= 0 ? `sprite ${failure.sprite}: ` : ''}${failure.detail}`)));
@@ -298,6 +452,7 @@
     state.look = { kind: 'sheet', files, view };
     state.unit = null;
     drawPicture(view.picture);
+    showLegend('sheet');
     listFindings(view.findings.map((finding) => finding.text));
     const mask = view.maskName ? `mask ${view.maskName}` : `no mask (a mask would be ${tamblor.maskNameFor(sheet.name)})`;
     const errors = view.findings.filter((finding) => finding.error).length;
@@ -314,11 +469,45 @@
     $('cmdUnpack').disabled = true;
   }
 
+  // Nothing of an earlier file stays once another is chosen, even when the
+  // new one cannot be read.
+  function clearLook() {
+    state.look = null;
+    state.unit = null;
+    $('sheet-view').hidden = true;
+    $('legend').hidden = true;
+    listFindings([]);
+    $('unit-summary').textContent = '';
+    $('unit-file').textContent = '';
+    $('unit-details').hidden = true;
+    $('look-title-file').textContent = 'Nothing to look at yet.';
+    $('cmdUnpack').disabled = true;
+    showMessage('', '');
+    labelUnits();
+    updateReplace();
+  }
+
+  // The legend's lines for what the drawing shows: kind 'sprite' or 'sheet'.
+  function showLegend(kind) {
+    const shown = kind === 'sprite' && $('show-mask').checked ? [kind, 'mask'] : [kind];
+    for (const item of $('legend').children) {
+      const kinds = item.dataset.for.split(' ');
+      item.hidden = kind === 'sprite' && kinds.includes('mask') ? !shown.includes('mask') : !kinds.includes(kind);
+    }
+    $('legend').hidden = false;
+  }
+
   function look(files) {
     if (!files.length) return;
+    clearLook();
+    $('look-mask-question').hidden = true;
     if (files.every((file) => !isBmp(file.name))) showSpriteFile(files[0]);
     else if (files.some((file) => !isBmp(file.name))) showSpriteFile(files.find((file) => !isBmp(file.name)));
-    else showSheet(files);
+    else if (pairedByName(files)) showSheet(files);
+    else {
+      $('look-title-file').textContent = 'Say which file is the mask, above.';
+      askForMask($('look-mask-question'), files, (main, mask) => showSheet(mask ? [main, asMaskOf(main, mask)] : [main]));
+    }
   }
 
   function unpack() {
@@ -331,6 +520,7 @@
       box.checked = result.options.hideHealthBar[i];
     });
     $('cboHeight').value = String(result.options.iconHeight);
+    showHideList();
     showRun(result, `Unpacked ${state.look.file.name} into ${result.files.map((file) => file.name).join(' and ')}. ` +
       'The health-bar boxes and the unit icon height of Convert now rebuild it: convert the unpacked sheet ' +
       'to get the same bytes.');
@@ -390,18 +580,24 @@
 
   buildShieldGrid();
   buildUnits();
-  dropZone($('sheet-drop'), $('sheet-input'), (files) => {
-    state.sheetFiles = files;
+  dropZone($('sheet-drop'), $('sheet-input'), takeSheetFiles);
+  const readMask = latestOnly((files) => {
+    state.mask = files[0] || null;
     updateConvert();
   });
-  $('mask-input').addEventListener('change', guarded(async () => {
-    state.mask = (await readFiles($('mask-input').files))[0] || null;
-    updateConvert();
-  }));
+  $('mask-input').addEventListener('change', guarded(() => readMask($('mask-input').files)));
   dropZone($('look-drop'), $('look-input'), look);
   dropZone($('picture-drop'), $('picture-input'), (files) => {
-    state.pictureFiles = files;
+    state.pictureFiles = pairedByName(files) ? files : [];
+    $('picture-mask-question').hidden = true;
+    if (!pairedByName(files)) {
+      askForMask($('picture-mask-question'), files, (main, mask) => {
+        state.pictureFiles = mask ? [main, asMaskOf(main, mask)] : [main];
+        updateReplace();
+      });
+    }
     updateReplace();
+    if (!pairedByName(files)) $('replace-files').textContent = 'Say which file is the mask, above.';
   });
   $('show-mask').addEventListener('change', () => {
     if (state.look && state.look.kind === 'sprite') showSpriteFile(state.look.file);
@@ -412,19 +608,38 @@
   $('cmdConvert').addEventListener('click', guarded(convert));
   $('cmdUnpack').addEventListener('click', guarded(unpack));
   $('cmdReplace').addEventListener('click', guarded(replace));
+  $('cmdSample').addEventListener('click', guarded(() => {
+    const result = tamblor.sample();
+    if (result.outcome !== 'succeeded') {
+      showRun(result);
+      return;
+    }
+    $('mask-input').value = '';
+    state.mask = null;
+    takeSheetFiles(result.files);
+    offerDownloads(result.files, true);
+    showMessage(`The sample sheet ${result.files[0].name} and its mask ${result.files[1].name} are in Convert above: ` +
+      'press Convert to make their Static.spr. Save them below to open them in your editor.', 'done');
+    $('cmdConvert').focus();
+  }));
   $('cmdTemplate').addEventListener('click', guarded(() => {
     showRun(tamblor.template(), 'A blank units sheet: draw each unit into its cell, then convert it above.');
   }));
 
   TamblorModule().then((module) => {
     tamblor = module;
+    const colours = tamblor.previewColours();
+    for (const swatch of document.querySelectorAll('.swatch[data-colour]')) {
+      swatch.style.background = colours[swatch.dataset.colour];
+    }
     fillHeights($('cboHeight'), tamblor.defaultIconHeight);
     fillHeights($('replace-height'), null);
     $('replace-height').prepend(new Option("the file's", 'file', true, true));
     $('cmdTemplate').disabled = false;
+    $('cmdSample').disabled = false;
     updateConvert();
     updateReplace();
-    window.tamblorCommands = tamblor; // for the page's tests and benchmarks
+    for (const input of document.querySelectorAll('input[type="file"]')) input.disabled = false;
     document.documentElement.dataset.ready = 'true';
   }, (failure) => showMessage(`Tamblor could not start in this browser:\n${failure}`, 'error'));
 })();
