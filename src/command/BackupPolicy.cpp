@@ -26,9 +26,11 @@ BackupStep BackupStepFor(const std::string& outputPath, const std::string& backu
 
 CommandOutcome WriteWithBackup(const std::string& outputPath,
                                const std::function<void(StagedFile&)>& write,
-                               CommandDialogs& dialogs, FailureSource source) {
+                               CommandDialogs& dialogs, FailureSource source,
+                               EarlierFile* earlier) {
   const std::string backupPath = BackupPathFor(outputPath);
   BackupStep step = BackupStepFor(outputPath, backupPath);
+  EarlierFile becomes = step == BackupStep::None ? EarlierFile::None : EarlierFile::Backup;
   if (step == BackupStep::Ask) {
     switch (dialogs.AskBackup(BackupQuestionText(backupPath))) {
     case BackupAnswer::Yes:
@@ -36,6 +38,7 @@ CommandOutcome WriteWithBackup(const std::string& outputPath,
       break;
     case BackupAnswer::No:
       step = BackupStep::None; // the current file is replaced, the backup kept
+      becomes = EarlierFile::Overwritten;
       break;
     case BackupAnswer::Cancel:
       dialogs.ShowMessage(MessageIcon::Information, kAbortedText);
@@ -49,6 +52,9 @@ CommandOutcome WriteWithBackup(const std::string& outputPath,
                    step == BackupStep::MoveAside ? WhenTaken::KeepBackup : WhenTaken::Replace,
                    backupPath));
   commit.Commit();
+  if (earlier != nullptr) {
+    *earlier = becomes;
+  }
   return CommandOutcome::Succeeded;
 }
 

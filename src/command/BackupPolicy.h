@@ -41,10 +41,12 @@ BackupStep BackupStepFor(const std::string& outputPath, const std::string& backu
 // Succeeded once the new file is in place (no box shown: the caller has its
 // own). Raises the file layer's errors, with source as FileCommit takes it;
 // on any failure but that of the final folder flush, both files are as they
-// were.
+// were. When earlier is given, it is set on success to what became of the
+// file that had the name.
 CommandOutcome WriteWithBackup(const std::string& outputPath,
                                const std::function<void(StagedFile&)>& write,
                                CommandDialogs& dialogs,
-                               FailureSource source = FailureSource::ProgramTitle);
+                               FailureSource source = FailureSource::ProgramTitle,
+                               EarlierFile* earlier = nullptr);
 
 } // namespace tamblor

@@ -58,11 +58,15 @@ CommandOutcome ConvertAndWrite(const std::string& unitsPath, const GenerationOpt
   // From the look at the folder to the last rename, no other run works here.
   const FolderLock lock(outputPath);
   // Read after any question: the pictures as they are then, checked again.
+  EarlierFile earlier = EarlierFile::None;
   const CommandOutcome outcome = WriteWithBackup(
       outputPath,
-      [&](StagedFile& file) { WriteConvertedSheet(file, unitsPath, maskPath, options); }, dialogs);
+      [&](StagedFile& file) { WriteConvertedSheet(file, unitsPath, maskPath, options); }, dialogs,
+      FailureSource::ProgramTitle, &earlier);
   if (outcome == CommandOutcome::Succeeded) {
-    dialogs.ShowMessage(MessageIcon::Information, kSuccessText);
+    dialogs.ShowMessage(
+        MessageIcon::Information,
+        ConvertSuccessText(FullPath(outputPath), maskPath, earlier, BackupPathFor(outputPath)));
   }
   return outcome;
 }
@@ -89,6 +93,26 @@ std::string MaskPathFor(const std::string& unitsPath) {
 
 std::string BackupQuestionText(const std::string& backupPath) {
   return backupPath + " already exists. Overwrite existing backup?";
+}
+
+std::string ConvertSuccessText(const std::string& outputPath, const std::string& maskPath,
+                               EarlierFile earlier, const std::string& backupPath) {
+  const auto nameOf = [](const std::string& path) { return path.substr(FolderPartLength(path)); };
+  std::string text = kSuccessText;
+  text += "\nWritten: " + outputPath;
+  text += maskPath.empty() ? " (no mask; " : " (mask: " + nameOf(maskPath) + "; ";
+  switch (earlier) {
+  case EarlierFile::None:
+    text += "no earlier file to back up)";
+    break;
+  case EarlierFile::Backup:
+    text += "the previous file is now " + nameOf(backupPath) + ")";
+    break;
+  case EarlierFile::Overwritten:
+    text += "the previous file was overwritten, " + nameOf(backupPath) + " kept as it was)";
+    break;
+  }
+  return text;
 }
 
 CommandOutcome RunShowingErrors(CommandDialogs& dialogs,

@@ -42,6 +42,14 @@ public:
 
 enum class CommandOutcome { Succeeded, Aborted, Failed };
 
+// What became of a file that had the output's name when the new one was
+// written.
+enum class EarlierFile {
+  None,        // there was none
+  Backup,      // it is now the backup, outputPath + kBackupSuffix
+  Overwritten, // replaced after No to the backup question; the old backup kept
+};
+
 inline constexpr const char* kAbortedText = "Sprite file creation aborted!";
 inline constexpr const char* kSuccessText =
     "Static sprite file creation successful!\nIt's located in the same folder as the units bitmap.";
@@ -61,6 +69,12 @@ void CheckBmpName(const std::string& unitsPath);
 std::string ProbeMask(const std::string& unitsPath);
 // The backup question's text for backupPath.
 std::string BackupQuestionText(const std::string& backupPath);
+// The success box of a convert: kSuccessText, then a line that says where
+// the new file went (outputPath in full), which mask was read (maskPath's
+// name; empty: none) and what became of the earlier file (its backup,
+// backupPath, by name).
+std::string ConvertSuccessText(const std::string& outputPath, const std::string& maskPath,
+                               EarlierFile earlier, const std::string& backupPath);
 
 // Runs body, the work of one command, with the controls disabled, and
 // returns its outcome. Whatever body raises is shown in the error box

@@ -68,6 +68,11 @@ std::size_t FolderPartLength(std::string_view path) {
   return last == std::string_view::npos ? 0 : last + 1;
 }
 
+std::string FullPath(const std::string& path) {
+  std::string full;
+  return native::FullPath(path, full) ? full : path;
+}
+
 std::string ShortenedForSuffix(const std::string& path, std::size_t suffixLength) {
   const std::size_t nameStart = FolderPartLength(path);
   const std::size_t room = kLongestName - std::min(suffixLength, kLongestName);

@@ -57,6 +57,12 @@ ErrorInfo OutOfMemoryError();
 // ("C:Units.bmp"). 0 when path names a file of the current folder.
 std::size_t FolderPartLength(std::string_view path);
 
+// path as a full path, for showing where a file went: joined to the current
+// folder when relative (on POSIX with its leading "./" parts dropped, links
+// and ".." left as they are; on Windows as GetFullPathNameW makes it). path
+// itself when the system cannot tell. Raises nothing but std::bad_alloc.
+std::string FullPath(const std::string& path);
+
 // The longest file name that every file system the tool meets takes: 255
 // bytes (ext4 and most others), 255 UTF-16 units (NTFS, FAT's long names).
 inline constexpr std::size_t kLongestName = 255;

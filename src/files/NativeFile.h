@@ -126,6 +126,10 @@ void RemoveWhileStopping(const char* path) noexcept;
 // A seed for the names of temporary files, from the system's random source.
 std::uint64_t RandomSeed();
 
+// path joined to the current folder, as FullPath (FileSystem.h) says; false
+// when the system cannot tell.
+bool FullPath(const std::string& path, std::string& full);
+
 // The folder that holds path, as a path that opens it: "." for a file of
 // the current folder, else the folder part with its separator ("C:\\" stays
 // the root of C:, where "C:" would be C:'s current folder).

@@ -5,12 +5,15 @@
 #include "files/NativeFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
 #ifdef __linux__
 #include <sys/random.h>
 #endif
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -263,6 +266,25 @@ bool RenameIfFree(const std::string& from, const std::string& to) {
     return false;
   }
   return errno == ENOENT && Rename(from, to);
+}
+
+bool FullPath(const std::string& path, std::string& full) {
+  if (path.starts_with('/')) {
+    full = path;
+    return true;
+  }
+  std::string folder(PATH_MAX, '\0');
+  if (::getcwd(folder.data(), folder.size()) == nullptr) {
+    return false;
+  }
+  folder.resize(std::char_traits<char>::length(folder.c_str()));
+  std::string_view relative = path;
+  while (relative.starts_with("./")) {
+    relative.remove_prefix(2);
+  }
+  full = folder + (folder.ends_with('/') ? "" : "/");
+  full += relative;
+  return true;
 }
 
 void RemoveWhileStopping(const char* path) noexcept {

@@ -526,6 +526,27 @@ bool Remove(const std::string& path) {
   return Widen(path, wide) && Patiently([&] { return ::DeleteFileW(wide.c_str()) != FALSE; });
 }
 
+bool FullPath(const std::string& path, std::string& full) {
+  std::wstring wide;
+  if (!Widen(path, wide)) {
+    return false;
+  }
+  std::wstring result(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(result.size()), result.data(), nullptr);
+    if (length == 0) {
+      return false;
+    }
+    if (length < result.size()) { // the length without the ending zero
+      result.resize(length);
+      full = Utf8(result);
+      return true;
+    }
+    result.resize(length); // the room it needs, with the zero
+  }
+}
+
 void RemoveWhileStopping(const char* path) noexcept {
   // Runs on the console's handler thread, where allocating is allowed.
   try {

@@ -3,8 +3,10 @@
 #include "command/ConvertCommand.h"
 #include "files/ErrorInfo.h"
 #include "layout/WindowLayout.h"
+#include "ui/SettingsStore.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -110,10 +112,13 @@ private:
 };
 
 frmMain::frmMain()
-    : frmMain(std::make_unique<QtMessageBoxes>(), std::make_unique<QtOpenDialog>()) {}
+    : frmMain(std::make_unique<QtMessageBoxes>(), std::make_unique<QtOpenDialog>(),
+              std::make_unique<SettingsStore>()) {}
 
-frmMain::frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<OpenDialog> openDialog)
-    : messageBoxes_(std::move(messageBoxes)), openDialog_(std::move(openDialog)) {
+frmMain::frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<OpenDialog> openDialog,
+                 std::unique_ptr<ChoiceStore> choices)
+    : messageBoxes_(std::move(messageBoxes)), openDialog_(std::move(openDialog)),
+      choices_(std::move(choices)) {
   RegisterWindowResources();
   setWindowTitle(QString::fromUtf8(kProgramTitle));
   setWindowIcon(QIcon(QStringLiteral(":/icons/tamblor.png")));
@@ -133,7 +138,7 @@ frmMain::frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<Ope
   // The only window: closing it ends the program.
   connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 
-  cboHeight->setCurrentIndex(cboHeight->findText(QString::number(kDefaultIconHeight)));
+  ShowChoices(LoadChoices(*choices_));
   txtUnits->setFocus();
 }
 
@@ -206,6 +211,16 @@ void frmMain::SetTabOrder() {
   chain(txtUnits);
 }
 
+// A remembered path is shown as it was, even when its file has gone since:
+// OK reports it as it would a typed one, and Browse opens in its folder.
+void frmMain::ShowChoices(const WindowChoices& choices) {
+  txtUnits->setText(QString::fromStdString(choices.unitsPath));
+  cboHeight->setCurrentIndex(cboHeight->findText(QString::number(choices.options.iconHeight)));
+  for (std::size_t i = 0; i < chkShield.size(); ++i) {
+    chkShield[i]->setChecked(choices.options.hideHealthBar[i]);
+  }
+}
+
 void frmMain::ShowCentred() {
   const QRect screenArea = screen()->availableGeometry();
   setGeometry(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, size(), screenArea));
@@ -221,10 +236,22 @@ GenerationOptions frmMain::ReadOptions() const {
   return options;
 }
 
+WindowChoices frmMain::ReadChoices() const {
+  return {txtUnits->text().toStdString(), ReadOptions()};
+}
+
 void frmMain::RunGeneration() {
   CommandDialogsAdapter dialogs(*this);
   // The path goes to the file calls as the bytes the system uses for names.
-  tamblor::RunGeneration(QFile::encodeName(txtUnits->text()).toStdString(), ReadOptions(), dialogs);
+  if (tamblor::RunGeneration(QFile::encodeName(txtUnits->text()).toStdString(), ReadOptions(),
+                             dialogs) == CommandOutcome::Succeeded) {
+    SaveChoices(*choices_, ReadChoices()); // choices that worked, even if the program is killed
+  }
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  SaveChoices(*choices_, ReadChoices());
+  QWidget::closeEvent(event);
 }
 
 void frmMain::SetCommandControlsEnabled(bool enabled) {
@@ -245,8 +272,11 @@ void frmMain::SetCommandControlsEnabled(bool enabled) {
 }
 
 void frmMain::Browse() {
-  // The path box is not handed to the dialog; it offers what it returned last.
-  const std::optional<QString> chosen = openDialog_->ChooseFile(this, lastChosenFile_);
+  // The dialog opens where the path box points, typed or remembered; with
+  // the box empty, at what it returned last.
+  const QString typed = txtUnits->text();
+  const std::optional<QString> chosen =
+      openDialog_->ChooseFile(this, typed.isEmpty() ? lastChosenFile_ : typed);
   if (!chosen) {
     return;
   }

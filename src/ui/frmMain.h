@@ -3,8 +3,10 @@
 // The main window: the units path, Browse, OK and Exit, the 9 × 9 grid of
 // health-bar boxes and the unit icon height. OK runs the shared generation
 // command; the window only reads its options and locks its controls. A file
-// dropped anywhere on the window fills the path box.
+// dropped anywhere on the window fills the path box. The path, the ticks and
+// the height are remembered from one run of the program to the next.
 
+#include "choices/WindowChoices.h"
 #include "sheet/GenerateSpriteFile.h"
 #include "ui/MessageBoxes.h"
 #include "ui/OpenDialog.h"
@@ -18,6 +20,7 @@
 #include <optional>
 
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -34,10 +37,14 @@ class frmMain : public QWidget {
   Q_OBJECT
 
 public:
-  // The window with QMessageBox boxes and a QFileDialog.
+  // The window with QMessageBox boxes, a QFileDialog and the user's
+  // settings (SettingsStore).
   frmMain();
-  // The window with the given boxes and dialog, which it owns.
-  frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<OpenDialog> openDialog);
+  // The window with the given boxes, dialog and store of choices, which it
+  // owns. It shows the choices the store holds (LoadChoices), and keeps them
+  // there after each successful OK and when it closes.
+  frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<OpenDialog> openDialog,
+          std::unique_ptr<ChoiceStore> choices);
   ~frmMain() override;
 
   // Shows the window in the centre of its screen.
@@ -49,6 +56,8 @@ public:
   // The options as the window shows them: the height from the selected
   // item's text, flag i from check box i.
   [[nodiscard]] GenerationOptions ReadOptions() const;
+  // The path as typed (UTF-8) and the options: what the window remembers.
+  [[nodiscard]] WindowChoices ReadChoices() const;
 
 protected:
   // Escape presses cmdExit; Enter presses the push button that has the focus.
@@ -60,12 +69,15 @@ protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // Closing, by Exit, Escape or the close box, keeps the choices.
+  void closeEvent(QCloseEvent* event) override;
 
 private:
   class CommandDialogsAdapter;
 
   void CreateControls();
   void SetTabOrder();
+  void ShowChoices(const WindowChoices& choices);
   void Browse();
   void SetCommandControlsEnabled(bool enabled);
   // Accepts event and returns the dropped file's path when the window takes
@@ -85,7 +97,8 @@ private:
 
   std::unique_ptr<MessageBoxes> messageBoxes_;
   std::unique_ptr<OpenDialog> openDialog_;
-  QString lastChosenFile_; // what the Open dialog returned last; offered when it opens again
+  std::unique_ptr<ChoiceStore> choices_;
+  QString lastChosenFile_; // what the Open dialog returned last; offered when the box is empty
   QPointer<QWidget> focusBeforeRun_; // where the focus returns when the command ends
   bool commandRunning_ = false;      // the controls are locked; drops are refused
 };

@@ -29,8 +29,21 @@ inline constexpr DWORD kOpenDialogStartFilter = 2;
 // Only an existing file, and no read-only choice: 0x1004.
 inline constexpr DWORD kOpenDialogFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
 
+// Where the Open dialog starts for an offered name.
+struct OpenDialogStart {
+  std::wstring folder; // a full path; empty: the system's usual folder
+  std::wstring name;   // filled in as the file name; may be empty
+};
+
+// The start for offeredName (a path, typed or chosen before, perhaps
+// relative): in the folder that holds it, as a full path, with its name
+// filled in, when that folder exists; with the name alone in the system's
+// usual folder when it does not; nothing at all for an empty name.
+OpenDialogStart OpenDialogStartFor(const std::wstring& offeredName);
+
 // The standard Open dialog of GetOpenFileNameW, with the filters above and
-// "bmp" added to a name typed without an extension.
+// "bmp" added to a name typed without an extension, starting as
+// OpenDialogStartFor says.
 class Win32OpenDialog : public OpenDialog {
 public:
   std::optional<std::wstring> ChooseFile(HWND owner, const std::wstring& offeredName) override;

@@ -4,6 +4,7 @@
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
 #include "layout/WindowLayout.h"
+#include "winui/RegistryStore.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -137,10 +138,13 @@ private:
 };
 
 frmMain::frmMain()
-    : frmMain(std::make_unique<Win32MessageBoxes>(), std::make_unique<Win32OpenDialog>()) {}
+    : frmMain(std::make_unique<Win32MessageBoxes>(), std::make_unique<Win32OpenDialog>(),
+              std::make_unique<RegistryStore>()) {}
 
-frmMain::frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<OpenDialog> openDialog)
-    : messageBoxes_(std::move(messageBoxes)), openDialog_(std::move(openDialog)) {
+frmMain::frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<OpenDialog> openDialog,
+                 std::unique_ptr<ChoiceStore> choices)
+    : messageBoxes_(std::move(messageBoxes)), openDialog_(std::move(openDialog)),
+      choices_(std::move(choices)) {
   RegisterWindowClass(&frmMain::WindowProcedure);
   window_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Utf16(kProgramTitle).c_str(),
                               kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr,
@@ -150,10 +154,21 @@ frmMain::frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<Ope
   }
   CreateControls();
   LayOut(::GetDpiForWindow(window_));
-  const LRESULT defaultItem =
+  ShowChoices(LoadChoices(*choices_));
+}
+
+// A remembered path is shown as it was, even when its file has gone since:
+// OK reports it as it would a typed one, and Browse opens in its folder.
+void frmMain::ShowChoices(const WindowChoices& choices) {
+  ::SetWindowTextW(txtUnits, Utf16(choices.unitsPath).c_str());
+  const LRESULT item =
       ::SendMessageW(cboHeight, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                     reinterpret_cast<LPARAM>(std::to_wstring(kDefaultIconHeight).c_str()));
-  ::SendMessageW(cboHeight, CB_SETCURSEL, static_cast<WPARAM>(defaultItem), 0); // "768"
+                     reinterpret_cast<LPARAM>(std::to_wstring(choices.options.iconHeight).c_str()));
+  ::SendMessageW(cboHeight, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+  for (std::size_t i = 0; i < chkShield.size(); ++i) {
+    const WPARAM state = choices.options.hideHealthBar[i] ? BST_CHECKED : BST_UNCHECKED;
+    ::SendMessageW(chkShield[i], BM_SETCHECK, state, 0);
+  }
 }
 
 frmMain::~frmMain() {
@@ -347,9 +362,21 @@ GenerationOptions frmMain::ReadOptions() const {
   return options;
 }
 
+WindowChoices frmMain::ReadChoices() const {
+  return {Utf8(TextOf(txtUnits)), ReadOptions()};
+}
+
 void frmMain::RunGeneration() {
   CommandDialogsAdapter dialogs(*this);
-  tamblor::RunGeneration(Utf8(TextOf(txtUnits)), ReadOptions(), dialogs);
+  if (tamblor::RunGeneration(Utf8(TextOf(txtUnits)), ReadOptions(), dialogs) ==
+      CommandOutcome::Succeeded) {
+    SaveChoices(*choices_, ReadChoices()); // choices that worked, even if the program is killed
+  }
+}
+
+void frmMain::Close() {
+  SaveChoices(*choices_, ReadChoices());
+  ::DestroyWindow(window_);
 }
 
 void frmMain::SetCommandControlsEnabled(bool enabled) {
@@ -368,8 +395,11 @@ void frmMain::SetCommandControlsEnabled(bool enabled) {
 }
 
 void frmMain::Browse() {
-  // The path box is not handed to the dialog; it offers what it returned last.
-  const std::optional<std::wstring> chosen = openDialog_->ChooseFile(window_, lastChosenFile_);
+  // The dialog opens where the path box points, typed or remembered; with
+  // the box empty, at what it returned last.
+  const std::wstring typed = TextOf(txtUnits);
+  const std::optional<std::wstring> chosen =
+      openDialog_->ChooseFile(window_, typed.empty() ? lastChosenFile_ : typed);
   if (!chosen) {
     return;
   }
@@ -400,7 +430,7 @@ void frmMain::OnCommand(int id) {
     break;
   case control_ids::kExit: // the button, or Escape
     if (::IsWindowEnabled(cmdExit) != FALSE) {
-      ::DestroyWindow(window_);
+      Close();
     }
     break;
   case IDOK: // Enter: presses the push button that has the focus, nothing else
@@ -454,7 +484,7 @@ LRESULT frmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   case WM_CLOSE:
-    ::DestroyWindow(window_);
+    Close();
     return 0;
   case WM_DESTROY:
     ForgetBoxNames();

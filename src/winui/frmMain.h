@@ -3,8 +3,10 @@
 // The main window on Windows, as a native Win32 window: the units path,
 // Browse, OK and Exit, the 9 × 9 grid of health-bar boxes and the unit icon
 // height. OK runs the shared convert command; the window only reads its
-// options and locks its controls.
+// options and locks its controls. The path, the ticks and the height are
+// remembered from one run of the program to the next.
 
+#include "choices/WindowChoices.h"
 #include "sheet/GenerateSpriteFile.h"
 #include "winui/MessageBoxes.h"
 #include "winui/OpenDialog.h"
@@ -33,12 +35,17 @@ inline constexpr int kHeight = 301;
 
 class frmMain {
 public:
-  // The window with MessageBoxW boxes and GetOpenFileNameW.
+  // The window with MessageBoxW boxes, GetOpenFileNameW and the choices in
+  // the registry (RegistryStore).
   frmMain();
-  // The window with the given boxes and dialog, which it owns. Created
-  // hidden, laid out for its monitor, "768" selected. Raises the system's
-  // error (ErrorInfo) when Windows cannot create it.
-  frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<OpenDialog> openDialog);
+  // The window with the given boxes, dialog and store of choices, which it
+  // owns. Created hidden, laid out for its monitor, showing the choices the
+  // store holds (LoadChoices: "768" and nothing else the first time); it
+  // keeps them there after each successful OK and when it is closed (Exit,
+  // Escape, the close box). Raises the system's error (ErrorInfo) when
+  // Windows cannot create it.
+  frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<OpenDialog> openDialog,
+          std::unique_ptr<ChoiceStore> choices);
   ~frmMain();
   frmMain(const frmMain&) = delete;
   frmMain& operator=(const frmMain&) = delete;
@@ -61,6 +68,8 @@ public:
   // The options as the window shows them: the height from the selected
   // item's text, flag i from check box i.
   [[nodiscard]] GenerationOptions ReadOptions() const;
+  // The path as typed (UTF-8) and the options: what the window remembers.
+  [[nodiscard]] WindowChoices ReadChoices() const;
 
   // The window itself; null once it has closed.
   [[nodiscard]] HWND Window() const { return window_; }
@@ -88,6 +97,9 @@ private:
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
   void NameTheBoxes();
+  void ShowChoices(const WindowChoices& choices);
+  // Keeps the choices and ends the window, and with it the program.
+  void Close();
   void ForgetBoxNames();
   void OnCommand(int id);
   void Browse();
@@ -100,8 +112,9 @@ private:
   bool boxNamesAnnotated_ = false;
   std::unique_ptr<MessageBoxes> messageBoxes_;
   std::unique_ptr<OpenDialog> openDialog_;
-  std::wstring lastChosenFile_;   // what the Open dialog returned last; offered when it opens again
-  HWND focusBeforeRun_ = nullptr; // where the focus returns when the command ends
+  std::unique_ptr<ChoiceStore> choices_;
+  std::wstring lastChosenFile_; // what the Open dialog returned last; offered when the box is empty
+  HWND focusBeforeRun_ = nullptr;    // where the focus returns when the command ends
   HWND focusWhenInactive_ = nullptr; // where it returns when the window is active again
 };
 

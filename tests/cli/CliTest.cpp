@@ -51,7 +51,9 @@ protected:
 TEST_F(CliTest, ConvertWithDefaults) {
   const CliRun run = Cli({"convert", unitsPath_});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, std::string(kSuccessText) + "\n");
+  EXPECT_EQ(run.out, ConvertSuccessText(folder_.File("Static.spr"), "", EarlierFile::None,
+                                        folder_.File("Static.spr.bak")) +
+                         "\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(Output(), Expected({}));
 }
@@ -324,7 +326,9 @@ TEST_F(CliTest, AskingShowsTheQuestionOnStandardError) {
   EXPECT_EQ(run.err.rfind(
                 folder_.File("Static.spr.bak") + " already exists. Overwrite existing backup?", 0),
             0U);
-  EXPECT_EQ(run.out, std::string(kSuccessText) + "\n");
+  EXPECT_EQ(run.out, ConvertSuccessText(folder_.File("Static.spr"), "", EarlierFile::Overwritten,
+                                        folder_.File("Static.spr.bak")) +
+                         "\n");
 }
 
 TEST_F(CliTest, WithoutATerminalTheQuestionIsCancelledAndTheOptionNamed) {

@@ -286,7 +286,9 @@ TEST_F(MaskCaseTest, MaskInAnotherLetterCaseIsNotedAndNotUsed) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "note: Units_Mask.bmp differs from the mask's name units_mask.bmp only in "
                      "letter case and is not used; rename it to use it\n");
-  EXPECT_EQ(run.out, std::string(kSuccessText) + "\n");
+  EXPECT_EQ(run.out, ConvertSuccessText(folder_.File("Static.spr"), "", EarlierFile::None,
+                                        folder_.File("Static.spr.bak")) +
+                         "\n");
   EXPECT_EQ(Output(), withoutMask);
 #endif
 }

@@ -58,14 +58,22 @@ using test::ChildResult;
 using Bytes = std::vector<std::byte>;
 
 const std::string kCli = TAMBLOR_CLI;
-constexpr std::string_view kSuccessText =
-    "Static sprite file creation successful!\nIt's located in the same folder as the units "
-    "bitmap.\n";
+// What became of the earlier Static.spr, as the success text says it.
+constexpr std::string_view kBackupMade = "the previous file is now Static.spr.bak";
+constexpr std::string_view kBackupKept =
+    "the previous file was overwritten, Static.spr.bak kept as it was";
 constexpr std::string_view kAbortedText = "Sprite file creation aborted!\n";
 constexpr std::string_view kFolderBusyText =
     "Another run of Tamblor is writing into this folder. Try again once it has finished.";
 // Only guards against a hang; a sanitizer build on a busy machine is slow.
 constexpr std::chrono::seconds kPatience{60};
+
+// What a conversion that wrote folder's Static.spr without a mask prints.
+std::string SuccessOut(const test::TempFolder& folder, std::string_view earlier) {
+  return "Static sprite file creation successful!\nIt's located in the same folder as the units "
+         "bitmap.\nWritten: " +
+         folder.File("Static.spr") + " (no mask; " + std::string(earlier) + ")\n";
+}
 
 Bytes TextBytes(std::string_view text) {
   Bytes bytes;
@@ -241,7 +249,10 @@ TEST_P(CrowdTest, TenRunsInOneFolderLeaveItWhole) {
       const ChildResult result = run->Wait();
       if (result.ExitCode() == 0) {
         ++succeeded;
-        EXPECT_EQ(result.out, kSuccessText);
+        // The first run to write makes the backup; a later one may keep it.
+        EXPECT_TRUE(result.out == SuccessOut(folder, kBackupMade) ||
+                    result.out == SuccessOut(folder, kBackupKept))
+            << result.out;
         EXPECT_EQ(result.err, "");
       } else if (crowd.laterRunsCancel && result.ExitCode() == 3) {
         EXPECT_EQ(result.out, kAbortedText);
@@ -378,7 +389,7 @@ TEST_F(ProcessTest, SecondRunWaitsForTheQuestionThenGoesOn) {
   EXPECT_EQ(first->Wait().ExitCode(), 143);
   const ChildResult result = second.Wait();
   EXPECT_EQ(result.ExitCode(), 0) << result.Describe();
-  EXPECT_EQ(result.out, kSuccessText);
+  EXPECT_EQ(result.out, SuccessOut(folder_, kBackupKept));
   EXPECT_EQ(folder_.Listing(), kConvertedFolder);
   EXPECT_TRUE(Holds(folder_.File("Static.spr"), ConvertedBytes(), "the conversion"));
   EXPECT_TRUE(Holds(folder_.File("Static.spr.bak"), kOlderBackup, "the backup kept"));
@@ -403,7 +414,7 @@ TEST_F(ProcessTest, SecondRunGivesUpWhileTheQuestionStaysOpen) {
   first->CloseInput();
   const ChildResult firstResult = first->Wait();
   EXPECT_EQ(firstResult.ExitCode(), 0) << firstResult.Describe();
-  EXPECT_EQ(firstResult.out, kSuccessText);
+  EXPECT_EQ(firstResult.out, SuccessOut(folder_, kBackupKept));
   EXPECT_EQ(folder_.Listing(), kConvertedFolder);
   EXPECT_TRUE(Holds(folder_.File("Static.spr"), ConvertedBytes(), "the conversion"));
   EXPECT_TRUE(Holds(folder_.File("Static.spr.bak"), kOlderBackup, "the backup kept"));
@@ -415,7 +426,7 @@ struct AnswerCase {
   const char* name;
   const char* input;
   int exitCode;
-  std::string_view out;
+  std::string_view out; // the aborted text; after a conversion, what became of the earlier file
   const char* errAfterQuestion; // what follows the question on standard error
   enum class Folder { Unchanged, BackupReplaced, BackupKept } folder;
 };
@@ -437,7 +448,8 @@ TEST_P(AnswerTest, QuestionOnStandardErrorResultOnStandardOutput) {
   run.CloseInput();
   const ChildResult result = run.Wait();
   EXPECT_EQ(result.ExitCode(), answer.exitCode) << result.Describe();
-  EXPECT_EQ(result.out, answer.out);
+  EXPECT_EQ(result.out,
+            answer.exitCode == 0 ? SuccessOut(folder_, answer.out) : std::string(answer.out));
   EXPECT_EQ(result.err, Question(folder_) + answer.errAfterQuestion);
   switch (answer.folder) {
   case AnswerCase::Folder::Unchanged:
@@ -458,8 +470,8 @@ TEST_P(AnswerTest, QuestionOnStandardErrorResultOnStandardOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, AnswerTest,
     ::testing::Values(
-        AnswerCase{"Yes", "y\n", 0, kSuccessText, "", AnswerCase::Folder::BackupReplaced},
-        AnswerCase{"No", "n\n", 0, kSuccessText, "", AnswerCase::Folder::BackupKept},
+        AnswerCase{"Yes", "y\n", 0, kBackupMade, "", AnswerCase::Folder::BackupReplaced},
+        AnswerCase{"No", "n\n", 0, kBackupKept, "", AnswerCase::Folder::BackupKept},
         AnswerCase{"Cancel", "c\n", 3, kAbortedText, "", AnswerCase::Folder::Unchanged},
         AnswerCase{"EndOfInput", "", 3, kAbortedText, "\n", AnswerCase::Folder::Unchanged}),
     [](const ::testing::TestParamInfo<AnswerCase>& paramInfo) { return paramInfo.param.name; });

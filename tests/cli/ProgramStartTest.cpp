@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -91,7 +92,9 @@ TEST(CliProgramConversionTest, ConvertsWithoutATerminal) {
 
   const ChildResult result = RunCli({"convert", "--height", "1024", "--hide", "0,80", units});
   EXPECT_EQ(result.ExitCode(), 0) << result.Describe();
-  EXPECT_EQ(result.out, std::string(kSuccessText) + "\n");
+  EXPECT_EQ(result.out, ConvertSuccessText(folder.File("Static.spr"), folder.File("Units_mask.bmp"),
+                                           EarlierFile::None, folder.File("Static.spr.bak")) +
+                            "\n");
   EXPECT_EQ(result.err, "");
   GenerationOptions options;
   options.iconHeight = 1024;
@@ -104,11 +107,22 @@ TEST(CliProgramConversionTest, ConvertsWithoutATerminal) {
 #ifdef TAMBLOR_WINDOW
 // The window program starts, stays up waiting for the user, and ends on a
 // termination signal as it would at logout. (Qt may note on standard error
-// what the test machine lacks, such as XDG_RUNTIME_DIR.)
+// what the test machine lacks, such as XDG_RUNTIME_DIR.) Its settings are
+// looked for in a folder of the test's own, not the user's.
 TEST(WindowProgramTest, StartsOffscreenAndEndsOnRequest) {
+  const test::TempFolder settings;
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  const std::optional<std::string> userConfigHome =
+      configHome == nullptr ? std::nullopt : std::optional<std::string>(configHome);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
   ChildProcess window(TAMBLOR_WINDOW, {});
   ::unsetenv("QT_QPA_PLATFORM");
+  if (userConfigHome) {
+    ::setenv("XDG_CONFIG_HOME", userConfigHome->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
   // Up long enough to have shown its window; a failing start ends at once.
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   ASSERT_TRUE(window.Running()) << window.Wait().Describe();

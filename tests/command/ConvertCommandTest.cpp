@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 using test::RecordingDialogs;
 using Events = std::vector<std::string>;
 
-const std::string kSuccess = std::string("information: ") + kSuccessText;
 const std::string kAborted = std::string("information: ") + kAbortedText;
 
 std::vector<std::byte> Bytes(const char* text) {
@@ -48,6 +47,10 @@ protected:
   }
   [[nodiscard]] std::string Output() const { return folder_.File("Static.spr"); }
   [[nodiscard]] std::string Backup() const { return folder_.File("Static.spr.bak"); }
+  // The success box, whose last line names the new file and then says details.
+  [[nodiscard]] std::string SuccessBox(const std::string& details) const {
+    return std::string("information: ") + kSuccessText + "\nWritten: " + Output() + details;
+  }
 
   test::TempFolder folder_;
   std::string unitsPath_ = folder_.File("units.bmp");
@@ -57,7 +60,8 @@ protected:
 
 TEST_F(ConvertCommandTest, WritesStaticSprBesideTheSheet) {
   EXPECT_EQ(Run(), CommandOutcome::Succeeded);
-  EXPECT_EQ(dialogs_.events, (Events{"disabled", kSuccess, "enabled"}));
+  EXPECT_EQ(dialogs_.events,
+            (Events{"disabled", SuccessBox(" (no mask; no earlier file to back up)"), "enabled"}));
   EXPECT_EQ(test::ReadBytes(Output()), Expected());
   EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"Static.spr", "units.bmp"}));
 }
@@ -72,6 +76,8 @@ TEST_F(ConvertCommandTest, UpperCaseExtensionPassesAndFindsTheLowerCaseMask) {
   EXPECT_EQ(test::ReadBytes(Output()),
             SerializeSpriteFile(GenerateSpriteFile(upper, folder_.File("Units_mask.bmp"), {})));
   EXPECT_NE(test::ReadBytes(Output()), SerializeSpriteFile(GenerateSpriteFile(upper, "", {})));
+  EXPECT_EQ(dialogs_.events.at(1),
+            SuccessBox(" (mask: Units_mask.bmp; no earlier file to back up)"));
 }
 
 TEST_F(ConvertCommandTest, PathsBesideTheSheet) {
@@ -120,7 +126,9 @@ TEST_F(ConvertCommandTest, MaskThatIsAFolderIsReportedNotSkipped) {
 TEST_F(ConvertCommandTest, OlderFileBecomesTheBackupWithoutAQuestion) {
   test::WriteBytes(Output(), Bytes("old"));
   EXPECT_EQ(Run(), CommandOutcome::Succeeded);
-  EXPECT_EQ(dialogs_.events, (Events{"disabled", kSuccess, "enabled"}));
+  EXPECT_EQ(dialogs_.events,
+            (Events{"disabled", SuccessBox(" (no mask; the previous file is now Static.spr.bak)"),
+                    "enabled"}));
   EXPECT_EQ(test::ReadBytes(Backup()), Bytes("old"));
   EXPECT_EQ(test::ReadBytes(Output()), Expected());
 }
@@ -131,7 +139,7 @@ struct BackupCase {
   CommandOutcome outcome;
   const char* backupAfter;
   bool outputIsNew;
-  const char* lastBox;
+  const char* successDetails; // after the new file's path; none when aborted
 };
 
 // Its name, for the test names that CTest shows.
@@ -151,7 +159,9 @@ TEST_P(BackupQuestionTest, AnswerDecidesWhatHappensToBothFiles) {
   EXPECT_EQ(
       dialogs_.events,
       (Events{"disabled", "question: " + Backup() + " already exists. Overwrite existing backup?",
-              std::string("information: ") + c.lastBox, "enabled"}));
+              c.successDetails == nullptr ? std::string("information: ") + kAbortedText
+                                          : SuccessBox(c.successDetails),
+              "enabled"}));
   EXPECT_EQ(test::ReadBytes(Backup()), Bytes(c.backupAfter));
   EXPECT_EQ(test::ReadBytes(Output()), c.outputIsNew ? Expected() : Bytes("current"));
   EXPECT_EQ(folder_.Listing(),
@@ -160,12 +170,13 @@ TEST_P(BackupQuestionTest, AnswerDecidesWhatHappensToBothFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, BackupQuestionTest,
-    ::testing::Values(BackupCase{"Yes", BackupAnswer::Yes, CommandOutcome::Succeeded, "current",
-                                 true, kSuccessText},
-                      BackupCase{"No", BackupAnswer::No, CommandOutcome::Succeeded, "older", true,
-                                 kSuccessText},
-                      BackupCase{"Cancel", BackupAnswer::Cancel, CommandOutcome::Aborted, "older",
-                                 false, kAbortedText}),
+    ::testing::Values(
+        BackupCase{"Yes", BackupAnswer::Yes, CommandOutcome::Succeeded, "current", true,
+                   " (no mask; the previous file is now Static.spr.bak)"},
+        BackupCase{"No", BackupAnswer::No, CommandOutcome::Succeeded, "older", true,
+                   " (no mask; the previous file was overwritten, Static.spr.bak kept as it was)"},
+        BackupCase{"Cancel", BackupAnswer::Cancel, CommandOutcome::Aborted, "older", false,
+                   nullptr}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ConvertCommandTest, FailedConversionTouchesNoFile) {

@@ -29,6 +29,33 @@ std::vector<std::byte> Bytes(std::size_t count, int value) {
   return std::vector<std::byte>(count, static_cast<std::byte>(value));
 }
 
+// What the success message shows as the file written: a path typed
+// relative to the current folder becomes a full one; nothing is resolved.
+TEST(FullPathTest, JoinsARelativePathToTheCurrentFolder) {
+  const std::string here = fs::current_path().string();
+  struct Case {
+    std::string path;
+    std::string full;
+  };
+#ifdef _WIN32
+  const std::vector<Case> cases = {
+      {"C:\\art\\Units.bmp", "C:\\art\\Units.bmp"},
+      {"C:/art/Units.bmp", "C:\\art\\Units.bmp"},
+      {"Units.bmp", here + "\\Units.bmp"},
+      {".\\art\\Units.bmp", here + "\\art\\Units.bmp"},
+  };
+#else
+  const std::vector<Case> cases = {
+      {"/art/units.bmp", "/art/units.bmp"},     {"/art/../units.bmp", "/art/../units.bmp"},
+      {"units.bmp", here + "/units.bmp"},       {"./././art/units.bmp", here + "/art/units.bmp"},
+      {"../units.bmp", here + "/../units.bmp"},
+  };
+#endif
+  for (const Case& c : cases) {
+    EXPECT_EQ(FullPath(c.path), c.full) << c.path;
+  }
+}
+
 TEST(QueryFileTest, OnlyAMissingFileIsMissing) {
   test::TempFolder folder;
   test::WriteBytes(folder.File("file"), Bytes(5, 1));

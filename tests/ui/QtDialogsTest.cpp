@@ -114,6 +114,10 @@ TEST(QtOpenDialogTest, OpensAtHomeFirstThenInTheOfferedFilesFolderAlwaysOnBitmap
   const std::vector<Case> cases = {
       {"first time", "", homePath, {}},
       {"a file chosen before", path, folderPath, {path}},
+      {"a typed name not there",
+       folderPath + "/typed.bmp",
+       folderPath,
+       {folderPath + "/typed.bmp"}},
       {"its folder gone since",
        folderPath + "/gone/Units.bmp",
        homePath,

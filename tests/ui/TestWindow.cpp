@@ -8,12 +8,14 @@
 
 namespace tamblor::test {
 
-TestWindow::TestWindow() {
+TestWindow::TestWindow(std::shared_ptr<MemoryChoiceStore::Texts> remembered)
+    : settings(std::move(remembered)) {
   auto fakeBoxes = std::make_unique<FakeMessageBoxes>();
   auto fakeDialog = std::make_unique<FakeOpenDialog>();
   boxes = fakeBoxes.get();
   openDialog = fakeDialog.get();
-  window = std::make_unique<frmMain>(std::move(fakeBoxes), std::move(fakeDialog));
+  window = std::make_unique<frmMain>(std::move(fakeBoxes), std::move(fakeDialog),
+                                     std::make_unique<MemoryChoiceStore>(settings));
   controls = FindControls(*window);
   window->ShowCentred();
   window->activateWindow();

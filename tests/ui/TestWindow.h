@@ -2,6 +2,7 @@
 
 #include "FakeWindowDialogs.h"
 #include "WindowControls.h"
+#include "support/MemoryChoiceStore.h"
 #include "ui/frmMain.h"
 
 #include <memory>
@@ -9,9 +10,11 @@
 namespace tamblor::test {
 
 // The window with fake boxes and dialog, shown centred and active, as the
-// program starts it.
+// program starts it, remembering its choices in remembered, kept as
+// settings (empty: a first start).
 struct TestWindow {
-  TestWindow();
+  explicit TestWindow(std::shared_ptr<MemoryChoiceStore::Texts> remembered =
+                          std::make_shared<MemoryChoiceStore::Texts>());
   ~TestWindow();
   TestWindow(const TestWindow&) = delete;
   TestWindow& operator=(const TestWindow&) = delete;
@@ -22,6 +25,7 @@ struct TestWindow {
 
   FakeMessageBoxes* boxes;
   FakeOpenDialog* openDialog;
+  std::shared_ptr<MemoryChoiceStore::Texts> settings;
   std::unique_ptr<frmMain> window;
   WindowControls controls; // window's
 };

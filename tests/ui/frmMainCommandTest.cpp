@@ -32,7 +32,6 @@ QString Text(const std::string& utf8) {
   return QString::fromUtf8(utf8.c_str());
 }
 
-const QString kSuccessBox = QStringLiteral("information: ") + kSuccessText;
 const QString kAbortedBox = QStringLiteral("information: ") + kAbortedText;
 
 // ---- Options ----
@@ -77,32 +76,41 @@ TEST(frmMainOptionsTest, EachBoxSetsItsOwnFlag) {
 
 // ---- Browse ----
 
-TEST(frmMainBrowseTest, CancelKeepsATypedPathAndTheBoxIsNotHandedToTheDialog) {
+TEST(frmMainBrowseTest, CancelKeepsATypedPathWhichTheDialogStartsFrom) {
   TestWindow test;
   test.controls.txtUnits->setText("/art/typed units.bmp");
   QTest::mouseClick(test.controls.cmdBrowse, Qt::LeftButton);
   EXPECT_EQ(test.controls.txtUnits->text(), "/art/typed units.bmp");
-  EXPECT_EQ(test.openDialog->offeredNames, (std::vector<QString>{""}));
+  EXPECT_EQ(test.openDialog->offeredNames, (std::vector<QString>{"/art/typed units.bmp"}));
   EXPECT_EQ(test.openDialog->owners, (std::vector<QWidget*>{test.window.get()}));
   EXPECT_TRUE(test.boxes->shown.empty());
 }
 
-TEST(frmMainBrowseTest, AChosenFileFillsTheBoxAndIsOfferedNextTime) {
+// The dialog starts from the path in the box, typed or chosen; with the box
+// emptied, from the file it returned last; nothing the first time.
+TEST(frmMainBrowseTest, TheDialogStartsFromTheBoxOrElseTheLastChoice) {
   TestWindow test;
-  test.controls.txtUnits->setText("typed.bmp");
-  test.openDialog->results = {"/art/Units.bmp", "", "/art/b.bmp"};
+  test.openDialog->results = {"", "/art/Units.bmp", "", "/art/b.bmp", ""};
 
+  QTest::mouseClick(test.controls.cmdBrowse, Qt::LeftButton); // cancelled
+  EXPECT_EQ(test.controls.txtUnits->text(), "");
+
+  test.controls.txtUnits->setText("typed.bmp");
   QTest::mouseClick(test.controls.cmdBrowse, Qt::LeftButton);
   EXPECT_EQ(test.controls.txtUnits->text(), "/art/Units.bmp");
 
-  test.controls.txtUnits->setText("typed again.bmp");
+  test.controls.txtUnits->setText("/mod/typed again.bmp");
   QTest::mouseClick(test.controls.cmdBrowse, Qt::LeftButton); // cancelled
-  EXPECT_EQ(test.controls.txtUnits->text(), "typed again.bmp");
+  EXPECT_EQ(test.controls.txtUnits->text(), "/mod/typed again.bmp");
 
   QTest::mouseClick(test.controls.cmdBrowse, Qt::LeftButton);
   EXPECT_EQ(test.controls.txtUnits->text(), "/art/b.bmp");
+
+  test.controls.txtUnits->clear();
+  QTest::mouseClick(test.controls.cmdBrowse, Qt::LeftButton); // cancelled
   EXPECT_EQ(test.openDialog->offeredNames,
-            (std::vector<QString>{"", "/art/Units.bmp", "/art/Units.bmp"}));
+            (std::vector<QString>{"", "typed.bmp", "/mod/typed again.bmp", "/mod/typed again.bmp",
+                                  "/art/b.bmp"}));
   EXPECT_TRUE(test.boxes->shown.empty());
 }
 
@@ -117,6 +125,13 @@ protected:
     }
     test::WriteBitmap(unitsPath_, sheet_.Pixels());
     test_.controls.txtUnits->setText(Text(unitsPath_));
+  }
+
+  // The success box of a first conversion in the folder, without a mask.
+  [[nodiscard]] QString SuccessBox() const {
+    return "information: " +
+           Text(ConvertSuccessText(folder_.File("Static.spr"), "", EarlierFile::None,
+                                   folder_.File("Static.spr.bak")));
   }
 
   // What the window shows, to compare before and after a run.
@@ -157,7 +172,7 @@ TEST_F(frmMainConvertTest, OkWritesStaticSprBesideTheSheetWithTheWindowsOptions)
   QTest::mouseClick(controls_.chkShield[80], Qt::LeftButton);
   QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
 
-  EXPECT_EQ(test_.boxes->shown, (std::vector<QString>{kSuccessBox}));
+  EXPECT_EQ(test_.boxes->shown, (std::vector<QString>{SuccessBox()}));
   EXPECT_EQ(test_.boxes->owners, (std::vector<QWidget*>{&window_}));
   GenerationOptions expected;
   expected.iconHeight = 1024;
@@ -277,7 +292,7 @@ TEST_F(frmMainConvertTest, NothingInTheLockedWindowReacts) {
   QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
   EXPECT_TRUE(visibleAfterEscape);
   EXPECT_TRUE(window_.isVisible());
-  EXPECT_EQ(test_.boxes->shown, (std::vector<QString>{kSuccessBox})); // no second run
+  EXPECT_EQ(test_.boxes->shown, (std::vector<QString>{SuccessBox()})); // no second run
   EXPECT_TRUE(test_.openDialog->offeredNames.empty());
   EXPECT_FALSE(controls_.chkShield[0]->isChecked());
   EXPECT_EQ(controls_.cboHeight->currentText(), "768");

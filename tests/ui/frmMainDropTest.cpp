@@ -120,10 +120,10 @@ TEST(frmMainDropTest, OneLocalFileDroppedAnywhereReplacesThePathAsCopy) {
     EXPECT_TRUE(outcome.dropped);
     EXPECT_EQ(outcome.action, Qt::CopyAction);
     EXPECT_EQ(test.controls.txtUnits->text(), path);
-    // Nothing runs, and the dropped file is not handed to the Open dialog.
+    // Nothing runs; the Open dialog then starts from the dropped file.
     EXPECT_TRUE(test.boxes->shown.empty());
     QTest::mouseClick(test.controls.cmdBrowse, Qt::LeftButton);
-    EXPECT_EQ(test.openDialog->offeredNames, (std::vector<QString>{""}));
+    EXPECT_EQ(test.openDialog->offeredNames, (std::vector<QString>{path}));
   }
 }
 

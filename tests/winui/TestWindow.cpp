@@ -2,12 +2,14 @@
 
 namespace tamblor::test {
 
-TestWindow::TestWindow() {
+TestWindow::TestWindow(std::shared_ptr<MemoryChoiceStore::Texts> remembered)
+    : settings(std::move(remembered)) {
   auto boxesOwned = std::make_unique<FakeMessageBoxes>();
   auto dialogOwned = std::make_unique<FakeOpenDialog>();
   boxes = boxesOwned.get();
   dialog = dialogOwned.get();
-  window = std::make_unique<frmMain>(std::move(boxesOwned), std::move(dialogOwned));
+  window = std::make_unique<frmMain>(std::move(boxesOwned), std::move(dialogOwned),
+                                     std::make_unique<MemoryChoiceStore>(settings));
   window->ShowCentred(SW_SHOWNORMAL);
 }
 

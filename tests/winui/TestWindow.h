@@ -4,6 +4,7 @@
 // loop would deliver it.
 
 #include "FakeWindowDialogs.h"
+#include "support/MemoryChoiceStore.h"
 #include "winui/frmMain.h"
 
 #include <memory>
@@ -11,8 +12,11 @@
 
 namespace tamblor::test {
 
+// The window as the program starts it, remembering its choices in
+// remembered, kept as settings (empty: a first start).
 struct TestWindow {
-  TestWindow();
+  explicit TestWindow(std::shared_ptr<MemoryChoiceStore::Texts> remembered =
+                          std::make_shared<MemoryChoiceStore::Texts>());
   ~TestWindow();
   TestWindow(const TestWindow&) = delete;
   TestWindow& operator=(const TestWindow&) = delete;
@@ -27,6 +31,7 @@ struct TestWindow {
 
   FakeMessageBoxes* boxes = nullptr; // owned by window
   FakeOpenDialog* dialog = nullptr;  // owned by window
+  std::shared_ptr<MemoryChoiceStore::Texts> settings;
   std::unique_ptr<frmMain> window;
 };
 

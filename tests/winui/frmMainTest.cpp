@@ -312,20 +312,53 @@ TEST(frmMainKeyboardTest, EnterPressesTheFocusedButton) {
 
 // ---- Browse ----
 
-TEST(frmMainBrowseTest, ChosenPathFillsTheBoxAndIsOfferedNextTime) {
+// The dialog starts from the path in the box, typed or chosen; with the box
+// emptied, from the file it returned last; nothing the first time.
+TEST(frmMainBrowseTest, TheDialogStartsFromTheBoxOrElseTheLastChoice) {
   TestWindow test;
   frmMain& window = *test.window;
+  test.dialog->results = {L"", L"", L"C:\\mods\\Units.bmp", L"", L""};
+  TestWindow::Click(window.cmdBrowse); // cancelled
   ::SetWindowTextW(window.txtUnits, L"typed by hand");
-  test.dialog->results = {L"", L"C:\\mods\\Units.bmp", L""};
   TestWindow::Click(window.cmdBrowse); // cancelled
   EXPECT_EQ(TextOf(window.txtUnits), L"typed by hand");
   TestWindow::Click(window.cmdBrowse);
   EXPECT_EQ(TextOf(window.txtUnits), L"C:\\mods\\Units.bmp");
   TestWindow::Click(window.cmdBrowse); // cancelled again
   EXPECT_EQ(TextOf(window.txtUnits), L"C:\\mods\\Units.bmp");
+  ::SetWindowTextW(window.txtUnits, L"");
+  TestWindow::Click(window.cmdBrowse); // cancelled
   EXPECT_EQ(test.dialog->offeredNames,
-            (std::vector<std::wstring>{L"", L"", L"C:\\mods\\Units.bmp"}));
-  EXPECT_EQ(test.dialog->owners, std::vector<HWND>(3, window.Window()));
+            (std::vector<std::wstring>{L"", L"typed by hand", L"typed by hand",
+                                       L"C:\\mods\\Units.bmp", L"C:\\mods\\Units.bmp"}));
+  EXPECT_EQ(test.dialog->owners, std::vector<HWND>(5, window.Window()));
+}
+
+TEST(frmMainBrowseTest, TheDialogOpensInTheFolderOfTheOfferedPathWhenThereIsOne) {
+  test::TempFolder folder;
+  fs::create_directory(folder.Path() / "mod");
+  const std::wstring mod = Utf16(folder.File("mod")) + L"\\";
+  struct Case {
+    const char* name;
+    std::wstring offered;
+    OpenDialogStart start;
+  };
+  const std::vector<Case> cases = {
+      {"nothing offered", L"", {L"", L""}},
+      {"a file there or not", mod + L"Units.bmp", {mod, L"Units.bmp"}},
+      {"a folder that has gone", mod + L"gone\\Units.bmp", {L"", L"Units.bmp"}},
+      {"the other separator", Utf16(folder.File("mod")) + L"/Units.bmp", {mod, L"Units.bmp"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OpenDialogStart start = OpenDialogStartFor(c.offered);
+    EXPECT_EQ(start.folder, c.start.folder);
+    EXPECT_EQ(start.name, c.start.name);
+  }
+  // A name typed alone is looked for in the current folder.
+  const OpenDialogStart relative = OpenDialogStartFor(L"Units.bmp");
+  EXPECT_EQ(fs::path(relative.folder), fs::current_path() / "");
+  EXPECT_EQ(relative.name, L"Units.bmp");
 }
 
 TEST(frmMainBrowseTest, DialogHasTheFourFiltersInOrder) {
@@ -399,7 +432,10 @@ TEST_F(frmMainConvertTest, KeyboardAloneConvertsWithTheChosenOptions) {
   options.iconHeight = 1024;
   options.hideHealthBar[0] = true;
   EXPECT_EQ(window.ReadOptions().iconHeight, 1024);
-  EXPECT_EQ(test.boxes->shown, std::vector<std::wstring>{L"information: " + Utf16(kSuccessText)});
+  EXPECT_EQ(test.boxes->shown,
+            std::vector<std::wstring>{L"information: " +
+                                      Utf16(ConvertSuccessText(outputPath_, "", EarlierFile::None,
+                                                               outputPath_ + ".bak"))});
   EXPECT_EQ(test.boxes->owners, std::vector<HWND>{window.Window()});
   EXPECT_EQ(test::ReadBytes(outputPath_), Expected(options));
   // Unlocked, the focus back on OK, every choice as it was.
