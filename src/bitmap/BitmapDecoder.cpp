@@ -184,7 +184,7 @@ Layout ReadLayout(std::span<const std::byte> bytes) {
     }
   }
   if (bits <= 8) {
-    const std::uint64_t entries = coloursUsed == 0 ? (1U << bits) : coloursUsed;
+    const std::size_t entries = coloursUsed == 0 ? std::size_t{1} << bits : coloursUsed;
     if (entries > 256) {
       RaiseUnreadablePicture("its palette has " + std::to_string(entries) +
                              " colours; a palette has at most 256.");
@@ -277,8 +277,11 @@ RgbaPicture DecodeBitmapFile(std::span<const std::byte> bytes) {
   const std::size_t outRow = 4 * static_cast<std::size_t>(layout.width);
   for (std::int64_t stored = 0; stored < layout.height; ++stored) {
     const std::int64_t y = layout.topDown ? stored : layout.height - 1 - stored;
-    const std::span<const std::byte> row = bytes.subspan(
-        layout.rowsStart + static_cast<std::uint64_t>(stored) * layout.rowBytes, layout.rowBytes);
+    // Within bytes, as ReadLayout checked: each fits in a size_t.
+    const std::span<const std::byte> row =
+        bytes.subspan(static_cast<std::size_t>(
+                          layout.rowsStart + static_cast<std::uint64_t>(stored) * layout.rowBytes),
+                      static_cast<std::size_t>(layout.rowBytes));
     DecodeRow(layout, row, picture.rgba.data() + static_cast<std::size_t>(y) * outRow);
   }
   if (layout.masks.alpha.Present()) {

@@ -30,7 +30,7 @@ RgbaPicture AllocatePicture(std::int64_t width, std::int64_t height) {
   RgbaPicture picture;
   picture.width = static_cast<std::int32_t>(width);
   picture.height = static_cast<std::int32_t>(height);
-  picture.rgba.resize(4 * pixels);
+  picture.rgba.resize(static_cast<std::size_t>(4 * pixels)); // at most 2^28
   return picture;
 }
 

@@ -109,7 +109,6 @@ constexpr Rgba kRed{255, 0, 0, 255};
 constexpr Rgba kGreen{0, 255, 0, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
 constexpr Rgba kWhite{255, 255, 255, 255};
-constexpr Rgba kBlack{0, 0, 0, 255};
 constexpr Rgba kGrey{10, 20, 30, 255};
 
 // A palette of red, green, blue, white, then grey (10, 20, 30), as stored.
