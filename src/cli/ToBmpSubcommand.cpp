@@ -50,8 +50,13 @@ int RunToBmp(const ToBmpChoices& choices, const CliStreams& streams) {
     streams.out << "Wrote " << choices.outputPath << " (" << outcome.width << " x "
                 << outcome.height << " pixels, 24 bits) from " << choices.picturePath << ".\n";
     if (outcome.transparentPixels != 0) {
-      streams.out << outcome.transparentPixels << " pixels less than half opaque became "
-                  << (outcome.mask ? "black (a mask)" : "the key colour of their cell") << ".\n";
+      const bool one = outcome.transparentPixels == 1;
+      streams.out << outcome.transparentPixels << (one ? " pixel" : " pixels")
+                  << " less than half opaque became "
+                  << (outcome.mask
+                          ? "black (a mask)"
+                          : (one ? "the key colour of its cell" : "the key colour of their cell"))
+                  << ".\n";
     }
     if (!outcome.mask && outcome.width >= kSheetSide && outcome.height >= kSheetSide) {
       streams.out << "To make the sprite file: " << ConvertCommandFor(choices.outputPath, {})
