@@ -57,6 +57,7 @@ std::vector<std::byte> EncodeTestPng(const PngSpec& spec) {
   std::vector<std::byte> bytes;
   std::vector<std::vector<std::uint8_t>> copies = spec.rows;
   std::vector<png_bytep> rows;
+  rows.reserve(copies.size());
   for (auto& row : copies) {
     rows.push_back(row.data());
   }
