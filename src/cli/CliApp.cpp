@@ -6,6 +6,7 @@
 #include "cli/PreviewSubcommand.h"
 #include "cli/ReplaceSubcommand.h"
 #include "cli/TemplateSubcommand.h"
+#include "cli/ToBmpSubcommand.h"
 #include "cli/UnpackSubcommand.h"
 #include "command/ConvertCommand.h"
 
@@ -27,7 +28,7 @@ struct CommandSynopsis {
   std::string_view synopsis; // after "tamblor-cli "
 };
 
-constexpr std::array<CommandSynopsis, 7> kSynopses{{
+constexpr std::array<CommandSynopsis, 8> kSynopses{{
     {"convert", "convert [--height N] [--hide LIST]... [--backup MODE] UNITS_PATH"},
     {"inspect", "inspect FILE [--json]"},
     {"preview", "preview FILE OUT.png [--scale N] [--show-mask] [--force]"},
@@ -36,6 +37,7 @@ constexpr std::array<CommandSynopsis, 7> kSynopses{{
      "replace SPRITE_FILE INDEX PICTURE_PATH [--hide | --show] [--height N] [--backup MODE]"},
     {"unpack", "unpack SPRITE_FILE UNITS_PATH [--force]"},
     {"template", "template UNITS_PATH"},
+    {"to-bmp", "to-bmp PICTURE OUTPUT.bmp [--mask] [--force]"},
 }};
 
 const CommandSynopsis* FindCommand(std::string_view name) {
@@ -180,6 +182,9 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& strea
   TemplateChoices templateChoices;
   commands.emplace_back(AddTemplate(app, templateChoices),
                         [&] { return RunTemplate(templateChoices, streams); });
+  ToBmpChoices toBmpChoices;
+  commands.emplace_back(AddToBmp(app, toBmpChoices),
+                        [&] { return RunToBmp(toBmpChoices, streams); });
 
   std::vector<const char*> argv;
   argv.reserve(args.size());

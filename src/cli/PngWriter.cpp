@@ -1,5 +1,6 @@
 #include "cli/PngWriter.h"
 
+#include "cli/PngLibrary.h"
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
 
@@ -10,87 +11,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#ifdef TAMBLOR_LOAD_LIBPNG
-#include <dlfcn.h>
-#endif
-
 namespace tamblor {
 
 namespace {
-
-// The calls of libpng that a picture needs, each named as in libpng.
-#define TAMBLOR_PNG_FUNCTIONS(X)                                                                   \
-  X(png_create_write_struct)                                                                       \
-  X(png_create_info_struct)                                                                        \
-  X(png_destroy_write_struct)                                                                      \
-  X(png_get_error_ptr)                                                                             \
-  X(png_get_io_ptr)                                                                                \
-  X(png_set_write_fn)                                                                              \
-  X(png_set_benign_errors)                                                                         \
-  X(png_set_IHDR)                                                                                  \
-  X(png_set_sRGB)                                                                                  \
-  X(png_write_info)                                                                                \
-  X(png_write_row)                                                                                 \
-  X(png_write_end)
-
-struct PngApi {
-// NOLINTNEXTLINE(bugprone-macro-parentheses): name is the member's own name
-#define TAMBLOR_PNG_MEMBER(name) decltype(&::name) name = nullptr;
-  TAMBLOR_PNG_FUNCTIONS(TAMBLOR_PNG_MEMBER)
-#undef TAMBLOR_PNG_MEMBER
-};
-
-#ifdef TAMBLOR_LOAD_LIBPNG
-
-#define TAMBLOR_STRING(x) #x
-#define TAMBLOR_NUMBER(x) TAMBLOR_STRING(x)
-// "libpng16.so.16": the library these headers belong to.
-constexpr const char* kLibraryName =
-    "libpng" TAMBLOR_NUMBER(PNG_LIBPNG_VER_DLLNUM) ".so." TAMBLOR_NUMBER(PNG_LIBPNG_VER_SONUM);
-
-[[noreturn]] void RaiseNotLoaded() {
-  const char* reason = ::dlerror();
-  throw ErrorInfo(platform_errors::kFileNotFound, kLibraryName,
-                  reason != nullptr ? reason : "cannot be loaded");
-}
-
-// libpng, and the libraries it needs, are loaded when the first picture is
-// drawn rather than at every start: most runs never draw one, and loading
-// them would cost each of those runs a fifth of a millisecond.
-const PngApi& Png() {
-  static const PngApi api = [] {
-    void* library = ::dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      RaiseNotLoaded();
-    }
-    // dlsym gives data pointers; POSIX guarantees they convert to functions.
-    PngApi loaded;
-#define TAMBLOR_PNG_FIND(name)                                                                     \
-  loaded.name = reinterpret_cast<decltype(&::name)>(::dlsym(library, #name));                      \
-  if (loaded.name == nullptr) {                                                                    \
-    RaiseNotLoaded();                                                                              \
-  }
-    TAMBLOR_PNG_FUNCTIONS(TAMBLOR_PNG_FIND)
-#undef TAMBLOR_PNG_FIND
-    return loaded; // the library stays loaded for the life of the process
-  }();
-  return api;
-}
-
-#else
-
-const PngApi& Png() {
-  static const PngApi api = [] {
-    PngApi linked;
-#define TAMBLOR_PNG_LINK(name) linked.name = &::name;
-    TAMBLOR_PNG_FUNCTIONS(TAMBLOR_PNG_LINK)
-#undef TAMBLOR_PNG_LINK
-    return linked;
-  }();
-  return api;
-}
-
-#endif
 
 // One encoding. libpng reports an error by calling OnError, which must not
 // return: it keeps the message here and jumps back to the setjmp in

@@ -20,6 +20,7 @@ inline constexpr std::int32_t kNotUnitsBitmap = 517;    // sheet or mask too sma
 inline constexpr std::int32_t kNotBmpName = 518;        // path does not end in ".bmp"
 inline constexpr std::int32_t kNotUnitPicture = 519;    // a unit picture not 64 × 64
 inline constexpr std::int32_t kHiddenHeightsDisagree = 520; // replace: hidden units at two heights
+inline constexpr std::int32_t kUnreadablePicture = 521;     // to-bmp: a picture it cannot decode
 } // namespace errors
 
 // What every operation raises on failure: a number (never 0), the source

@@ -198,7 +198,7 @@ TEST_F(CliTest, UnknownCommandIsNamedWithTheNearestOne) {
        "tamblor-cli: unknown command \"chek\"; did you mean \"check\"?\n" + help},
       {{"explode", "x.bmp"},
        "tamblor-cli: unknown command \"explode\"\nThe commands are convert, inspect, preview, "
-       "check, replace, unpack, template.\n" +
+       "check, replace, unpack, template, to-bmp.\n" +
            help},
   };
   for (const Case& c : cases) {

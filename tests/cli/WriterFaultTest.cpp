@@ -110,6 +110,17 @@ TEST(WriterSweepTest, TemplateAndPreview) {
   }
 }
 
+TEST(WriterSweepTest, ToBmp) {
+  test::SweepEveryCall(
+      [](test::TempFolder& folder) {
+        test::WriteBitmap(folder.File("drawn.bmp"), test::Picture(3, 2, test::kPureRed));
+        test::WriteBytes(folder.File("units.bmp"), Bytes(10, 3));
+      },
+      [](test::TempFolder& folder) {
+        return Succeeds({"to-bmp", folder.File("drawn.bmp"), folder.File("units.bmp"), "--force"});
+      });
+}
+
 #ifndef _WIN32 // symbolic links need a privilege on Windows
 // A link under an output's or the backup's name is refused with its path,
 // never written through nor taken for the file it leads to.
@@ -153,6 +164,12 @@ TEST(LinkNameTest, IsNeverWrittenThroughNorTakenForItsFile) {
        "preview.png",
        "units.bmp",
        {"preview", "Static.spr", "preview.png", "--force"},
+       75,
+       linkText},
+      {"bitmap leads to the picture",
+       "out.bmp",
+       "units.bmp",
+       {"to-bmp", "units.bmp", "out.bmp", "--force"},
        75,
        linkText},
   };

@@ -1,0 +1,35 @@
+#pragma once
+
+// PNG files made in code with libpng, of every colour type and depth, for
+// the tests of the PNG reader and of to-bmp.
+
+#include <png.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tamblor::test {
+
+struct PngSpec {
+  std::uint32_t width = 1;
+  std::uint32_t height = 1;
+  int bitDepth = 8;
+  int colourType = PNG_COLOR_TYPE_RGB;
+  bool interlaced = false;
+  std::vector<png_color> palette{};
+  std::vector<std::uint8_t> paletteAlpha{};  // tRNS of a palette picture
+  std::optional<png_color_16> transparent{}; // tRNS of a grey or RGB picture
+  std::optional<double> gamma{};             // a gAMA chunk, which must change nothing
+  // Rows from the top, packed as the PNG stores them (16-bit samples high
+  // byte first). When fewer rows are given, only those are written, and the
+  // file ends with the data chunks written so far.
+  std::vector<std::vector<std::uint8_t>> rows{};
+};
+
+// The bytes of the PNG file of spec. Fails the test (and returns what was
+// written) when libpng refuses it.
+std::vector<std::byte> EncodeTestPng(const PngSpec& spec);
+
+} // namespace tamblor::test
