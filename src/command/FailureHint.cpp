@@ -132,19 +132,21 @@ std::optional<std::string> PictureHint(const std::string& path,
   return hint;
 }
 
-// The hint for a name without ".bmp" (518): the to-bmp command line when the
-// name ends in ".png" or the file is a picture to-bmp reads; the ".bmp" name
-// to give a 24-bit bitmap.
+// The hint for a name without ".bmp" (518): the to-bmp command line for a
+// picture that to-bmp reads, and for a ".png" that is not there (its error
+// then says why); the ".bmp" name to give a 24-bit bitmap; what any other
+// file named ".png" is.
 std::optional<std::string> NameHint(const std::string& path) {
   const PictureFormat format = PictureFileFormat(path);
-  if (EndsWithAnyCase(path, kPngExtension) || IsRewritable(format)) {
+  const bool pngName = EndsWithAnyCase(path, kPngExtension);
+  if (IsRewritable(format) || (pngName && !IsOrdinaryFile(path))) {
     return ToBmpHint("Tamblor reads only 24-bit bitmaps named .bmp", path);
   }
   if (format == PictureFormat::Bitmap24 && !DiagnoseBitmapFile(path, std::nullopt)) {
     return "the file is a 24-bit bitmap: rename it to end in .bmp, as " +
            ShellWord(RewrittenPath(path));
   }
-  return std::nullopt;
+  return pngName ? DiagnoseBitmapFile(path, std::nullopt) : std::nullopt;
 }
 
 std::optional<std::string> FindHint(const ErrorInfo& error) {

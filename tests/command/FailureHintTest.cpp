@@ -133,6 +133,8 @@ TEST_F(FailureHintFileTest, PicturesOfAnotherFormatGetTheToBmpCommandLine) {
        nullptr},
       {"text that starts BM", 517, kNotUnitsText, "units.bmp", FromText("BM units, drawn later\n"),
        "the file holds text", nullptr},
+      {"JPEG named .png", 518, kNotBmpNameText, "units.png", FromText("\xFF\xD8\xFF\xE0 JFIF"),
+       "a JPEG picture", nullptr},
       {"JPEG", 517, kNotUnitsText, "units.bmp", FromText("\xFF\xD8\xFF\xE0 JFIF"), "a JPEG picture",
        nullptr},
   };
