@@ -68,7 +68,7 @@ TEST(FailureHintTest, ToBmpWritesBesideThePictureUnderANameOfItsOwn) {
       {"Units.BMP", ToBmp("Units.BMP", "Units-24bit.BMP")},
       {"units_mask.bmp", ToBmp("units_mask.bmp", "units-24bit_mask.bmp")},
 #ifdef _WIN32
-      {"C:\\My Art\\units.png", ToBmp("\"C:\\My Art\\units.png\"", "\"C:\\My Art\\units.bmp\"")},
+      {"C:\\My Art\\units.png", ToBmp(R"("C:\My Art\units.png")", R"("C:\My Art\units.bmp")")},
 #else
       {"/home/me/My Art/units.png",
        ToBmp("'/home/me/My Art/units.png'", "'/home/me/My Art/units.bmp'")},
