@@ -17,6 +17,10 @@ namespace {
 constexpr std::size_t kInfoSizeOffset = 14;
 constexpr std::size_t kOs2InfoSize = 12;
 constexpr std::size_t kOs2HeaderEnd = 14 + kOs2InfoSize; // both kinds give width and height before
+constexpr std::size_t kHeightOffset = 22;
+constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1A\n";
+constexpr std::size_t kPlanesOffset = 26;
+constexpr std::size_t kBitCountOffset = 28;
 
 std::uint8_t ByteAt(std::span<const std::byte> head, std::size_t i) {
   return std::to_integer<std::uint8_t>(head[i]);
@@ -42,6 +46,27 @@ std::int16_t I16At(std::span<const std::byte> head, std::size_t offset) {
   return LoadI16LE(head.subspan(offset).first<2>());
 }
 
+// The info header's size, when head holds it.
+std::optional<std::int32_t> InfoSize(std::span<const std::byte> head) {
+  if (head.size() < kInfoSizeOffset + 4) {
+    return std::nullopt;
+  }
+  return I32At(head, kInfoSizeOffset);
+}
+
+// The sizes that the kinds of bitmap info header have: OS/2 1.x, 2.x (short
+// and full), Windows 3 (40), its bit-field and alpha variants, 4 and 5.
+bool IsKnownInfoSize(std::int32_t size) {
+  static constexpr std::array<std::int32_t, 8> kSizes = {12, 16, 40, 52, 56, 64, 108, 124};
+  return std::find(kSizes.begin(), kSizes.end(), size) != kSizes.end();
+}
+
+// The bits per pixel a bitmap may have (48 and 64 are rare, but written).
+bool IsKnownBitCount(std::int16_t bits) {
+  static constexpr std::array<std::int16_t, 9> kCounts = {1, 2, 4, 8, 16, 24, 32, 48, 64};
+  return std::find(kCounts.begin(), kCounts.end(), bits) != kCounts.end();
+}
+
 std::string SizeText(std::int64_t width, std::int64_t height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
@@ -56,7 +81,7 @@ std::string_view KnownFormat(std::span<const std::byte> head) {
   };
   using namespace std::string_view_literals;
   static constexpr std::array kSignatures = {
-      Signature{0, "\x89PNG\r\n\x1A\n"sv, "a PNG picture"sv},
+      Signature{0, kPngSignature, "a PNG picture"sv},
       Signature{0, "\xFF\xD8\xFF"sv, "a JPEG picture"sv},
       Signature{0, "GIF87a"sv, "a GIF picture"sv},
       Signature{0, "GIF89a"sv, "a GIF picture"sv},
@@ -154,8 +179,37 @@ std::string HexStart(std::span<const std::byte> head) {
   return text;
 }
 
+constexpr std::string_view kGimpText =
+    "GIMP: File > Export As, .bmp, \"24 bits\" under Advanced Options";
+// Not every build names every editor (Save24BitText).
+[[maybe_unused]] constexpr std::string_view kPaintText = "Paint: Save as type \"24-bit Bitmap\"";
+constexpr std::string_view kImageMagickArguments = " in.png -type truecolor BMP3:units.bmp";
+
+[[maybe_unused]] std::string ImageMagickText() {
+  return "ImageMagick 6: convert" + std::string(kImageMagickArguments) + ", ImageMagick 7: magick" +
+         std::string(kImageMagickArguments);
+}
+
 std::string SaveAgainText() {
-  return std::string("save it as a 24-bit .bmp (") + kSave24BitText + ")";
+  return "save it as a 24-bit .bmp (" + Save24BitText() + ")";
+}
+
+std::string TextHint(std::span<const std::byte> head) {
+  const std::string start = TextStart(head);
+  return "the file holds text" + (start.empty() ? "" : " (it starts \"" + start + "\")") +
+         ", not a picture: name a picture saved as a 24-bit .bmp (" + Save24BitText() + ")";
+}
+
+// The hint for a file whose head looks like no bitmap's header after its
+// "BM": what it is (text), or that the header is damaged; never figures
+// read from it.
+std::string NoBitmapHeaderText(std::span<const std::byte> head) {
+  if (LooksLikeText(head)) {
+    return TextHint(head);
+  }
+  return "the file starts with \"BM\", as a bitmap does, but the rest of its header is no "
+         "bitmap's: the header is damaged, or the file is no bitmap; " +
+         SaveAgainText();
 }
 
 std::string BitsText(std::int32_t bits) {
@@ -171,7 +225,7 @@ std::string BitsText(std::int32_t bits) {
     text += " (high colour)";
     break;
   case 32:
-    text += " (colours and an alpha channel, as ImageMagick writes a picture with transparency)";
+    text += " (colours and an alpha channel, as editors save a picture with transparency)";
     break;
   case 48:
   case 64:
@@ -207,15 +261,18 @@ std::optional<std::string> DiagnoseHeader(std::span<const std::byte> head, std::
   const std::int32_t fileSize = I32At(head, 2);
   const std::int32_t offBits = I32At(head, 10);
   const std::int32_t width = I32At(head, 18);
-  const std::int32_t height = I32At(head, 22);
-  const std::int16_t bits = I16At(head, 28);
+  const std::int32_t height = I32At(head, kHeightOffset);
+  const std::int16_t planes = I16At(head, kPlanesOffset);
+  const std::int16_t bits = I16At(head, kBitCountOffset);
+  if (planes != 1 || !IsKnownBitCount(bits)) {
+    return NoBitmapHeaderText(head);
+  }
   if (bits != 24) {
     return BitsText(bits);
   }
   if (height < 0) {
     return "the bitmap stores its rows top-down (its height is " + std::to_string(height) +
-           "); Tamblor reads only the usual bottom-up bitmaps, as GIMP, ImageMagick and Paint "
-           "save them: " +
+           "); Tamblor reads only the usual bottom-up bitmaps, as picture editors save them: " +
            SaveAgainText();
   }
   const auto inLimits = [](std::int32_t n) { return n >= 1 && n <= kMaxBitmapDimension; };
@@ -289,6 +346,17 @@ std::optional<FileStart> ReadFileStart(const std::string& path) {
 
 } // namespace
 
+std::string Save24BitText() {
+  const std::string gimp(kGimpText);
+#if defined(_WIN32)
+  return gimp + "; " + std::string(kPaintText);
+#elif defined(__EMSCRIPTEN__)
+  return gimp + "; " + std::string(kPaintText) + "; " + ImageMagickText();
+#else
+  return gimp + "; " + ImageMagickText();
+#endif
+}
+
 std::optional<std::string> DiagnoseBitmapBytes(std::span<const std::byte> head,
                                                std::uint64_t fileLength,
                                                const std::optional<ExpectedPicture>& expected) {
@@ -304,15 +372,16 @@ std::optional<std::string> DiagnoseBitmapBytes(std::span<const std::byte> head,
   }
   if (!StartsWith(head, 0, "BM")) {
     if (LooksLikeText(head)) {
-      const std::string start = TextStart(head);
-      return "the file holds text" + (start.empty() ? "" : " (it starts \"" + start + "\")") +
-             ", not a picture: name a picture saved as a 24-bit .bmp (" + kSave24BitText + ")";
+      return TextHint(head);
     }
     return "the file does not start with \"BM\", as every bitmap does (it starts with the bytes " +
            HexStart(head) + "): it is no .bmp picture; " + SaveAgainText();
   }
-  if (head.size() >= kInfoSizeOffset + 4 &&
-      I32At(head, kInfoSizeOffset) == static_cast<std::int32_t>(kOs2InfoSize)) {
+  const std::optional<std::int32_t> infoSize = InfoSize(head);
+  if (infoSize && !IsKnownInfoSize(*infoSize)) {
+    return NoBitmapHeaderText(head);
+  }
+  if (infoSize == static_cast<std::int32_t>(kOs2InfoSize)) {
     return "this is an OS/2 bitmap (a 12-byte header); Tamblor reads only Windows bitmaps (a "
            "40-byte header or longer): " +
            SaveAgainText();
@@ -332,6 +401,39 @@ std::optional<std::string> DiagnoseBitmapFile(const std::string& path,
     return std::nullopt;
   }
   return DiagnoseBitmapBytes(start->head, start->length, expected);
+}
+
+PictureFormat PictureFormatOf(std::span<const std::byte> head) {
+  if (StartsWith(head, 0, kPngSignature)) {
+    return PictureFormat::Png;
+  }
+  const std::optional<std::int32_t> infoSize = InfoSize(head);
+  if (!StartsWith(head, 0, "BM") || !infoSize || !IsKnownInfoSize(*infoSize)) {
+    return PictureFormat::Unknown;
+  }
+  if (*infoSize == static_cast<std::int32_t>(kOs2InfoSize)) {
+    return head.size() >= kOs2HeaderEnd ? PictureFormat::OtherBitmap : PictureFormat::Unknown;
+  }
+  if (head.size() < kBitCountOffset + 2 || I16At(head, kPlanesOffset) != 1) {
+    return PictureFormat::Unknown;
+  }
+  switch (I16At(head, kBitCountOffset)) {
+  case 24:
+    return I32At(head, kHeightOffset) < 0 ? PictureFormat::OtherBitmap : PictureFormat::Bitmap24;
+  case 1:
+  case 4:
+  case 8:
+  case 16:
+  case 32:
+    return PictureFormat::OtherBitmap;
+  default:
+    return PictureFormat::Unknown;
+  }
+}
+
+PictureFormat PictureFileFormat(const std::string& path) {
+  const std::optional<FileStart> start = ReadFileStart(path);
+  return start ? PictureFormatOf(start->head) : PictureFormat::Unknown;
 }
 
 std::optional<PictureSize> ReadPictureSize(const std::string& path) {

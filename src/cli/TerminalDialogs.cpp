@@ -123,15 +123,7 @@ void TerminalDialogs::ShowMessage(MessageIcon icon, const std::string& text) {
 
 void TerminalDialogs::ShowError(const ErrorInfo& error) {
   err_ << error.MessageText() << '\n';
-  const bool notFound = error.Number() == platform_errors::kFileNotFound ||
-                        error.Number() == platform_errors::kPathNotFound;
-  if (notFound && error.Source() == kProgramTitle && !fileRead_.empty()) {
-    if (const std::optional<std::string> hint = MissingFileHint(fileRead_)) {
-      err_ << "hint: " << *hint << '\n';
-    }
-    return;
-  }
-  ShowFailureHint(err_, error);
+  ShowFailureHint(err_, error, fileRead_);
 }
 
 } // namespace tamblor

@@ -42,7 +42,7 @@ public:
 
   // The file the command reads first (convert's sheet): an error that the
   // command reports as file or folder not found from the program's title,
-  // without a path, gets MissingFileHint of it.
+  // without a path, gets MissingFileHint of it (ErrorHint).
   void SetFileRead(std::string path) { fileRead_ = std::move(path); }
 
 private:

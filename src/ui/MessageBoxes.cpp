@@ -3,6 +3,7 @@
 #include "files/ErrorInfo.h"
 
 #include <QMessageBox>
+#include <QTextDocument>
 
 namespace tamblor {
 
@@ -33,6 +34,17 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, MessageIcon icon, co
   return MakeBox(owner, boxIcon, text, QMessageBox::Ok);
 }
 
+std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* owner, const QString& text,
+                                          const QString& hint) {
+  auto box = MakeMessageBox(owner, MessageIcon::Warning, text);
+  if (!hint.isEmpty()) {
+    // The informative text has no format of its own: rich text made from the
+    // plain, so that a path's "<" stays a character.
+    box->setInformativeText(Qt::convertFromPlainText(hint, Qt::WhiteSpaceNormal));
+  }
+  return box;
+}
+
 BackupAnswer QtMessageBoxes::AskBackup(QWidget* owner, const QString& text) {
   const auto box = MakeBackupQuestionBox(owner, text);
   switch (box->exec()) {
@@ -47,6 +59,10 @@ BackupAnswer QtMessageBoxes::AskBackup(QWidget* owner, const QString& text) {
 
 void QtMessageBoxes::ShowMessage(QWidget* owner, MessageIcon icon, const QString& text) {
   MakeMessageBox(owner, icon, text)->exec();
+}
+
+void QtMessageBoxes::ShowError(QWidget* owner, const QString& text, const QString& hint) {
+  MakeErrorBox(owner, text, hint)->exec();
 }
 
 } // namespace tamblor

@@ -1,6 +1,7 @@
 #include "ui/frmMain.h"
 
 #include "command/ConvertCommand.h"
+#include "command/FailureHint.h"
 #include "files/ErrorInfo.h"
 #include "layout/WindowLayout.h"
 #include "ui/SettingsStore.h"
@@ -30,6 +31,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 // The window's resources (tamblor.qrc) are linked from a static library, so
 // they are registered by hand, once, before the first window uses them.
@@ -94,10 +96,12 @@ std::optional<QString> DraggedFilePath(const QMimeData* data) {
 } // namespace
 
 // The convert command's side of the window: its boxes go to the window's
-// message boxes, its locking to the four controls.
+// message boxes, its locking to the four controls. An error's box shows its
+// hint (ErrorHint for the sheet at unitsPath).
 class frmMain::CommandDialogsAdapter : public CommandDialogs {
 public:
-  explicit CommandDialogsAdapter(frmMain& window) : window_(window) {}
+  CommandDialogsAdapter(frmMain& window, std::string unitsPath)
+      : window_(window), unitsPath_(std::move(unitsPath)) {}
 
   BackupAnswer AskBackup(const std::string& text) override {
     return window_.messageBoxes_->AskBackup(&window_, FromUtf8(text));
@@ -105,10 +109,15 @@ public:
   void ShowMessage(MessageIcon icon, const std::string& text) override {
     window_.messageBoxes_->ShowMessage(&window_, icon, FromUtf8(text));
   }
+  void ShowError(const ErrorInfo& error) override {
+    window_.messageBoxes_->ShowError(&window_, FromUtf8(error.MessageText()),
+                                     FromUtf8(ErrorHint(error, unitsPath_).value_or("")));
+  }
   void SetControlsEnabled(bool enabled) override { window_.SetCommandControlsEnabled(enabled); }
 
 private:
   frmMain& window_;
+  std::string unitsPath_;
 };
 
 frmMain::frmMain()
@@ -241,10 +250,10 @@ WindowChoices frmMain::ReadChoices() const {
 }
 
 void frmMain::RunGeneration() {
-  CommandDialogsAdapter dialogs(*this);
   // The path goes to the file calls as the bytes the system uses for names.
-  if (tamblor::RunGeneration(QFile::encodeName(txtUnits->text()).toStdString(), ReadOptions(),
-                             dialogs) == CommandOutcome::Succeeded) {
+  const std::string unitsPath = QFile::encodeName(txtUnits->text()).toStdString();
+  CommandDialogsAdapter dialogs(*this, unitsPath);
+  if (tamblor::RunGeneration(unitsPath, ReadOptions(), dialogs) == CommandOutcome::Succeeded) {
     SaveChoices(*choices_, ReadChoices()); // choices that worked, even if the program is killed
   }
 }

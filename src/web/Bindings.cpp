@@ -76,6 +76,7 @@ val ResultOf(const RunResult& result) {
             val item = val::object();
             item.set("error", message.icon == MessageIcon::Warning);
             item.set("text", message.text);
+            item.set("hint", message.hint);
             return item;
           }));
   out.set("files", ListOf(result.files, [](const NamedFile& file) {
@@ -228,6 +229,7 @@ val JsViewSpriteFile(const val& spriteFile, bool showMask) {
   val out = val::object();
   if (view.error) {
     out.set("error", *view.error);
+    out.set("hint", view.hint);
     return out;
   }
   out.set("picture", Picture(view.width, view.height, view.pixels));
@@ -242,6 +244,7 @@ val JsViewSheet(const val& files, const std::string& sheetName) {
   val out = val::object();
   if (view.error) {
     out.set("error", *view.error);
+    out.set("hint", view.hint);
     return out;
   }
   out.set("maskName", view.maskName);

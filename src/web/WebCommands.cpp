@@ -3,6 +3,7 @@
 #include "bitmap/Bitmap.h"
 #include "bitmap/BitmapWriter.h"
 #include "command/DecimalNumber.h"
+#include "command/FailureHint.h"
 #include "command/ReplaceCommand.h"
 #include "command/SheetCheckText.h"
 #include "command/TemplateCommand.h"
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -94,27 +96,48 @@ private:
   fs::path path_;
 };
 
-// Keeps the command's message boxes as messages. The folder is new, so no
-// backup exists to ask about; should one, the question is answered Yes, as
-// it changes nothing the page hands out.
+// Keeps the command's message boxes as messages, an error's with its hint
+// (read from the run's files, so while they are there). The folder is new,
+// so no backup exists to ask about; should one, the question is answered
+// Yes, as it changes nothing the page hands out.
 class MessageLog final : public CommandDialogs {
 public:
   explicit MessageLog(std::vector<Message>& messages) : messages_(messages) {}
   BackupAnswer AskBackup(const std::string& /*text*/) override { return BackupAnswer::Yes; }
   void ShowMessage(MessageIcon icon, const std::string& text) override {
-    messages_.push_back({icon, text});
+    messages_.push_back({icon, text, {}});
+  }
+  void ShowError(const ErrorInfo& error) override {
+    messages_.push_back(
+        {MessageIcon::Warning, error.MessageText(), FailureHint(error).value_or("")});
   }
 
 private:
   std::vector<Message>& messages_;
 };
 
-// Runs body with the messages of result, every failure shown as the error
-// box shows it.
+// Runs body in a RunFolder of its own, with the messages of dialogs, every
+// failure shown as the error box shows it. The folder outlives the error
+// box: its hint reads the files.
+template <typename Body>
+CommandOutcome Running(MessageLog& dialogs, Body&& body) {
+  std::optional<RunFolder> folder;
+  return RunShowingErrors(dialogs, [&] { return body(dialogs, folder.emplace()); });
+}
+
 template <typename Body>
 void Running(RunResult& result, Body&& body) {
   MessageLog dialogs(result.messages);
-  result.outcome = RunShowingErrors(dialogs, [&] { return body(dialogs); });
+  result.outcome = Running(dialogs, std::forward<Body>(body));
+}
+
+// The first message's text and hint as a view's error.
+template <typename View>
+void TakeError(const std::vector<Message>& messages, View& view) {
+  if (!messages.empty()) {
+    view.error = messages.front().text;
+    view.hint = messages.front().hint;
+  }
 }
 
 Bytes AsBytes(const std::vector<std::byte>& bytes) {
@@ -167,8 +190,7 @@ RunResult UsageFailure(const std::string& text) {
 RunResult Convert(const std::vector<NamedFile>& files, const std::string& sheetName,
                   const GenerationOptions& options) {
   RunResult result;
-  Running(result, [&](CommandDialogs& dialogs) {
-    RunFolder folder;
+  Running(result, [&](CommandDialogs& dialogs, RunFolder& folder) {
     for (const NamedFile& file : files) {
       folder.Put(file);
     }
@@ -186,8 +208,7 @@ RunResult Replace(const NamedFile& spriteFile, int index, const NamedFile& pictu
                   const std::optional<NamedFile>& mask, std::optional<bool> hideHealthBar,
                   std::optional<std::int16_t> iconHeight) {
   RunResult result;
-  Running(result, [&](CommandDialogs& dialogs) {
-    RunFolder folder;
+  Running(result, [&](CommandDialogs& dialogs, RunFolder& folder) {
     folder.Put(spriteFile);
     folder.Put(picture);
     if (mask) {
@@ -205,8 +226,7 @@ RunResult Replace(const NamedFile& spriteFile, int index, const NamedFile& pictu
 
 RunResult Template() {
   RunResult result;
-  Running(result, [&](CommandDialogs& /*dialogs*/) {
-    RunFolder folder;
+  Running(result, [&](CommandDialogs& /*dialogs*/, RunFolder& folder) {
     WriteTemplate(kUnpackedSheetName);
     result.files.push_back(folder.Take(kUnpackedSheetName));
     return CommandOutcome::Succeeded;
@@ -228,8 +248,7 @@ RunResult Sample() {
 UnpackRun Unpack(const NamedFile& spriteFile) {
   UnpackRun unpack;
   RunResult& result = unpack.run;
-  Running(result, [&](CommandDialogs& dialogs) {
-    RunFolder folder;
+  Running(result, [&](CommandDialogs& dialogs, RunFolder& folder) {
     folder.Put(spriteFile);
     const UnpackOutcome outcome = UnpackToSheet(spriteFile.name, kUnpackedSheetName, false);
     for (const UnpackProblem& problem : outcome.problems) {
@@ -255,8 +274,7 @@ SpriteFileView ViewSpriteFile(const NamedFile& spriteFile, bool showMask) {
   SpriteFileView view;
   std::vector<Message> messages;
   MessageLog dialogs(messages);
-  RunShowingErrors(dialogs, [&] {
-    RunFolder folder;
+  Running(dialogs, [&](CommandDialogs& /*dialogs*/, RunFolder& folder) {
     folder.Put(spriteFile);
     const SpriteFile model = ReadSpriteFile(spriteFile.name);
     const RgbImage picture = RenderPreview(model, {.scale = 1, .showMask = showMask});
@@ -266,9 +284,7 @@ SpriteFileView ViewSpriteFile(const NamedFile& spriteFile, bool showMask) {
     view.inspection = InspectSpriteFile(model);
     return CommandOutcome::Succeeded;
   });
-  if (!messages.empty()) {
-    view.error = messages.front().text;
-  }
+  TakeError(messages, view);
   return view;
 }
 
@@ -276,8 +292,7 @@ SheetView ViewSheet(const std::vector<NamedFile>& files, const std::string& shee
   SheetView view;
   std::vector<Message> messages;
   MessageLog dialogs(messages);
-  RunShowingErrors(dialogs, [&] {
-    RunFolder folder;
+  Running(dialogs, [&](CommandDialogs& /*dialogs*/, RunFolder& folder) {
     for (const NamedFile& file : files) {
       folder.Put(file);
     }
@@ -308,9 +323,7 @@ SheetView ViewSheet(const std::vector<NamedFile>& files, const std::string& shee
     }
     return CommandOutcome::Succeeded;
   });
-  if (!messages.empty()) {
-    view.error = messages.front().text;
-  }
+  TakeError(messages, view);
   return view;
 }
 

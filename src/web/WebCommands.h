@@ -29,6 +29,7 @@ struct NamedFile {
 struct Message {
   MessageIcon icon = MessageIcon::Information;
   std::string text;
+  std::string hint; // an error's FailureHint, shown under its text; empty: none
 };
 
 // What a command that writes files did: its outcome, every message box it
@@ -104,6 +105,7 @@ UnpackRun Unpack(const NamedFile& spriteFile);
 // of it; or, when it cannot be read, the error's message.
 struct SpriteFileView {
   std::optional<std::string> error;
+  std::string hint;       // the error's hint, as Message's
   std::int32_t width = 0; // the picture: RGB, three bytes a pixel, top row first
   std::int32_t height = 0;
   Bytes pixels;
@@ -119,6 +121,7 @@ struct SheetFinding {
 };
 struct SheetView {
   std::optional<std::string> error;
+  std::string hint;        // the error's hint, as Message's
   std::string maskName;    // the mask used; empty when there is none
   std::int32_t width = 0;  // the part of the sheet the conversion reads
   std::int32_t height = 0; // (its top-left 586 × 586 pixels at most), RGB

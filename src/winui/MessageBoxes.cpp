@@ -23,11 +23,19 @@ BackupAnswer Win32MessageBoxes::AskBackup(HWND owner, const std::wstring& text) 
   }
 }
 
+std::wstring ErrorBoxText(const std::wstring& text, const std::wstring& hint) {
+  return hint.empty() ? text : text + L"\n\n" + hint;
+}
+
 void Win32MessageBoxes::ShowMessage(HWND owner, MessageIcon icon, const std::wstring& text) {
   // The MB_ constants are long in the Windows headers; both fit a UINT.
   const UINT iconStyle =
       icon == MessageIcon::Warning ? UINT{MB_ICONEXCLAMATION} : UINT{MB_ICONINFORMATION};
   Show(owner, text, MB_OK | iconStyle);
+}
+
+void Win32MessageBoxes::ShowError(HWND owner, const std::wstring& text, const std::wstring& hint) {
+  ShowMessage(owner, MessageIcon::Warning, ErrorBoxText(text, hint));
 }
 
 } // namespace tamblor

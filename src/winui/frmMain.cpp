@@ -1,6 +1,7 @@
 #include "winui/frmMain.h"
 
 #include "command/ConvertCommand.h"
+#include "command/FailureHint.h"
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
 #include "layout/WindowLayout.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <commctrl.h>
@@ -120,10 +122,12 @@ std::wstring TextOf(HWND control) {
 } // namespace
 
 // The convert command's side of the window: its boxes go to the window's
-// message boxes, its locking to the four controls.
+// message boxes, its locking to the four controls. An error's box shows its
+// hint (ErrorHint for the sheet at unitsPath).
 class frmMain::CommandDialogsAdapter : public CommandDialogs {
 public:
-  explicit CommandDialogsAdapter(frmMain& window) : window_(window) {}
+  CommandDialogsAdapter(frmMain& window, std::string unitsPath)
+      : window_(window), unitsPath_(std::move(unitsPath)) {}
 
   BackupAnswer AskBackup(const std::string& text) override {
     return window_.messageBoxes_->AskBackup(window_.window_, Utf16(text));
@@ -131,10 +135,15 @@ public:
   void ShowMessage(MessageIcon icon, const std::string& text) override {
     window_.messageBoxes_->ShowMessage(window_.window_, icon, Utf16(text));
   }
+  void ShowError(const ErrorInfo& error) override {
+    window_.messageBoxes_->ShowError(window_.window_, Utf16(error.MessageText()),
+                                     Utf16(ErrorHint(error, unitsPath_).value_or("")));
+  }
   void SetControlsEnabled(bool enabled) override { window_.SetCommandControlsEnabled(enabled); }
 
 private:
   frmMain& window_;
+  std::string unitsPath_;
 };
 
 frmMain::frmMain()
@@ -367,9 +376,9 @@ WindowChoices frmMain::ReadChoices() const {
 }
 
 void frmMain::RunGeneration() {
-  CommandDialogsAdapter dialogs(*this);
-  if (tamblor::RunGeneration(Utf8(TextOf(txtUnits)), ReadOptions(), dialogs) ==
-      CommandOutcome::Succeeded) {
+  const std::string unitsPath = Utf8(TextOf(txtUnits));
+  CommandDialogsAdapter dialogs(*this, unitsPath);
+  if (tamblor::RunGeneration(unitsPath, ReadOptions(), dialogs) == CommandOutcome::Succeeded) {
     SaveChoices(*choices_, ReadChoices()); // choices that worked, even if the program is killed
   }
 }

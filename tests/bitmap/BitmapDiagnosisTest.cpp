@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,8 +102,7 @@ std::vector<Case> Cases() {
       {"PNG",
        FromText("\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s),
        kSheet,
-       {"the file is a PNG picture, not a bitmap", "renaming does not convert",
-        "magick in.png -type truecolor BMP3:units.bmp"},
+       {"the file is a PNG picture, not a bitmap", "renaming does not convert", Save24BitText()},
        513},
       {"JPEG", FromText("\xFF\xD8\xFF\xE0\0\x10JFIF\0"s), kUnit, {"a JPEG picture"}, 513},
       {"GIF", FromText("GIF89a\x02\0\x02\0"s), std::nullopt, {"a GIF picture"}, 513},
@@ -130,6 +130,39 @@ std::vector<Case> Cases() {
        513},
       {"binary", FromText("\x01\x02\x03\x04\x05"), std::nullopt, {"01 02 03 04", "no .bmp"}, 513},
       {"only BM", FromText("BM"), std::nullopt, {"only 2 bytes long", "54-byte header"}, 513},
+      // "BM" and then no bitmap's header: what the file is, no figures read
+      // from it (NoFiguresFromWhatIsNoHeader).
+      {"text that starts BM",
+       FromText("BM units, drawn later\n"),
+       kSheet,
+       {"the file holds text (it starts \"BM units, drawn later\")", "not a picture"},
+       513},
+      {"long text that starts BM",
+       FromText(
+           "BMP notes\nThe sheet is 586 x 586 pixels, 81 cells of 64 x 64, grid lines 1 px.\n"),
+       kSheet,
+       {"the file holds text (it starts \"BMP notes\")"},
+       513},
+      {"BM and binary bytes",
+       FromText("BM\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\xFE\xFD\xFC\xFB\xFA\xF9"s),
+       std::nullopt,
+       {"starts with \"BM\", as a bitmap does, but the rest of its header is no bitmap's",
+        "damaged"},
+       513},
+      {"impossible bits per pixel",
+       Bitmap(4, 3, {.bitCount = 25376}),
+       kSheet,
+       {"the rest of its header is no bitmap's", "24-bit .bmp"},
+       514},
+      {"no planes",
+       [] {
+         Bytes bytes = Bitmap(4, 3, {.bitCount = 32});
+         PutInt16(bytes, 26, 0);
+         return bytes;
+       }(),
+       std::nullopt,
+       {"the rest of its header is no bitmap's"},
+       514},
       {"header cut", CutShort(Bitmap(4, 3), 40), std::nullopt, {"only 50 bytes long"}, 513},
       // Bitmaps of another kind.
       // The reader takes pixel bytes for the bit count here (0): 514.
@@ -137,8 +170,7 @@ std::vector<Case> Cases() {
       {"32 bits",
        WithBits(32),
        std::nullopt,
-       {"32" + bits, "alpha channel", "Tamblor reads only 24-bit bitmaps",
-        "\"24 bits\" under Advanced Options", "-type truecolor BMP3:", "24-bit Bitmap"},
+       {"32" + bits, "alpha channel", "Tamblor reads only 24-bit bitmaps", Save24BitText()},
        514},
       {"16 bits", WithBits(16), kSheet, {"16" + bits, "high colour"}, 514},
       {"8 bits", WithBits(8), kUnit, {"8" + bits, "palette"}, 514},
@@ -328,6 +360,89 @@ TEST(BitmapDiagnosisTest, PictureSizeComesFromTheHeader) {
       EXPECT_EQ(size->height, c.size->height);
     }
   }
+}
+
+// A file whose "BM" is followed by no bitmap's header gets what it is, never
+// figures read from its bytes as if they were a header's.
+TEST(BitmapDiagnosisTest, NoFiguresFromWhatIsNoHeader) {
+  const std::set<std::string> noHeader = {"text that starts BM", "long text that starts BM",
+                                          "BM and binary bytes", "impossible bits per pixel",
+                                          "no planes"};
+  for (const Case& c : Cases()) {
+    if (noHeader.count(c.name) == 0) {
+      continue;
+    }
+    SCOPED_TRACE(c.name);
+    const std::optional<std::string> hint =
+        DiagnoseBitmapBytes(c.bytes, c.bytes.size(), c.expected);
+    ASSERT_TRUE(hint.has_value());
+    for (const char* figure : {"bits per pixel", "25376", "the header says", "picture is"}) {
+      EXPECT_EQ(hint->find(figure), std::string::npos) << figure << " in: " << *hint;
+    }
+  }
+}
+
+// Whether a file is a picture that a converter to 24 bits reads (PNG, other
+// bitmaps), the bitmap Tamblor reads, or neither.
+TEST(BitmapDiagnosisTest, FormatComesFromTheSignatureAndASoundHeader) {
+  using namespace std::string_literals;
+  struct FormatCase {
+    const char* name;
+    Bytes bytes;
+    PictureFormat format;
+  };
+  const FormatCase cases[] = {
+      {"24 bits", Bitmap(4, 3), PictureFormat::Bitmap24},
+      {"24 bits, 108-byte header", Bitmap(4, 3, {.infoHeaderSize = 108}), PictureFormat::Bitmap24},
+      {"24 bits, too short", CutShort(Bitmap(4, 3), 10), PictureFormat::Bitmap24},
+      {"PNG", FromText("\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s), PictureFormat::Png},
+      {"32 bits", WithBits(32), PictureFormat::OtherBitmap},
+      {"16 bits", WithBits(16), PictureFormat::OtherBitmap},
+      {"8 bits", WithBits(8), PictureFormat::OtherBitmap},
+      {"4 bits", WithBits(4), PictureFormat::OtherBitmap},
+      {"1 bit", WithBits(1), PictureFormat::OtherBitmap},
+      {"top-down", TopDown(), PictureFormat::OtherBitmap},
+      {"OS/2", Os2Bitmap(4, 3), PictureFormat::OtherBitmap},
+      {"48 bits", WithBits(48), PictureFormat::Unknown},
+      {"impossible bits", WithBits(25376), PictureFormat::Unknown},
+      {"text that starts BM", FromText("BM units, drawn later\n"), PictureFormat::Unknown},
+      {"only BM", FromText("BM"), PictureFormat::Unknown},
+      {"JPEG", FromText("\xFF\xD8\xFF\xE0\0\x10JFIF\0"s), PictureFormat::Unknown},
+      {"empty", {}, PictureFormat::Unknown},
+  };
+  test::TempFolder folder;
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PictureFormatOf(c.bytes), c.format);
+    const std::string path = folder.File("picture.bmp");
+    test::WriteBytes(path, c.bytes);
+    EXPECT_EQ(PictureFileFormat(path), c.format);
+  }
+  EXPECT_EQ(PictureFileFormat(folder.File("missing.bmp")), PictureFormat::Unknown);
+}
+
+// How to save 24 bits names the editors of the system the build runs on:
+// no ImageMagick on Windows, both its commands (6 and 7) elsewhere.
+TEST(BitmapDiagnosisTest, SavingAgainNamesTheEditorsOfThisSystem) {
+  const std::string text = Save24BitText();
+  EXPECT_NE(text.find("GIMP: File > Export As"), std::string::npos) << text;
+#if defined(_WIN32)
+  EXPECT_NE(text.find("Paint: Save as type \"24-bit Bitmap\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("magick"), std::string::npos) << text;
+  EXPECT_EQ(text.find("convert"), std::string::npos) << text;
+#else
+  EXPECT_NE(text.find("ImageMagick 6: convert in.png -type truecolor BMP3:units.bmp"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("ImageMagick 7: magick in.png -type truecolor BMP3:units.bmp"),
+            std::string::npos)
+      << text;
+#if defined(__EMSCRIPTEN__) // the page runs on any system
+  EXPECT_NE(text.find("Paint: "), std::string::npos) << text;
+#else
+  EXPECT_EQ(text.find("Paint"), std::string::npos) << text;
+#endif
+#endif
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 // another letter case.
 
 #include "cli/CliRunner.h"
-#include "cli/CommandFailure.h"
 #include "cli/TerminalDialogs.h"
 #include "command/ConvertCommand.h"
+#include "command/FailureHint.h"
 #include "files/ErrorInfo.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
@@ -32,6 +32,8 @@ using Bytes = std::vector<std::byte>;
 constexpr const char* kInvalidText = "Invalid bitmap file";
 constexpr const char* kNotTrueColorText = "Not a true color bitmap";
 constexpr const char* kNotUnitsText = "File is not a valid (24-bit) Test of Time units bitmap.";
+constexpr const char* kNotBmpNameText =
+    "Tamblor only accepts bitmaps with the .bmp file extension.";
 
 Bytes FromText(std::string_view text) {
   Bytes bytes;
@@ -192,17 +194,27 @@ TEST_F(HintTest, ReplaceRefusalsOfAUnitPictureEndWithAHint) {
   }
 }
 
-TEST_F(HintTest, OtherErrorsGetNoHint) {
+// A picture refused for its format, which to-bmp reads, gets the command
+// line that rewrites it as a 24-bit bitmap.
+TEST_F(HintTest, PictureOfAnotherFormatGetsTheToBmpCommandLine) {
   test::WriteBytes(folder_.File("units.png"), Bitmap(10, 10, 32));
   // Named like the mask in another case, but convert refuses the name first.
   test::WriteBytes(folder_.File("Units_Mask.bmp"), Bitmap(10, 10, 32));
-  {
-    const std::string path = folder_.File("units.png");
-    const CliRun run = RunTamblorCli({"convert", path});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err.find("hint: "), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("note: "), std::string::npos) << run.err;
-  }
+  const std::string pngPath = folder_.File("units.png");
+  const CliRun png = RunTamblorCli({"convert", pngPath});
+  ExpectErrorAndHint(png, ErrorInfo(518, pngPath, kNotBmpNameText),
+                     ": " + ToBmpCommandLine(pngPath) + "\n");
+  EXPECT_EQ(png.err.find("note: "), std::string::npos) << png.err;
+
+  std::filesystem::remove(folder_.File("Units_Mask.bmp"));
+  test::WriteBytes(unitsPath_, Bitmap(586, 586, 32));
+  const CliRun deep = RunTamblorCli({"convert", unitsPath_});
+  ExpectErrorAndHint(deep, ErrorInfo(514, unitsPath_, kNotTrueColorText),
+                     "the bitmap has 32 bits per pixel");
+  EXPECT_TRUE(deep.err.ends_with(": " + ToBmpCommandLine(unitsPath_) + "\n")) << deep.err;
+}
+
+TEST_F(HintTest, OtherErrorsGetNoHint) {
   // Errors that name no file, or are about no picture.
   test::WriteBytes(unitsPath_, Bitmap(10, 10, 32));
   EXPECT_EQ(FailureHint({514, kProgramTitle, kNotTrueColorText}), std::nullopt);

@@ -15,7 +15,8 @@
 
 namespace tamblor::test {
 
-// Records every box as "question: …", "information: …" or "warning: …".
+// Records every box as "question: …", "information: …" or "warning: …", and
+// the hint of each error box (empty: none) in hints.
 class FakeMessageBoxes : public MessageBoxes {
 public:
   BackupAnswer AskBackup(QWidget* owner, const QString& text) override {
@@ -31,10 +32,15 @@ public:
                                                 : QStringLiteral("information: ")) +
                       text);
   }
+  void ShowError(QWidget* owner, const QString& text, const QString& hint) override {
+    hints.push_back(hint);
+    Record(owner, QStringLiteral("warning: ") + text);
+  }
 
   std::deque<BackupAnswer> answers; // Cancel once they run out
   std::function<void()> onBox;      // runs while each box is open
   std::vector<QString> shown;
+  std::vector<QString> hints;
   std::vector<QWidget*> owners;
 
 private:

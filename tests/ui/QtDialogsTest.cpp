@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,25 @@ TEST(QtMessageBoxesTest, MessagesHaveOkAndTheirIconAndKeepLineFeedsAndTags) {
     EXPECT_EQ(box->text(), text);
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
   }
+}
+
+// The hint goes under the error's text, as the box's informative text,
+// and shows as typed; no hint, no informative text.
+TEST(QtMessageBoxesTest, ErrorBoxShowsItsHintUnderTheText) {
+  QWidget owner;
+  const QString text = "units.bmp caused an error (#514):\nNot a true color bitmap";
+  const QString hint = "the bitmap has 32 bits per pixel; or: tamblor-cli to-bmp <b>u</b>.bmp";
+  const auto box = MakeErrorBox(&owner, text, hint);
+  EXPECT_EQ(box->parentWidget(), &owner);
+  EXPECT_EQ(box->icon(), QMessageBox::Warning);
+  EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+  EXPECT_EQ(box->text(), text);
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  QTextDocument shown;
+  shown.setHtml(box->informativeText());
+  EXPECT_EQ(shown.toPlainText(), hint);
+
+  EXPECT_EQ(MakeErrorBox(&owner, text, QString())->informativeText(), QString());
 }
 
 TEST(QtOpenDialogTest, OpensOneExistingFileWithTheFourFiltersInOrder) {

@@ -4,6 +4,8 @@
 #include "TestWindow.h"
 
 #include "command/ConvertCommand.h"
+#include "command/FailureHint.h"
+#include "files/ErrorInfo.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/TempFolder.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -313,6 +316,35 @@ TEST_F(frmMainConvertTest, ErrorBoxShowsSourceNumberAndDescriptionOnTwoLines) {
       << test_.boxes->shown[0].toStdString();
   EXPECT_FALSE(test_.boxes->shown[0].contains('\r'));
   EXPECT_EQ(test_.boxes->shown[0].count('\n'), 1);
+}
+
+// The error box shows the hint that tamblor-cli prints, under the error's
+// own text, which stays as it is.
+TEST_F(frmMainConvertTest, ErrorBoxShowsTheHintUnderTheError) {
+  test::WriteBitmap(unitsPath_, sheet_.Pixels(), {.bitCount = 32});
+  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
+  const ErrorInfo refusal(514, unitsPath_, "Not a true color bitmap");
+  EXPECT_EQ(test_.boxes->shown, (std::vector<QString>{"warning: " + Text(refusal.MessageText())}));
+  const std::optional<std::string> hint = FailureHint(refusal);
+  ASSERT_TRUE(hint.has_value());
+  EXPECT_NE(hint->find("32 bits per pixel"), std::string::npos) << *hint;
+  EXPECT_TRUE(hint->ends_with(": " + ToBmpCommandLine(unitsPath_))) << *hint;
+  EXPECT_EQ(test_.boxes->hints, (std::vector<QString>{Text(*hint)}));
+
+  // A missing sheet, which the command reports without its path, is named.
+  test_.boxes->shown.clear();
+  test_.boxes->hints.clear();
+  const std::string missing = folder_.File("missing.bmp");
+  controls_.txtUnits->setText(Text(missing));
+  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
+  EXPECT_EQ(test_.boxes->hints, (std::vector<QString>{"there is no file \"" + Text(missing) +
+                                                      "\": check its name and its folder"}));
+
+  // An error about no picture has none.
+  test_.boxes->hints.clear();
+  controls_.txtUnits->setText("sheets/units.bmp ");
+  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
+  EXPECT_EQ(test_.boxes->hints, (std::vector<QString>{QString()}));
 }
 
 TEST_F(frmMainConvertTest, NamesBeyondAsciiReachTheFilesAndTheBoxesUnchanged) {

@@ -1,7 +1,9 @@
 #include "web/WebCommands.h"
 
 #include "command/ConvertCommand.h"
+#include "command/FailureHint.h"
 #include "sheet/GenerateSpriteFile.h"
+#include "sheet/SheetGrid.h"
 #include "spritefile/PixelWord.h"
 #include "spritefile/SpriteFile.h"
 #include "spritefile/SpriteFileReader.h"
@@ -152,6 +154,39 @@ TEST_F(WebCommandsTest, AFailureIsTheCommandsErrorMessageAndNoFile) {
   EXPECT_EQ(result.messages[0].icon, MessageIcon::Warning);
   EXPECT_EQ(result.messages[0].text.rfind("units.bmp caused an error (#", 0), 0U)
       << result.messages[0].text;
+}
+
+// The page shows an error's hint under it, as the command line prints it:
+// read from the run's files, so before they go.
+TEST_F(WebCommandsTest, ARefusedPictureComesWithItsHint) {
+  const Bytes deepSheet =
+      AsBytes(test::EncodeBitmap(test::Picture(kSheetSide, kSheetSide), {.bitCount = 32}));
+  const std::string toBmp = ": " + ToBmpCommandLine("units.bmp");
+
+  const RunResult converted = Convert({{"units.bmp", deepSheet}}, "units.bmp", {});
+  ASSERT_EQ(converted.messages.size(), 1U);
+  const Message& refusal = converted.messages[0];
+  EXPECT_EQ(refusal.text, "units.bmp caused an error (#514):\nNot a true color bitmap");
+  EXPECT_EQ(refusal.hint.rfind("the bitmap has 32 bits per pixel", 0), 0U) << refusal.hint;
+  EXPECT_TRUE(refusal.hint.ends_with(toBmp)) << refusal.hint;
+  // Read while the run's files were there: here no such file is left.
+  EXPECT_EQ(FailureHint({514, "units.bmp", "Not a true color bitmap"}), std::nullopt);
+
+  const SheetView viewed = ViewSheet({{"units.bmp", deepSheet}}, "units.bmp");
+  ASSERT_TRUE(viewed.error);
+  EXPECT_EQ(*viewed.error, refusal.text);
+  EXPECT_EQ(viewed.hint, refusal.hint);
+
+  const RunResult png = Convert({{"units.png", deepSheet}}, "units.png", {});
+  ASSERT_EQ(png.messages.size(), 1U);
+  EXPECT_TRUE(png.messages[0].hint.ends_with(": " + ToBmpCommandLine("units.png")))
+      << png.messages[0].hint;
+
+  // An error about no picture has none.
+  const RunResult twice =
+      Convert({{"units.bmp", deepSheet}, {"units.bmp", deepSheet}}, "units.bmp", {});
+  ASSERT_EQ(twice.messages.size(), 1U);
+  EXPECT_EQ(twice.messages[0].hint, "");
 }
 
 // A name from the browser must not reach outside the run's folder.

@@ -226,15 +226,18 @@ describe('errors', () => {
   const sheet = () => randomSheet(5).sheet;
   const cases = [
     { name: 'a name without .bmp', files: () => [asUpload('units.png', sheet())],
-      text: 'units.png caused an error (#518):' },
+      text: 'units.png caused an error (#518):', hint: ['tamblor-cli to-bmp units.png units.bmp'] },
     { name: 'a 32-bit bitmap', files: () => [asUpload('units.bmp', bitmapFile(picture(586, 586), 32))],
-      text: 'units.bmp caused an error (#514):\nNot a true color bitmap' },
+      text: 'units.bmp caused an error (#514):\nNot a true color bitmap',
+      hint: ['the bitmap has 32 bits per pixel', 'tamblor-cli to-bmp units.bmp units-24bit.bmp'] },
     { name: 'a sheet too small', files: () => [asUpload('units.bmp', bitmapFile(picture(100, 100)))],
-      text: 'units.bmp caused an error (#517):' },
+      text: 'units.bmp caused an error (#517):', hint: ['the picture is 100 x 100 pixels'] },
     { name: 'not a bitmap at all', files: () => [asUpload('units.bmp', Buffer.from('hello'))],
-      text: 'units.bmp caused an error (#' },
+      text: 'units.bmp caused an error (#', hint: ['the file holds text (it starts "hello")'] },
+    { name: 'text that starts with BM', files: () => [asUpload('units.bmp', Buffer.from('BM units, drawn later\n'))],
+      text: 'units.bmp caused an error (#', hint: ['the file holds text (it starts "BM units, drawn later")'] },
   ];
-  for (const { name, files, text } of cases) {
+  for (const { name, files, text, hint } of cases) {
     test(`convert: ${name}`, async () => {
       const opened = await openPage();
       const { page } = opened;
@@ -242,6 +245,9 @@ describe('errors', () => {
       await page.click('#cmdConvert');
       assert.ok((await message(page)).startsWith(text), await message(page));
       assert.equal(await page.getAttribute('#message', 'class'), 'error');
+      // The hint, under the error's text.
+      const shownHint = await page.textContent('#message .message-hint');
+      for (const part of hint) assert.ok(shownHint.includes(part), shownHint);
       assert.equal(await page.locator('#downloads li').count(), 0, 'nothing to download');
       await closePage(opened);
     });

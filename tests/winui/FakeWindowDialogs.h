@@ -14,7 +14,9 @@
 
 namespace tamblor::test {
 
-// Records every box as "question: …", "information: …" or "warning: …".
+// Records every box as "question: …", "information: …" or "warning: …" (an
+// error box with its hint as ErrorBoxText shows it), and the hint of each
+// error box (empty: none) in hints.
 class FakeMessageBoxes : public MessageBoxes {
 public:
   BackupAnswer AskBackup(HWND owner, const std::wstring& text) override {
@@ -28,10 +30,15 @@ public:
   void ShowMessage(HWND owner, MessageIcon icon, const std::wstring& text) override {
     Record(owner, (icon == MessageIcon::Warning ? L"warning: " : L"information: ") + text);
   }
+  void ShowError(HWND owner, const std::wstring& text, const std::wstring& hint) override {
+    hints.push_back(hint);
+    Record(owner, L"warning: " + ErrorBoxText(text, hint));
+  }
 
   std::deque<BackupAnswer> answers; // Cancel once they run out
   std::function<void()> onBox;      // runs while each box is open
   std::vector<std::wstring> shown;
+  std::vector<std::wstring> hints;
   std::vector<HWND> owners;
 
 private:

@@ -4,6 +4,8 @@
 #include "TestWindow.h"
 
 #include "command/ConvertCommand.h"
+#include "command/FailureHint.h"
+#include "files/ErrorInfo.h"
 #include "layout/WindowLayout.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
@@ -13,6 +15,7 @@
 
 #include <cwchar>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -472,6 +475,42 @@ TEST_F(frmMainConvertTest, FailureIsShownAfterTheControlsAreUnlocked) {
   ASSERT_EQ(test.boxes->shown.size(), 1U);
   EXPECT_EQ(test.boxes->shown[0].rfind(L"warning: Tamblor caused an error (#53):\n", 0), 0U);
   EXPECT_FALSE(fs::exists(outputPath_));
+}
+
+// The error box shows the hint that tamblor-cli prints after a blank line
+// under the error's own text, which stays as it is (a Windows message box
+// has no place of its own for it).
+TEST_F(frmMainConvertTest, ErrorBoxShowsTheHintAfterTheError) {
+  test::UnitsSheet sheet;
+  test::WriteBitmap(unitsPath_, sheet.Pixels(), {.bitCount = 32});
+  TestWindow test;
+  ::SetWindowTextW(test.window->txtUnits, Utf16(unitsPath_).c_str());
+  TestWindow::Click(test.window->cmdOK);
+  const ErrorInfo refusal(514, unitsPath_, "Not a true color bitmap");
+  const std::optional<std::string> hint = FailureHint(refusal);
+  ASSERT_TRUE(hint.has_value());
+  // Windows users have Paint and GIMP; no ImageMagick is named.
+  EXPECT_NE(hint->find("Paint: Save as type"), std::string::npos) << *hint;
+  EXPECT_EQ(hint->find("magick"), std::string::npos) << *hint;
+  EXPECT_TRUE(hint->ends_with(": " + ToBmpCommandLine(unitsPath_))) << *hint;
+  EXPECT_EQ(test.boxes->shown,
+            (std::vector<std::wstring>{L"warning: " + Utf16(refusal.MessageText()) + L"\n\n" +
+                                       Utf16(*hint)}));
+
+  // A missing sheet, which the command reports without its path, is named.
+  test.boxes->shown.clear();
+  test.boxes->hints.clear();
+  const std::string missing = folder_.File("missing.bmp");
+  ::SetWindowTextW(test.window->txtUnits, Utf16(missing).c_str());
+  TestWindow::Click(test.window->cmdOK);
+  EXPECT_EQ(test.boxes->hints,
+            (std::vector<std::wstring>{
+                Utf16("there is no file \"" + missing + "\": check its name and its folder")}));
+}
+
+TEST(ErrorBoxTextTest, HintFollowsABlankLineAndNoHintAddsNothing) {
+  EXPECT_EQ(ErrorBoxText(L"a (#514):\nNot", L"the bitmap"), L"a (#514):\nNot\n\nthe bitmap");
+  EXPECT_EQ(ErrorBoxText(L"a (#52):\nBad", L""), L"a (#52):\nBad");
 }
 
 } // namespace

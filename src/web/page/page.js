@@ -37,11 +37,19 @@
 
   // ---- Messages and downloads ----
 
-  function showMessage(text, kind) {
+  // hint: what the commands say of an error's likely cause and its fix,
+  // shown under the text; empty or missing: none.
+  function showMessage(text, kind, hint) {
     const box = $('message');
     box.className = kind || '';
     box.setAttribute('aria-live', kind === 'error' ? 'assertive' : 'polite');
     box.textContent = text;
+    if (hint) {
+      const under = document.createElement('div');
+      under.className = 'message-hint';
+      under.textContent = hint;
+      box.append(under);
+    }
   }
 
   let objectUrls = [];
@@ -71,7 +79,8 @@
     const failed = result.outcome === 'failed' || result.messages.some((message) => message.error);
     const texts = result.messages.map((message) => message.text);
     if (!failed && extra) texts.push(extra);
-    showMessage(texts.join('\n\n'), failed ? 'error' : 'done');
+    const hints = result.messages.map((message) => message.hint).filter(Boolean);
+    showMessage(texts.join('\n\n'), failed ? 'error' : 'done', hints.join('\n\n'));
     offerDownloads(result.outcome === 'succeeded' ? result.files : []);
     return result.outcome === 'succeeded';
   }
@@ -423,7 +432,7 @@
   function showSpriteFile(file) {
     const view = tamblor.viewSpriteFile(file, $('show-mask').checked);
     if (view.error) {
-      showMessage(view.error, 'error');
+      showMessage(view.error, 'error', view.hint);
       return;
     }
     if (!state.look || state.look.kind !== 'sprite' || state.look.file.name !== file.name) state.unit = null;
@@ -446,7 +455,7 @@
     const sheet = mainFile(files);
     const view = tamblor.viewSheet(files, sheet.name);
     if (view.error) {
-      showMessage(view.error, 'error');
+      showMessage(view.error, 'error', view.hint);
       return;
     }
     state.look = { kind: 'sheet', files, view };
