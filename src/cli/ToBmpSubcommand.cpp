@@ -15,7 +15,7 @@ namespace tamblor {
 
 CLI::App* AddToBmp(CLI::App& app, ToBmpChoices& choices) {
   CLI::App* command = app.add_subcommand(
-      kToBmpCommandName, "Write a PNG or any bitmap as the 24-bit bitmap that Tamblor reads");
+      kToBmpCommand, "Write a PNG or any bitmap as the 24-bit bitmap that Tamblor reads");
   command->footer(
       std::string("PICTURE is a PNG of any kind (grey, palette, RGB, with alpha, 16 bits a "
                   "channel, interlaced) or a bitmap of any depth (1 to 32 bits, bit fields, with "

@@ -122,7 +122,7 @@ ToBmpOutcome WriteToBmp(const std::string& picturePath, const std::string& outpu
     const FileState target = QueryName(outputPath);
     if (!options.force && target.kind != FileKind::Missing) {
       throw ErrorInfo(platform_errors::kFileExists, outputPath,
-                      ExistsWithoutForceText(kToBmpCommandName));
+                      ExistsWithoutForceText(kToBmpCommand));
     }
     FileCommit commit(FailureSource::OutputPath);
     commit.Add(outputPath, options.force ? WhenTaken::Replace : WhenTaken::Refuse).Write(bytes);

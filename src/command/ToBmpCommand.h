@@ -8,6 +8,7 @@
 
 #include "bitmap/Bitmap.h"
 #include "bitmap/RgbaPicture.h"
+#include "command/ToBmpName.h"
 
 #include <array>
 #include <cstddef>
@@ -17,8 +18,6 @@
 #include <string>
 
 namespace tamblor {
-
-inline constexpr const char* kToBmpCommandName = "to-bmp";
 
 // An alpha from this value up is kept as drawn; below it (less than half
 // opaque) the pixel is transparent.

@@ -183,7 +183,7 @@ std::variant<GenerationOptions, std::string> PageOptions(int iconHeight,
 
 RunResult UsageFailure(const std::string& text) {
   RunResult result;
-  result.messages.push_back({MessageIcon::Warning, text});
+  result.messages.push_back({MessageIcon::Warning, text, {}});
   return result;
 }
 
@@ -236,7 +236,7 @@ RunResult Template() {
 
 RunResult Sample() {
   RunResult result;
-  Running(result, [&](CommandDialogs& /*dialogs*/) {
+  Running(result, [&](CommandDialogs& /*dialogs*/, RunFolder& /*folder*/) {
     const SampleSheet sample = DrawSampleSheet();
     result.files.push_back({kSampleSheetName, AsBytes(SerializeBitmap(sample.sheet))});
     result.files.push_back({MaskNameFor(kSampleSheetName), AsBytes(SerializeBitmap(sample.mask))});
