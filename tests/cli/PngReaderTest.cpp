@@ -196,7 +196,7 @@ void PrintTo(const MalformedCase& c, std::ostream* out) {
 // A row that does not compress: the file holds its data chunks as soon as
 // it is written.
 Row Noise(std::size_t length) {
-  std::mt19937 random(length);
+  std::mt19937 random(static_cast<std::mt19937::result_type>(length));
   Row row(length);
   for (std::uint8_t& byte : row) {
     byte = static_cast<std::uint8_t>(random());

@@ -45,10 +45,12 @@ TEST(FullPathTest, JoinsARelativePathToTheCurrentFolder) {
       {".\\art\\Units.bmp", here + "\\art\\Units.bmp"},
   };
 #else
+  // The root folder, where the page's file system starts, ends in '/' already.
+  const std::string in = here.ends_with('/') ? here : here + "/";
   const std::vector<Case> cases = {
-      {"/art/units.bmp", "/art/units.bmp"},     {"/art/../units.bmp", "/art/../units.bmp"},
-      {"units.bmp", here + "/units.bmp"},       {"./././art/units.bmp", here + "/art/units.bmp"},
-      {"../units.bmp", here + "/../units.bmp"},
+      {"/art/units.bmp", "/art/units.bmp"},  {"/art/../units.bmp", "/art/../units.bmp"},
+      {"units.bmp", in + "units.bmp"},       {"./././art/units.bmp", in + "art/units.bmp"},
+      {"../units.bmp", in + "../units.bmp"},
   };
 #endif
   for (const Case& c : cases) {
