@@ -239,11 +239,14 @@ TEST(NearestCommandTest, IsAFewEditsAwayOrTheOnlyCommandStartingSo) {
 }
 
 TEST_F(CliTest, FailureShowsTheErrorBoxTextOnStandardError) {
-  const CliRun run = Cli({"convert", unitsPath_ + " "});
+  // A name that holds nothing: no hint follows (Windows would drop a
+  // trailing space and find the sheet itself).
+  const std::string missing = unitsPath_ + ".txt";
+  const CliRun run = Cli({"convert", missing});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, unitsPath_ +
-                         "  caused an error (#518):\nTamblor only accepts bitmaps with the .bmp "
+  EXPECT_EQ(run.err, missing +
+                         " caused an error (#518):\nTamblor only accepts bitmaps with the .bmp "
                          "file extension.\n");
 }
 
