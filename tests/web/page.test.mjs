@@ -225,8 +225,8 @@ describe('unpack, replace, template', () => {
 describe('errors', () => {
   const sheet = () => randomSheet(5).sheet;
   const cases = [
-    { name: 'a name without .bmp', files: () => [asUpload('units.png', sheet())],
-      text: 'units.png caused an error (#518):', hint: ['tamblor-cli to-bmp units.png units.bmp'] },
+    { name: 'a 24-bit bitmap named .png', files: () => [asUpload('units.png', sheet())],
+      text: 'units.png caused an error (#518):', hint: ['a 24-bit bitmap: rename it to end in .bmp, as units.bmp'] },
     { name: 'a 32-bit bitmap', files: () => [asUpload('units.bmp', bitmapFile(picture(586, 586), 32))],
       text: 'units.bmp caused an error (#514):\nNot a true color bitmap',
       hint: ['the bitmap has 32 bits per pixel', 'tamblor-cli to-bmp units.bmp units-24bit.bmp'] },
