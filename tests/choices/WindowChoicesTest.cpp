@@ -1,5 +1,5 @@
 #include "choices/WindowChoices.h"
-#include "support/MemoryChoiceStore.h"
+#include "choices/MemoryChoiceStore.h"
 
 #include <gtest/gtest.h>
 

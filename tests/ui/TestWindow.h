@@ -2,7 +2,7 @@
 
 #include "FakeWindowDialogs.h"
 #include "WindowControls.h"
-#include "support/MemoryChoiceStore.h"
+#include "choices/MemoryChoiceStore.h"
 #include "ui/frmMain.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 // loop would deliver it.
 
 #include "FakeWindowDialogs.h"
-#include "support/MemoryChoiceStore.h"
+#include "choices/MemoryChoiceStore.h"
 #include "winui/frmMain.h"
 
 #include <memory>
