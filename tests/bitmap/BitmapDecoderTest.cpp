@@ -18,7 +18,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // What a bitmap file holds, laid out by BuildBitmap the way writers do.
-struct BitmapSpec {
+struct BitmapFields {
   std::uint32_t headerSize = 40; // 12 (OS/2), 40, 52, 56, 108 or 124
   std::int32_t width = 0;
   std::int32_t height = 0; // negative: rows top-down
@@ -41,44 +41,44 @@ void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
   Put16(b, at + 2, v >> 16U);
 }
 
-std::vector<std::byte> BuildBitmap(const BitmapSpec& spec) {
+std::vector<std::byte> BuildBitmap(const BitmapFields& fields) {
   constexpr std::size_t kFileHeader = 14;
-  Bytes b(kFileHeader + spec.headerSize);
+  Bytes b(kFileHeader + fields.headerSize);
   b[0] = 'B';
   b[1] = 'M';
   const std::size_t h = kFileHeader;
-  Put32(b, h, spec.headerSize);
-  if (spec.headerSize == 12) {
-    Put16(b, h + 4, static_cast<std::uint32_t>(spec.width));
-    Put16(b, h + 6, static_cast<std::uint32_t>(spec.height));
+  Put32(b, h, fields.headerSize);
+  if (fields.headerSize == 12) {
+    Put16(b, h + 4, static_cast<std::uint32_t>(fields.width));
+    Put16(b, h + 6, static_cast<std::uint32_t>(fields.height));
     Put16(b, h + 8, 1);
-    Put16(b, h + 10, spec.bits);
+    Put16(b, h + 10, fields.bits);
   } else {
-    Put32(b, h + 4, static_cast<std::uint32_t>(spec.width));
-    Put32(b, h + 8, static_cast<std::uint32_t>(spec.height));
+    Put32(b, h + 4, static_cast<std::uint32_t>(fields.width));
+    Put32(b, h + 8, static_cast<std::uint32_t>(fields.height));
     Put16(b, h + 12, 1);
-    Put16(b, h + 14, spec.bits);
-    Put32(b, h + 16, spec.compression);
-    Put32(b, h + 32, spec.coloursUsed);
-    for (std::size_t i = 0; i < spec.masks.size() && 40 + 4 * i < spec.headerSize; ++i) {
-      Put32(b, h + 40 + 4 * i, spec.masks[i]);
+    Put16(b, h + 14, fields.bits);
+    Put32(b, h + 16, fields.compression);
+    Put32(b, h + 32, fields.coloursUsed);
+    for (std::size_t i = 0; i < fields.masks.size() && 40 + 4 * i < fields.headerSize; ++i) {
+      Put32(b, h + 40 + 4 * i, fields.masks[i]);
     }
   }
-  if (spec.headerSize == 40) {
-    for (const std::uint32_t mask : spec.masks) {
+  if (fields.headerSize == 40) {
+    for (const std::uint32_t mask : fields.masks) {
       b.resize(b.size() + 4);
       Put32(b, b.size() - 4, mask);
     }
   }
-  b.insert(b.end(), spec.palette.begin(), spec.palette.end());
+  b.insert(b.end(), fields.palette.begin(), fields.palette.end());
   Put32(b, 10, static_cast<std::uint32_t>(b.size()));
-  for (Bytes row : spec.rows) {
+  for (Bytes row : fields.rows) {
     row.resize((row.size() + 3) / 4 * 4);
     b.insert(b.end(), row.begin(), row.end());
   }
   Put32(b, 2, static_cast<std::uint32_t>(b.size()));
-  if (spec.cutTo != 0) {
-    b.resize(spec.cutTo);
+  if (fields.cutTo != 0) {
+    b.resize(fields.cutTo);
   }
   std::vector<std::byte> bytes(b.size());
   for (std::size_t i = 0; i < b.size(); ++i) {
@@ -127,7 +127,7 @@ Bytes Palette(std::size_t entrySize, std::size_t count = 5) {
 
 struct DecodeCase {
   std::string name;
-  BitmapSpec spec;
+  BitmapFields fields;
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::vector<Rgba> pixels; // top row first
@@ -309,7 +309,7 @@ class BitmapDecoding : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(BitmapDecoding, GivesTheStoredColours) {
   const DecodeCase& c = GetParam();
-  const RgbaPicture picture = DecodeBitmapFile(BuildBitmap(c.spec));
+  const RgbaPicture picture = DecodeBitmapFile(BuildBitmap(c.fields));
   EXPECT_EQ(picture.width, c.width);
   EXPECT_EQ(picture.height, c.height);
   EXPECT_EQ(PixelsOf(picture), c.pixels);
@@ -320,15 +320,15 @@ INSTANTIATE_TEST_SUITE_P(Depths, BitmapDecoding, testing::ValuesIn(DecodeCases()
 
 TEST(BitmapDecoding, ReadsAWideRowWithItsPadding) {
   // 5 pixels of 24 bits: 15 bytes and one pad byte a row; 2 rows.
-  BitmapSpec spec{.width = 5, .height = 2, .bits = 24};
+  BitmapFields fields{.width = 5, .height = 2, .bits = 24};
   Bytes top;
   Bytes bottom;
   for (std::uint8_t x = 0; x < 5; ++x) {
     bottom.insert(bottom.end(), {x, 1, 2});
     top.insert(top.end(), {x, 3, 4});
   }
-  spec.rows = {bottom, top};
-  const RgbaPicture picture = DecodeBitmapFile(BuildBitmap(spec));
+  fields.rows = {bottom, top};
+  const RgbaPicture picture = DecodeBitmapFile(BuildBitmap(fields));
   ASSERT_EQ(picture.rgba.size(), 40U);
   EXPECT_EQ((Rgba{4, 3, 4, 255}), (Rgba{picture.At(4, 0)[0], picture.At(4, 0)[1],
                                         picture.At(4, 0)[2], picture.At(4, 0)[3]}));
@@ -338,7 +338,7 @@ TEST(BitmapDecoding, ReadsAWideRowWithItsPadding) {
 
 struct RefusalCase {
   std::string name;
-  BitmapSpec spec;
+  BitmapFields fields;
   std::string reason; // a part of the description after kUnreadablePictureText
 };
 
@@ -347,68 +347,68 @@ void PrintTo(const RefusalCase& c, std::ostream* out) {
 }
 
 std::vector<RefusalCase> RefusalCases() {
-  const BitmapSpec good{.width = 2, .height = 1, .bits = 24, .rows = {{1, 2, 3, 4, 5, 6}}};
+  const BitmapFields good{.width = 2, .height = 1, .bits = 24, .rows = {{1, 2, 3, 4, 5, 6}}};
   std::vector<RefusalCase> cases;
-  BitmapSpec spec = good;
-  spec.cutTo = 20;
-  cases.push_back({"HeaderCutShort", spec, "cut short"});
-  spec = good;
-  spec.cutTo = 14 + 40 + 3;
-  cases.push_back({"RowsCutShort", spec, "cut short"});
-  spec = good;
-  spec.headerSize = 64;
-  cases.push_back({"UnknownHeader", spec, "header of 64 bytes"});
-  spec = good;
-  spec.compression = 1;
-  spec.bits = 8;
-  cases.push_back({"RunLengthEncoded8", spec, "run-length compressed (RLE)"});
-  spec.compression = 2;
-  spec.bits = 4;
-  cases.push_back({"RunLengthEncoded4", spec, "run-length compressed (RLE)"});
-  spec = good;
-  spec.compression = 5;
-  cases.push_back({"EmbeddedPng", spec, "JPEG or PNG picture inside"});
-  spec = good;
-  spec.compression = 9;
-  cases.push_back({"UnknownCompression", spec, "compression 9"});
-  spec = good;
-  spec.bits = 7;
-  cases.push_back({"SevenBitsPerPixel", spec, "7 bits per pixel"});
-  spec = good;
-  spec.compression = 3;
-  spec.masks = {kR8, kG8, kB8};
-  cases.push_back({"BitfieldsAt24Bits", spec, "bit fields at 24 bits"});
-  spec = {.width = 1,
-          .height = 1,
-          .bits = 32,
-          .compression = 3,
-          .masks = {0x00FF00FF, kG8, 0},
-          .rows = {{0, 0, 0, 0}}};
-  cases.push_back({"SplitBitfield", spec, "not runs of adjacent bits"});
-  spec = {.width = 2,
-          .height = 1,
-          .bits = 8,
-          .coloursUsed = 2,
-          .palette = Palette(4, 2),
-          .rows = {{1, 2}}};
-  cases.push_back({"ColourBeyondPalette", spec, "colour number 2, beyond its palette of 2"});
-  spec = {.width = 1,
-          .height = 1,
-          .bits = 8,
-          .coloursUsed = 300,
-          .palette = Palette(4, 300),
-          .rows = {{0}}};
-  cases.push_back({"PaletteOfMoreThan256", spec, "palette has 300 colours"});
-  spec = good;
-  spec.width = 0;
-  cases.push_back({"NoColumns", spec, "each side must be 1 to"});
-  spec = good;
-  spec.width = 32768;
-  spec.height = 32768; // the rows are not there: the size is refused first
-  cases.push_back({"MorePixelsThanAllowed", spec, "more than the 67108864 pixels"});
-  spec = good;
-  spec.height = -2147483647 - 1;
-  cases.push_back({"LowestHeight", spec, "each side must be 1 to"});
+  BitmapFields fields = good;
+  fields.cutTo = 20;
+  cases.push_back({"HeaderCutShort", fields, "cut short"});
+  fields = good;
+  fields.cutTo = 14 + 40 + 3;
+  cases.push_back({"RowsCutShort", fields, "cut short"});
+  fields = good;
+  fields.headerSize = 64;
+  cases.push_back({"UnknownHeader", fields, "header of 64 bytes"});
+  fields = good;
+  fields.compression = 1;
+  fields.bits = 8;
+  cases.push_back({"RunLengthEncoded8", fields, "run-length compressed (RLE)"});
+  fields.compression = 2;
+  fields.bits = 4;
+  cases.push_back({"RunLengthEncoded4", fields, "run-length compressed (RLE)"});
+  fields = good;
+  fields.compression = 5;
+  cases.push_back({"EmbeddedPng", fields, "JPEG or PNG picture inside"});
+  fields = good;
+  fields.compression = 9;
+  cases.push_back({"UnknownCompression", fields, "compression 9"});
+  fields = good;
+  fields.bits = 7;
+  cases.push_back({"SevenBitsPerPixel", fields, "7 bits per pixel"});
+  fields = good;
+  fields.compression = 3;
+  fields.masks = {kR8, kG8, kB8};
+  cases.push_back({"BitfieldsAt24Bits", fields, "bit fields at 24 bits"});
+  fields = {.width = 1,
+            .height = 1,
+            .bits = 32,
+            .compression = 3,
+            .masks = {0x00FF00FF, kG8, 0},
+            .rows = {{0, 0, 0, 0}}};
+  cases.push_back({"SplitBitfield", fields, "not runs of adjacent bits"});
+  fields = {.width = 2,
+            .height = 1,
+            .bits = 8,
+            .coloursUsed = 2,
+            .palette = Palette(4, 2),
+            .rows = {{1, 2}}};
+  cases.push_back({"ColourBeyondPalette", fields, "colour number 2, beyond its palette of 2"});
+  fields = {.width = 1,
+            .height = 1,
+            .bits = 8,
+            .coloursUsed = 300,
+            .palette = Palette(4, 300),
+            .rows = {{0}}};
+  cases.push_back({"PaletteOfMoreThan256", fields, "palette has 300 colours"});
+  fields = good;
+  fields.width = 0;
+  cases.push_back({"NoColumns", fields, "each side must be 1 to"});
+  fields = good;
+  fields.width = 32768;
+  fields.height = 32768; // the rows are not there: the size is refused first
+  cases.push_back({"MorePixelsThanAllowed", fields, "more than the 67108864 pixels"});
+  fields = good;
+  fields.height = -2147483647 - 1;
+  cases.push_back({"LowestHeight", fields, "each side must be 1 to"});
   return cases;
 }
 
@@ -417,7 +417,7 @@ class BitmapRefusal : public testing::TestWithParam<RefusalCase> {};
 TEST_P(BitmapRefusal, SaysWhy) {
   const RefusalCase& c = GetParam();
   try {
-    (void)DecodeBitmapFile(BuildBitmap(c.spec));
+    (void)DecodeBitmapFile(BuildBitmap(c.fields));
     FAIL() << "decoded";
   } catch (const ErrorInfo& error) {
     EXPECT_EQ(error.Number(), errors::kUnreadablePicture);

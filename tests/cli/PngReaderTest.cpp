@@ -16,12 +16,12 @@ namespace tamblor {
 namespace {
 
 using test::EncodeTestPng;
-using test::PngSpec;
+using test::PngFields;
 using Row = std::vector<std::uint8_t>;
 
 struct PngCase {
   std::string name;
-  PngSpec spec;
+  PngFields fields;
   std::vector<std::uint8_t> rgba; // every pixel, top row first
 };
 
@@ -149,7 +149,7 @@ std::vector<PngCase> PngCases() {
       row.insert(row.end(),
                  {x, y, static_cast<std::uint8_t>(x * y), static_cast<std::uint8_t>(x + 100)});
     }
-    interlaced.spec.rows.push_back(row);
+    interlaced.fields.rows.push_back(row);
     interlaced.rgba.insert(interlaced.rgba.end(), row.begin(), row.end());
   }
   cases.push_back(interlaced);
@@ -174,9 +174,9 @@ class PngDecoding : public testing::TestWithParam<PngCase> {};
 
 TEST_P(PngDecoding, GivesTheStoredValues) {
   const PngCase& c = GetParam();
-  const RgbaPicture picture = DecodePng(EncodeTestPng(c.spec));
-  EXPECT_EQ(picture.width, static_cast<std::int32_t>(c.spec.width));
-  EXPECT_EQ(picture.height, static_cast<std::int32_t>(c.spec.height));
+  const RgbaPicture picture = DecodePng(EncodeTestPng(c.fields));
+  EXPECT_EQ(picture.width, static_cast<std::int32_t>(c.fields.width));
+  EXPECT_EQ(picture.height, static_cast<std::int32_t>(c.fields.height));
   EXPECT_EQ(picture.rgba, c.rgba);
 }
 
@@ -205,9 +205,9 @@ Row Noise(std::size_t length) {
 }
 
 std::vector<MalformedCase> MalformedCases() {
-  const PngSpec spec{
+  const PngFields fields{
       .width = 16, .height = 16, .colourType = kRgb, .rows = std::vector<Row>(16, Row(48, 7))};
-  const std::vector<std::byte> good = EncodeTestPng(spec);
+  const std::vector<std::byte> good = EncodeTestPng(fields);
   std::vector<MalformedCase> cases;
   auto cut = good;
   cut.resize(good.size() - 20); // within the data or its end

@@ -18,28 +18,28 @@ void Flush(png_structp /*png*/) {}
 
 // Everything with a destructor lives in the caller: libpng's errors jump
 // back to the setjmp here.
-bool Write(png_structp png, png_infop info, const PngSpec& spec, std::vector<png_bytep>& rows) {
+bool Write(png_structp png, png_infop info, const PngFields& fields, std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(png)) != 0) {
     return false;
   }
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, fields.width, fields.height, fields.bitDepth, fields.colourType,
+               fields.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-  if (!spec.palette.empty()) {
-    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+  if (!fields.palette.empty()) {
+    png_set_PLTE(png, info, fields.palette.data(), static_cast<int>(fields.palette.size()));
   }
-  if (!spec.paletteAlpha.empty()) {
-    png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
-                 nullptr);
+  if (!fields.paletteAlpha.empty()) {
+    png_set_tRNS(png, info, fields.paletteAlpha.data(),
+                 static_cast<int>(fields.paletteAlpha.size()), nullptr);
   }
-  if (spec.transparent) {
-    png_set_tRNS(png, info, nullptr, 0, &*spec.transparent);
+  if (fields.transparent) {
+    png_set_tRNS(png, info, nullptr, 0, &*fields.transparent);
   }
-  if (spec.gamma) {
-    png_set_gAMA(png, info, *spec.gamma);
+  if (fields.gamma) {
+    png_set_gAMA(png, info, *fields.gamma);
   }
   png_write_info(png, info);
-  if (rows.size() < spec.height) {
+  if (rows.size() < fields.height) {
     for (png_bytep row : rows) {
       png_write_row(png, row);
     }
@@ -53,9 +53,9 @@ bool Write(png_structp png, png_infop info, const PngSpec& spec, std::vector<png
 
 } // namespace
 
-std::vector<std::byte> EncodeTestPng(const PngSpec& spec) {
+std::vector<std::byte> EncodeTestPng(const PngFields& fields) {
   std::vector<std::byte> bytes;
-  std::vector<std::vector<std::uint8_t>> copies = spec.rows;
+  std::vector<std::vector<std::uint8_t>> copies = fields.rows;
   std::vector<png_bytep> rows;
   rows.reserve(copies.size());
   for (auto& row : copies) {
@@ -64,7 +64,7 @@ std::vector<std::byte> EncodeTestPng(const PngSpec& spec) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &bytes, Append, Flush);
-  const bool written = Write(png, info, spec, rows);
+  const bool written = Write(png, info, fields, rows);
   png_destroy_write_struct(&png, &info);
   EXPECT_TRUE(written) << "libpng refused the test's PNG";
   return bytes;

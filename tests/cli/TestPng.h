@@ -12,7 +12,7 @@
 
 namespace tamblor::test {
 
-struct PngSpec {
+struct PngFields {
   std::uint32_t width = 1;
   std::uint32_t height = 1;
   int bitDepth = 8;
@@ -28,8 +28,8 @@ struct PngSpec {
   std::vector<std::vector<std::uint8_t>> rows{};
 };
 
-// The bytes of the PNG file of spec. Fails the test (and returns what was
+// The bytes of the PNG file of fields. Fails the test (and returns what was
 // written) when libpng refuses it.
-std::vector<std::byte> EncodeTestPng(const PngSpec& spec);
+std::vector<std::byte> EncodeTestPng(const PngFields& fields);
 
 } // namespace tamblor::test

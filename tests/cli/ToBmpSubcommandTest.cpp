@@ -36,9 +36,9 @@ struct Alpha {
 // The picture as an 8-bit RGBA PNG; a transparent pixel's colour is
 // garbage, as editors leave it.
 Bytes RgbaPng(const Alpha& a) {
-  test::PngSpec spec{.width = static_cast<std::uint32_t>(a.picture->Width()),
-                     .height = static_cast<std::uint32_t>(a.picture->Height()),
-                     .colourType = PNG_COLOR_TYPE_RGB_ALPHA};
+  test::PngFields fields{.width = static_cast<std::uint32_t>(a.picture->Width()),
+                         .height = static_cast<std::uint32_t>(a.picture->Height()),
+                         .colourType = PNG_COLOR_TYPE_RGB_ALPHA};
   for (std::int32_t y = 0; y < a.picture->Height(); ++y) {
     std::vector<std::uint8_t> row;
     for (std::int32_t x = 0; x < a.picture->Width(); ++x) {
@@ -49,9 +49,9 @@ Bytes RgbaPng(const Alpha& a) {
         row.insert(row.end(), {p.red, p.green, p.blue, 255});
       }
     }
-    spec.rows.push_back(row);
+    fields.rows.push_back(row);
   }
-  return test::EncodeTestPng(spec);
+  return test::EncodeTestPng(fields);
 }
 
 void Store32(Bytes& bytes, std::uint32_t value) {
