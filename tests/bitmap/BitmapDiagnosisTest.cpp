@@ -5,6 +5,7 @@
 #include "files/ErrorInfo.h"
 #include "support/BitmapWriter.h"
 #include "support/TempFolder.h"
+#include "support/TextBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,7 @@ using Bytes = std::vector<std::byte>;
 constexpr ExpectedPicture kSheet{586, 586, false, "a units sheet"};
 constexpr ExpectedPicture kUnit{64, 64, true, "a unit picture"};
 
-Bytes FromText(std::string_view text) {
-  Bytes bytes;
-  for (const char c : text) {
-    bytes.push_back(static_cast<std::byte>(c));
-  }
-  return bytes;
-}
+using test::FromText;
 
 Bytes Appended(Bytes bytes, std::string_view more) {
   const Bytes tail = FromText(more);

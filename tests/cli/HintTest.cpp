@@ -11,6 +11,7 @@
 #include "support/BitmapWriter.h"
 #include "support/SpriteFixtures.h"
 #include "support/TempFolder.h"
+#include "support/TextBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +36,7 @@ constexpr const char* kNotUnitsText = "File is not a valid (24-bit) Test of Time
 constexpr const char* kNotBmpNameText =
     "Tamblor only accepts bitmaps with the .bmp file extension.";
 
-Bytes FromText(std::string_view text) {
-  Bytes bytes;
-  for (const char c : text) {
-    bytes.push_back(static_cast<std::byte>(c));
-  }
-  return bytes;
-}
+using test::FromText;
 
 // A bitmap file of the length that bits per pixel give it, as an editor
 // saves it: rows padded to whole 32-bit words, a palette below 16 bits.

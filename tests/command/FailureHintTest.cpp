@@ -9,6 +9,7 @@
 #include "files/FileSystem.h"
 #include "support/BitmapWriter.h"
 #include "support/TempFolder.h"
+#include "support/TextBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,7 @@ constexpr const char* kNotUnitsText = "File is not a valid (24-bit) Test of Time
 constexpr const char* kNotBmpNameText =
     "Tamblor only accepts bitmaps with the .bmp file extension.";
 
-Bytes FromText(std::string_view text) {
-  Bytes bytes;
-  for (const char c : text) {
-    bytes.push_back(static_cast<std::byte>(c));
-  }
-  return bytes;
-}
+using test::FromText;
 
 Bytes Png() {
   using namespace std::string_literals;
