@@ -13,18 +13,17 @@
 
 namespace tamblor {
 
-namespace {
-
-constexpr std::string_view kBmpExtension = ".bmp";
-
-} // namespace
+bool EndsWithAnyCase(std::string_view text, std::string_view ending) {
+  return text.size() >= ending.size() &&
+         std::equal(ending.begin(), ending.end(),
+                    text.end() - static_cast<std::ptrdiff_t>(ending.size()), [](char a, char b) {
+                      return std::tolower(static_cast<unsigned char>(a)) ==
+                             std::tolower(static_cast<unsigned char>(b));
+                    });
+}
 
 void CheckBmpName(const std::string& unitsPath) {
-  std::string ending =
-      unitsPath.substr(unitsPath.size() - std::min(unitsPath.size(), kBmpExtension.size()));
-  std::transform(ending.begin(), ending.end(), ending.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (ending != kBmpExtension) {
+  if (!EndsWithAnyCase(unitsPath, kBmpExtension)) {
     std::string text = kProgramTitle;
     text += " only accepts bitmaps with the ";
     text += kBmpExtension;

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace tamblor {
 
@@ -55,7 +56,11 @@ inline constexpr const char* kSuccessText =
     "Static sprite file creation successful!\nIt's located in the same folder as the units bitmap.";
 inline constexpr const char* kOutputFileName = "Static.spr";
 inline constexpr const char* kBackupSuffix = ".bak";
-inline constexpr const char* kMaskSuffix = "_mask.bmp"; // in place of the sheet's ".bmp"
+inline constexpr const char* kMaskSuffix = "_mask.bmp";   // in place of the sheet's ".bmp"
+inline constexpr std::string_view kBmpExtension = ".bmp"; // a sheet's name ends so, any case
+
+// Whether text ends in ending, ASCII letters matched in either case.
+bool EndsWithAnyCase(std::string_view text, std::string_view ending);
 
 // "Static.spr" in the folder part of unitsPath (up to its last '/').
 std::string OutputPathFor(const std::string& unitsPath);

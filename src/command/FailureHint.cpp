@@ -18,7 +18,6 @@ namespace {
 
 constexpr ExpectedPicture kUnitsSheet{kSheetMinSide, kSheetMinSide, false, "a units sheet"};
 constexpr ExpectedPicture kUnitPicture{kCellSize, kCellSize, true, "a unit picture"};
-constexpr std::string_view kBmpExtension = ".bmp";
 constexpr std::string_view kPngExtension = ".png";
 // Put before the extension of a ".bmp" that to-bmp rewrites, so that the
 // output is a file of its own.
@@ -30,15 +29,6 @@ bool IsOrdinaryFile(const std::string& path) {
   } catch (const ErrorInfo&) {
     return false;
   }
-}
-
-bool EndsWithAnyCase(std::string_view text, std::string_view ending) {
-  return text.size() >= ending.size() &&
-         std::equal(ending.begin(), ending.end(),
-                    text.end() - static_cast<std::ptrdiff_t>(ending.size()), [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) ==
-                             std::tolower(static_cast<unsigned char>(b));
-                    });
 }
 
 // The picture whose mask is at maskPath (named by MaskPathFor): the mask's

@@ -11,7 +11,6 @@
 #include "spritefile/PixelWord.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 #include <vector>
 
@@ -68,12 +67,7 @@ std::vector<std::byte> ReadPictureFile(const std::string& path) {
 } // namespace
 
 bool IsMaskName(const std::string& path) {
-  const std::string_view suffix = kMaskSuffix;
-  return path.size() >= suffix.size() &&
-         std::equal(suffix.begin(), suffix.end(),
-                    path.end() - static_cast<std::ptrdiff_t>(suffix.size()), [](char s, char c) {
-                      return s == static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                    });
+  return EndsWithAnyCase(path, kMaskSuffix);
 }
 
 RgbaPicture DecodePicture(std::span<const std::byte> bytes, const PngDecoder& decodePng) {
