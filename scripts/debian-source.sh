@@ -1,3 +1,5 @@
+# shellcheck shell=bash disable=SC2154,SC2034
+# (root, logs and tool come from the caller; fetched_version goes back to it.)
 # Shell functions shared by the scripts that build libraries from Debian's
 # source packages (scripts/windows-deps, scripts/web-deps). Source this file
 # after setting:

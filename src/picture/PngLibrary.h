@@ -1,6 +1,6 @@
 #pragma once
 
-// The calls of libpng that the command line makes, found once: on Linux
+// The calls of libpng that the command line and the page make, found once: on Linux
 // libpng is loaded when the first picture is written or read, so that the
 // many runs that need none never load it; elsewhere it is linked.
 

@@ -1,4 +1,4 @@
-#include "cli/PngLibrary.h"
+#include "picture/PngLibrary.h"
 
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
