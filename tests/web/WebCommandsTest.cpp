@@ -152,14 +152,18 @@ TEST_F(WebCommandsTest, TheSampleIsASheetAndItsMaskThatConvert) {
   EXPECT_NE(converted.files[0].bytes, unmasked.files[0].bytes);
 }
 
-TEST_F(WebCommandsTest, AFailureIsTheCommandsErrorMessageAndNoFile) {
-  const RunResult result = Convert({{"units.bmp", {'B', 'M', 0}}}, "units.bmp", {});
+// That result failed with no file and one error message, which starts with start.
+void ExpectFailed(const RunResult& result, const std::string& start) {
   EXPECT_EQ(result.outcome, CommandOutcome::Failed);
   EXPECT_TRUE(result.files.empty());
   ASSERT_EQ(result.messages.size(), 1U);
   EXPECT_EQ(result.messages[0].icon, MessageIcon::Warning);
-  EXPECT_EQ(result.messages[0].text.rfind("units.bmp caused an error (#", 0), 0U)
-      << result.messages[0].text;
+  EXPECT_EQ(result.messages[0].text.rfind(start, 0), 0U) << result.messages[0].text;
+}
+
+TEST_F(WebCommandsTest, AFailureIsTheCommandsErrorMessageAndNoFile) {
+  ExpectFailed(Convert({{"units.bmp", {'B', 'M', 0}}}, "units.bmp", {}),
+               "units.bmp caused an error (#");
 }
 
 // The page shows an error's hint under it, as the command line prints it
@@ -266,13 +270,7 @@ TEST_F(WebCommandsTest, ToBmpRewritesABitmapAndRefusesABrokenPicture) {
 
   Bytes cut = AsBytes(test::RgbaPng({&sheet, [](std::int32_t, std::int32_t) { return false; }}));
   cut.resize(cut.size() / 2);
-  const RunResult broken = ToBmp({"units.png", cut}, false);
-  EXPECT_EQ(broken.outcome, CommandOutcome::Failed);
-  EXPECT_TRUE(broken.files.empty());
-  ASSERT_EQ(broken.messages.size(), 1U);
-  EXPECT_EQ(broken.messages[0].icon, MessageIcon::Warning);
-  EXPECT_EQ(broken.messages[0].text.rfind("units.png caused an error (#521)", 0), 0U)
-      << broken.messages[0].text;
+  ExpectFailed(ToBmp({"units.png", cut}, false), "units.png caused an error (#521)");
 }
 
 // A name from the browser must not reach outside the run's folder.
