@@ -1,8 +1,8 @@
 #include "cli/PngWriter.h"
 
-#include "cli/PngLibrary.h"
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
+#include "picture/PngLibrary.h"
 
 #include <png.h>
 

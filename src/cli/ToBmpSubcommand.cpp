@@ -2,10 +2,10 @@
 
 #include "cli/CommandFailure.h"
 #include "cli/CommonText.h"
-#include "cli/PngReader.h"
 #include "cli/RebuildLine.h"
 #include "command/ConvertCommand.h"
 #include "command/ToBmpCommand.h"
+#include "picture/PngReader.h"
 
 #include <CLI/CLI.hpp>
 
@@ -47,17 +47,7 @@ int RunToBmp(const ToBmpChoices& choices, const CliStreams& streams) {
     const ToBmpOutcome outcome = WriteToBmp(
         choices.picturePath, choices.outputPath, {.mask = choices.mask, .force = choices.force},
         [](std::span<const std::byte> bytes) { return DecodePng(bytes); });
-    streams.out << "Wrote " << choices.outputPath << " (" << outcome.width << " x "
-                << outcome.height << " pixels, 24 bits) from " << choices.picturePath << ".\n";
-    if (outcome.transparentPixels != 0) {
-      const bool one = outcome.transparentPixels == 1;
-      streams.out << outcome.transparentPixels << (one ? " pixel" : " pixels")
-                  << " less than half opaque became "
-                  << (outcome.mask
-                          ? "black (a mask)"
-                          : (one ? "the key colour of its cell" : "the key colour of their cell"))
-                  << ".\n";
-    }
+    streams.out << ToBmpReport(outcome, choices.picturePath, choices.outputPath);
     if (!outcome.mask && outcome.width >= kSheetSide && outcome.height >= kSheetSide) {
       streams.out << "To make the sprite file: " << ConvertCommandFor(choices.outputPath, {})
                   << '\n';

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <utility>
 
 namespace tamblor {
 
@@ -87,9 +88,91 @@ std::string StemPath(const std::string& path) {
   return dot == std::string::npos || dot <= nameStart ? path : path.substr(0, dot);
 }
 
-// The output that to-bmp is told to write for inputPath (ToBmpCommandLine);
-// the ending it keeps is in the letter case the input has.
-std::string RewrittenPath(const std::string& inputPath) {
+// A hint's text, and whether it ends by offering to-bmp.
+struct Hint {
+  std::string text;
+  bool offersToBmp = false;
+};
+
+std::optional<Hint> Plain(std::optional<std::string> text) {
+  if (!text) {
+    return std::nullopt;
+  }
+  return Hint{std::move(*text)};
+}
+
+// The hint that ends by offering to-bmp for path, which holds a picture
+// Tamblor refuses for its format, in offer's words; cause says what is
+// wrong.
+Hint ToBmpHint(const std::string& cause, const std::string& path, ToBmpOffer offer) {
+  if (offer == ToBmpOffer::PageButton) {
+    return {cause + "; or let the page write it as a 24-bit bitmap: press \"" + kMakeSheetButton +
+                "\" below",
+            true};
+  }
+  return {cause + "; or let " + kCliProgramName +
+              " write it as a 24-bit bitmap: " + ToBmpCommandLine(path),
+          true};
+}
+
+bool IsRewritable(PictureFormat format) {
+  return format == PictureFormat::Png || format == PictureFormat::OtherBitmap;
+}
+
+// The diagnosis of the picture at path, followed by the to-bmp command line
+// when that rewrites it.
+std::optional<Hint> PictureHint(const std::string& path,
+                                const std::optional<ExpectedPicture>& expected, ToBmpOffer offer) {
+  std::optional<std::string> hint = DiagnoseBitmapFile(path, expected);
+  if (hint && IsRewritable(PictureFileFormat(path))) {
+    return ToBmpHint(*hint, path, offer);
+  }
+  return Plain(std::move(hint));
+}
+
+// The hint for a name without ".bmp" (518): the to-bmp command line for a
+// picture that to-bmp reads, and for a ".png" that is not there (its error
+// then says why); the ".bmp" name to give a 24-bit bitmap; what any other
+// file named ".png" is.
+std::optional<Hint> NameHint(const std::string& path, ToBmpOffer offer) {
+  const PictureFormat format = PictureFileFormat(path);
+  const bool pngName = EndsWithAnyCase(path, kPngExtension);
+  if (IsRewritable(format) || (pngName && !IsOrdinaryFile(path))) {
+    return ToBmpHint("Tamblor reads only 24-bit bitmaps named .bmp", path, offer);
+  }
+  if (format == PictureFormat::Bitmap24 && !DiagnoseBitmapFile(path, std::nullopt)) {
+    return Hint{"the file is a 24-bit bitmap: rename it to end in .bmp, as " +
+                ShellWord(ToBmpOutputPath(path))};
+  }
+  return pngName ? Plain(DiagnoseBitmapFile(path, std::nullopt)) : std::nullopt;
+}
+
+std::optional<Hint> FindHint(const ErrorInfo& error, ToBmpOffer offer) {
+  const std::string& path = error.Source();
+  if (path.empty() || path == kProgramTitle) {
+    return std::nullopt;
+  }
+  switch (error.Number()) {
+  case errors::kInvalidBitmap:
+  case errors::kNotTrueColor:
+    return PictureHint(path, std::nullopt, offer);
+  case errors::kNotUnitsBitmap:
+    return PictureHint(path, kUnitsSheet, offer);
+  case errors::kNotUnitPicture:
+    return PictureHint(path, kUnitPicture, offer);
+  case errors::kMaskSizeMismatch:
+    return Plain(DiagnoseMaskSize(PictureOfMask(path), path));
+  case errors::kNotBmpName:
+    return NameHint(path, offer);
+  default:
+    return std::nullopt;
+  }
+}
+
+} // namespace
+
+// The ending it keeps is in the letter case the input has.
+std::string ToBmpOutputPath(const std::string& inputPath) {
   for (const std::string_view ending : {std::string_view(kMaskSuffix), kBmpExtension}) {
     if (EndsWithAnyCase(inputPath, ending)) {
       const std::size_t stem = inputPath.size() - ending.size();
@@ -100,79 +183,29 @@ std::string RewrittenPath(const std::string& inputPath) {
   return EndsWithAnyCase(stem, kBmpExtension) ? stem : stem + std::string(kBmpExtension);
 }
 
-// The hint that ends with the to-bmp command line for path, which holds a
-// picture Tamblor refuses for its format; cause says what is wrong.
-std::string ToBmpHint(const std::string& cause, const std::string& path) {
-  return cause + "; or let " + kCliProgramName +
-         " write it as a 24-bit bitmap: " + ToBmpCommandLine(path);
-}
-
-bool IsRewritable(PictureFormat format) {
-  return format == PictureFormat::Png || format == PictureFormat::OtherBitmap;
-}
-
-// The diagnosis of the picture at path, followed by the to-bmp command line
-// when that rewrites it.
-std::optional<std::string> PictureHint(const std::string& path,
-                                       const std::optional<ExpectedPicture>& expected) {
-  std::optional<std::string> hint = DiagnoseBitmapFile(path, expected);
-  if (hint && IsRewritable(PictureFileFormat(path))) {
-    return ToBmpHint(*hint, path);
-  }
-  return hint;
-}
-
-// The hint for a name without ".bmp" (518): the to-bmp command line for a
-// picture that to-bmp reads, and for a ".png" that is not there (its error
-// then says why); the ".bmp" name to give a 24-bit bitmap; what any other
-// file named ".png" is.
-std::optional<std::string> NameHint(const std::string& path) {
-  const PictureFormat format = PictureFileFormat(path);
-  const bool pngName = EndsWithAnyCase(path, kPngExtension);
-  if (IsRewritable(format) || (pngName && !IsOrdinaryFile(path))) {
-    return ToBmpHint("Tamblor reads only 24-bit bitmaps named .bmp", path);
-  }
-  if (format == PictureFormat::Bitmap24 && !DiagnoseBitmapFile(path, std::nullopt)) {
-    return "the file is a 24-bit bitmap: rename it to end in .bmp, as " +
-           ShellWord(RewrittenPath(path));
-  }
-  return pngName ? DiagnoseBitmapFile(path, std::nullopt) : std::nullopt;
-}
-
-std::optional<std::string> FindHint(const ErrorInfo& error) {
-  const std::string& path = error.Source();
-  if (path.empty() || path == kProgramTitle) {
-    return std::nullopt;
-  }
-  switch (error.Number()) {
-  case errors::kInvalidBitmap:
-  case errors::kNotTrueColor:
-    return PictureHint(path, std::nullopt);
-  case errors::kNotUnitsBitmap:
-    return PictureHint(path, kUnitsSheet);
-  case errors::kNotUnitPicture:
-    return PictureHint(path, kUnitPicture);
-  case errors::kMaskSizeMismatch:
-    return DiagnoseMaskSize(PictureOfMask(path), path);
-  case errors::kNotBmpName:
-    return NameHint(path);
-  default:
-    return std::nullopt;
-  }
-}
-
-} // namespace
-
 std::string ToBmpCommandLine(const std::string& inputPath) {
   return std::string(kCliProgramName) + " " + kToBmpCommand + " " + ShellWord(inputPath) + " " +
-         ShellWord(RewrittenPath(inputPath));
+         ShellWord(ToBmpOutputPath(inputPath));
 }
 
-std::optional<std::string> FailureHint(const ErrorInfo& error) noexcept {
+std::optional<std::string> FailureHint(const ErrorInfo& error, ToBmpOffer offer) noexcept {
   try {
-    return FindHint(error);
+    std::optional<Hint> hint = FindHint(error, offer);
+    if (!hint) {
+      return std::nullopt;
+    }
+    return std::move(hint->text);
   } catch (...) { // out of memory: the error itself is shown all the same
     return std::nullopt;
+  }
+}
+
+bool OffersToBmp(const ErrorInfo& error) noexcept {
+  try {
+    const std::optional<Hint> hint = FindHint(error, ToBmpOffer::CommandLine);
+    return hint && hint->offersToBmp;
+  } catch (...) { // out of memory: no offer
+    return false;
   }
 }
 

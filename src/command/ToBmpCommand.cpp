@@ -11,6 +11,7 @@
 #include "spritefile/PixelWord.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -123,6 +124,23 @@ ToBmpOutcome WriteToBmp(const std::string& picturePath, const std::string& outpu
     commit.Commit();
   });
   return outcome;
+}
+
+std::string ToBmpReport(const ToBmpOutcome& outcome, const std::string& picturePath,
+                        const std::string& outputPath) {
+  std::string report = "Wrote " + outputPath + " (" + std::to_string(outcome.width) + " x " +
+                       std::to_string(outcome.height) + " pixels, 24 bits) from " + picturePath +
+                       ".\n";
+  if (outcome.transparentPixels != 0) {
+    const bool one = outcome.transparentPixels == 1;
+    report +=
+        std::to_string(outcome.transparentPixels) + (one ? " pixel" : " pixels") +
+        " less than half opaque became " +
+        (outcome.mask ? "black (a mask)"
+                      : (one ? "the key colour of its cell" : "the key colour of their cell")) +
+        ".\n";
+  }
+  return report;
 }
 
 } // namespace tamblor

@@ -66,6 +66,13 @@ struct ToBmpOutcome {
   std::uint64_t transparentPixels = 0;
 };
 
+// What to-bmp says when it wrote outputPath from picturePath: "Wrote
+// OUTPUT (W x H pixels, 24 bits) from PICTURE.", then, when some pixels
+// became transparent, a line that says how many and what they became. Each
+// line ends in a newline.
+[[nodiscard]] std::string ToBmpReport(const ToBmpOutcome& outcome, const std::string& picturePath,
+                                      const std::string& outputPath);
+
 // Reads the picture at picturePath (an ordinary file of at most
 // kMaxPictureFileLength bytes, checked before it is read), decodes it
 // (DecodePicture), flattens it (FlattenPicture, as a mask when

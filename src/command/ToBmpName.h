@@ -10,5 +10,7 @@ namespace tamblor {
 inline constexpr const char* kCliProgramName = "tamblor-cli";
 // Its subcommand: kCliProgramName kToBmpCommand PICTURE OUTPUT.bmp.
 inline constexpr const char* kToBmpCommand = "to-bmp";
+// The page's button that does the same with the file it refused.
+inline constexpr const char* kMakeSheetButton = "Make a 24-bit sheet";
 
 } // namespace tamblor

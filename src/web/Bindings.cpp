@@ -5,6 +5,7 @@
 #include "web/WebCommands.h"
 
 #include "command/SpriteList.h"
+#include "command/ToBmpName.h"
 #include "sheet/GenerateSpriteFile.h"
 #include "sheet/SheetGrid.h"
 #include "sheet/SpritePreview.h"
@@ -77,6 +78,7 @@ val ResultOf(const RunResult& result) {
             item.set("error", message.icon == MessageIcon::Warning);
             item.set("text", message.text);
             item.set("hint", message.hint);
+            item.set("toBmpFile", message.toBmpFile);
             return item;
           }));
   out.set("files", ListOf(result.files, [](const NamedFile& file) {
@@ -177,6 +179,15 @@ val JsReplace(const val& spriteFile, int index, const val& picture, const val& m
     height = static_cast<std::int16_t>(asked);
   }
   return ResultOf(Replace(FileOf(spriteFile), index, FileOf(picture), maskFile, hide, height));
+}
+
+val JsToBmp(const val& picture, bool asMask) {
+  return ResultOf(ToBmp(FileOf(picture), asMask));
+}
+
+// The label of the button that the hints name (kMakeSheetButton).
+std::string MakeSheetLabel() {
+  return kMakeSheetButton;
 }
 
 val JsTemplate() {
@@ -289,6 +300,8 @@ val PreviewColours() {
 EMSCRIPTEN_BINDINGS(tamblor) {
   emscripten::function("convert", &JsConvert);
   emscripten::function("replace", &JsReplace);
+  emscripten::function("toBmp", &JsToBmp);
+  emscripten::function("makeSheetLabel", &MakeSheetLabel);
   emscripten::function("template", &JsTemplate);
   emscripten::function("sample", &JsSample);
   emscripten::function("unpack", &JsUnpack);

@@ -7,8 +7,10 @@
 #include "command/ReplaceCommand.h"
 #include "command/SheetCheckText.h"
 #include "command/TemplateCommand.h"
+#include "command/ToBmpCommand.h"
 #include "command/UnpackCommand.h"
 #include "files/ErrorInfo.h"
+#include "picture/PngReader.h"
 #include "sheet/SampleSheet.h"
 #include "sheet/SheetCheck.h"
 #include "sheet/SheetGrid.h"
@@ -22,6 +24,8 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <span>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -105,11 +109,12 @@ public:
   explicit MessageLog(std::vector<Message>& messages) : messages_(messages) {}
   BackupAnswer AskBackup(const std::string& /*text*/) override { return BackupAnswer::Yes; }
   void ShowMessage(MessageIcon icon, const std::string& text) override {
-    messages_.push_back({icon, text, {}});
+    messages_.push_back({icon, text, {}, {}});
   }
   void ShowError(const ErrorInfo& error) override {
-    messages_.push_back(
-        {MessageIcon::Warning, error.MessageText(), FailureHint(error).value_or("")});
+    messages_.push_back({MessageIcon::Warning, error.MessageText(),
+                         FailureHint(error, ToBmpOffer::PageButton).value_or(""),
+                         OffersToBmp(error) ? error.Source() : std::string()});
   }
 
 private:
@@ -183,7 +188,7 @@ std::variant<GenerationOptions, std::string> PageOptions(int iconHeight,
 
 RunResult UsageFailure(const std::string& text) {
   RunResult result;
-  result.messages.push_back({MessageIcon::Warning, text, {}});
+  result.messages.push_back({MessageIcon::Warning, text, {}, {}});
   return result;
 }
 
@@ -220,6 +225,23 @@ RunResult Replace(const NamedFile& spriteFile, int index, const NamedFile& pictu
       result.files.push_back(folder.Take(spriteFile.name));
     }
     return outcome;
+  });
+  return result;
+}
+
+RunResult ToBmp(const NamedFile& picture, bool asMask) {
+  RunResult result;
+  Running(result, [&](CommandDialogs& dialogs, RunFolder& folder) {
+    folder.Put(picture);
+    const std::string output = ToBmpOutputPath(picture.name);
+    const ToBmpOutcome outcome =
+        WriteToBmp(picture.name, output, {.mask = asMask},
+                   [](std::span<const std::byte> bytes) { return DecodePng(bytes); });
+    result.files.push_back(folder.Take(output));
+    std::string report = ToBmpReport(outcome, picture.name, output);
+    report.pop_back(); // its last newline: a message box ends without one
+    dialogs.ShowMessage(MessageIcon::Information, report);
+    return CommandOutcome::Succeeded;
   });
   return result;
 }

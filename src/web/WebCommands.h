@@ -30,6 +30,9 @@ struct Message {
   MessageIcon icon = MessageIcon::Information;
   std::string text;
   std::string hint; // an error's FailureHint, shown under its text; empty: none
+  // The file whose format the error refused, when the hint offers to write
+  // it as a 24-bit bitmap (OffersToBmp, the page's ToBmp); empty: none.
+  std::string toBmpFile;
 };
 
 // What a command that writes files did: its outcome, every message box it
@@ -83,6 +86,14 @@ RunResult Convert(const std::vector<NamedFile>& files, const std::string& sheetN
 RunResult Replace(const NamedFile& spriteFile, int index, const NamedFile& picture,
                   const std::optional<NamedFile>& mask, std::optional<bool> hideHealthBar,
                   std::optional<std::int16_t> iconHeight);
+
+// Writes picture (a PNG or a bitmap of any depth, decoded with libpng as
+// the command line decodes it) as the 24-bit bitmap that convert takes, as
+// the to-bmp command does, with the mask rule when asMask is set or its
+// name says so. Succeeded gives the bitmap under the name the hints offer
+// (ToBmpOutputPath(picture.name)) and to-bmp's report as the message; a picture it cannot read
+// fails with the command's error.
+RunResult ToBmp(const NamedFile& picture, bool asMask);
 
 // The blank units sheet, kUnpackedSheetName.
 RunResult Template();

@@ -5,8 +5,8 @@
 #include "bitmap/Bitmap.h"
 #include "bitmap/BitmapWriter.h"
 #include "cli/CliRunner.h"
-#include "cli/TestPng.h"
 #include "command/ConvertCommand.h"
+#include "picture/TestPng.h"
 #include "sheet/SheetGrid.h"
 #include "support/BitmapWriter.h"
 #include "support/RandomSheet.h"
@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,33 +25,8 @@ namespace {
 using test::CliRun;
 using test::RunTamblorCli;
 using Bytes = std::vector<std::byte>;
-
-// How a picture is saved: each pixel's colour and whether it is drawn.
-struct Alpha {
-  const test::Picture* picture;
-  std::function<bool(std::int32_t x, std::int32_t y)> transparent;
-};
-
-// The picture as an 8-bit RGBA PNG; a transparent pixel's colour is
-// garbage, as editors leave it.
-Bytes RgbaPng(const Alpha& a) {
-  test::PngFields fields{.width = static_cast<std::uint32_t>(a.picture->Width()),
-                         .height = static_cast<std::uint32_t>(a.picture->Height()),
-                         .colourType = PNG_COLOR_TYPE_RGB_ALPHA};
-  for (std::int32_t y = 0; y < a.picture->Height(); ++y) {
-    std::vector<std::uint8_t> row;
-    for (std::int32_t x = 0; x < a.picture->Width(); ++x) {
-      const Rgb24 p = a.picture->At(x, y);
-      if (a.transparent(x, y)) {
-        row.insert(row.end(), {17, 34, 51, 0});
-      } else {
-        row.insert(row.end(), {p.red, p.green, p.blue, 255});
-      }
-    }
-    fields.rows.push_back(row);
-  }
-  return test::EncodeTestPng(fields);
-}
+using test::Alpha;
+using test::RgbaPng;
 
 void Store32(Bytes& bytes, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) {
@@ -111,14 +85,7 @@ TEST(ToBmpSubcommandTest, EditorFormatsGiveTheBitmapAndSpriteFileOf24Bits) {
   const test::RandomSheet random = test::MakeRandomSheet(28, true);
   const test::Picture& sheet = random.sheet.Pixels();
   const test::Picture& mask = *random.mask;
-  const Alpha sheetAlpha{&sheet, [&](std::int32_t x, std::int32_t y) {
-                           if (IsGridLine(x) || IsGridLine(y)) {
-                             return false;
-                           }
-                           const std::int32_t left = CellLeft(x / kCellPitch);
-                           const std::int32_t top = CellTop(y / kCellPitch);
-                           return (x != left || y != top) && sheet.At(x, y) == sheet.At(left, top);
-                         }};
+  const Alpha sheetAlpha{&sheet, test::ClearKeyColour(sheet)};
   const Alpha maskAlpha{&mask,
                         [&](std::int32_t x, std::int32_t y) { return mask.At(x, y) == Rgb24{}; }};
 

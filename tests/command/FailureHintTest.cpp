@@ -93,8 +93,8 @@ protected:
 };
 
 // Where a picture is refused for its format, and to-bmp reads that format,
-// the hint ends with the command line that rewrites it; otherwise it names
-// no command.
+// the hint ends with the command line that rewrites it, or in the page's
+// words with the page's button; otherwise it names no command.
 TEST_F(FailureHintFileTest, PicturesOfAnotherFormatGetTheToBmpCommandLine) {
   struct Case {
     const char* what;
@@ -139,11 +139,19 @@ TEST_F(FailureHintFileTest, PicturesOfAnotherFormatGetTheToBmpCommandLine) {
     ASSERT_TRUE(hint.has_value());
     EXPECT_NE(hint->find(c.says), std::string::npos) << *hint;
     EXPECT_EQ(hint->find('\n'), std::string::npos) << "one line: " << *hint;
+    const ErrorInfo error(c.number, folder_.File(c.name), c.description);
+    const std::optional<std::string> pageHint = FailureHint(error, ToBmpOffer::PageButton);
+    EXPECT_EQ(OffersToBmp(error), c.output != nullptr);
     if (c.output != nullptr) {
       const std::string line = ToBmp(folder_.File(c.name), folder_.File(c.output));
       EXPECT_TRUE(hint->ends_with(": " + line)) << *hint;
+      ASSERT_TRUE(pageHint.has_value());
+      const std::string cause = hint->substr(0, hint->find("; or let "));
+      EXPECT_EQ(*pageHint, cause + "; or let the page write it as a 24-bit bitmap: press \"" +
+                               kMakeSheetButton + "\" below");
     } else {
       EXPECT_EQ(hint->find(kToBmpCommand), std::string::npos) << *hint;
+      EXPECT_EQ(pageHint, hint);
     }
   }
 }

@@ -2,6 +2,10 @@
 
 #include "command/ConvertCommand.h"
 #include "command/FailureHint.h"
+#include "command/ToBmpCommand.h"
+#include "command/ToBmpName.h"
+#include "picture/PngReader.h"
+#include "picture/TestPng.h"
 #include "sheet/GenerateSpriteFile.h"
 #include "sheet/SheetGrid.h"
 #include "spritefile/PixelWord.h"
@@ -20,7 +24,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -146,22 +152,27 @@ TEST_F(WebCommandsTest, TheSampleIsASheetAndItsMaskThatConvert) {
   EXPECT_NE(converted.files[0].bytes, unmasked.files[0].bytes);
 }
 
-TEST_F(WebCommandsTest, AFailureIsTheCommandsErrorMessageAndNoFile) {
-  const RunResult result = Convert({{"units.bmp", {'B', 'M', 0}}}, "units.bmp", {});
+// That result failed with no file and one error message, which starts with start.
+void ExpectFailed(const RunResult& result, const std::string& start) {
   EXPECT_EQ(result.outcome, CommandOutcome::Failed);
   EXPECT_TRUE(result.files.empty());
   ASSERT_EQ(result.messages.size(), 1U);
   EXPECT_EQ(result.messages[0].icon, MessageIcon::Warning);
-  EXPECT_EQ(result.messages[0].text.rfind("units.bmp caused an error (#", 0), 0U)
-      << result.messages[0].text;
+  EXPECT_EQ(result.messages[0].text.rfind(start, 0), 0U) << result.messages[0].text;
 }
 
-// The page shows an error's hint under it, as the command line prints it:
-// read from the run's files, so before they go.
+TEST_F(WebCommandsTest, AFailureIsTheCommandsErrorMessageAndNoFile) {
+  ExpectFailed(Convert({{"units.bmp", {'B', 'M', 0}}}, "units.bmp", {}),
+               "units.bmp caused an error (#");
+}
+
+// The page shows an error's hint under it, as the command line prints it
+// but offering the page's own button for to-bmp: read from the run's files,
+// so before they go.
 TEST_F(WebCommandsTest, ARefusedPictureComesWithItsHint) {
   const Bytes deepSheet =
       AsBytes(test::EncodeBitmap(test::Picture(kSheetSide, kSheetSide), {.bitCount = 32}));
-  const std::string toBmp = ": " + ToBmpCommandLine("units.bmp");
+  const std::string toBmp = std::string("press \"") + kMakeSheetButton + "\" below";
 
   const RunResult converted = Convert({{"units.bmp", deepSheet}}, "units.bmp", {});
   ASSERT_EQ(converted.messages.size(), 1U);
@@ -169,6 +180,7 @@ TEST_F(WebCommandsTest, ARefusedPictureComesWithItsHint) {
   EXPECT_EQ(refusal.text, "units.bmp caused an error (#514):\nNot a true color bitmap");
   EXPECT_EQ(refusal.hint.rfind("the bitmap has 32 bits per pixel", 0), 0U) << refusal.hint;
   EXPECT_TRUE(refusal.hint.ends_with(toBmp)) << refusal.hint;
+  EXPECT_EQ(refusal.toBmpFile, "units.bmp");
   // Read while the run's files were there: here no such file is left.
   EXPECT_EQ(FailureHint({514, "units.bmp", "Not a true color bitmap"}), std::nullopt);
 
@@ -179,14 +191,86 @@ TEST_F(WebCommandsTest, ARefusedPictureComesWithItsHint) {
 
   const RunResult png = Convert({{"units.png", deepSheet}}, "units.png", {});
   ASSERT_EQ(png.messages.size(), 1U);
-  EXPECT_TRUE(png.messages[0].hint.ends_with(": " + ToBmpCommandLine("units.png")))
-      << png.messages[0].hint;
+  EXPECT_TRUE(png.messages[0].hint.ends_with(toBmp)) << png.messages[0].hint;
+  EXPECT_EQ(png.messages[0].toBmpFile, "units.png");
 
   // An error about no picture has none.
   const RunResult twice =
       Convert({{"units.bmp", deepSheet}, {"units.bmp", deepSheet}}, "units.bmp", {});
   ASSERT_EQ(twice.messages.size(), 1U);
   EXPECT_EQ(twice.messages[0].hint, "");
+  EXPECT_EQ(twice.messages[0].toBmpFile, "");
+}
+
+// What tamblor-cli to-bmp writes for picture (saved in a folder of its own
+// under name): the bitmap's bytes and its report.
+struct NativeToBmp {
+  Bytes bitmap;
+  std::string report;
+};
+NativeToBmp ToBmpOnDisk(const NamedFile& picture, bool asMask) {
+  TempFolder folder;
+  test::WriteBytes(folder.File(picture.name),
+                   std::vector<std::byte>(reinterpret_cast<const std::byte*>(picture.bytes.data()),
+                                          reinterpret_cast<const std::byte*>(
+                                              picture.bytes.data() + picture.bytes.size())));
+  const std::string output = folder.File("native.bmp");
+  const ToBmpOutcome outcome =
+      WriteToBmp(folder.File(picture.name), output, {.mask = asMask},
+                 [](std::span<const std::byte> bytes) { return DecodePng(bytes); });
+  return {AsBytes(test::ReadBytes(output)),
+          ToBmpReport(outcome, picture.name, ToBmpOutputPath(picture.name))};
+}
+
+// A sheet and its mask saved by an editor as RGBA PNG (the key colour and
+// the mask's black transparent): the page's to-bmp gives the bytes that the
+// command line's gives, and those convert into the Static.spr of the same
+// sheet saved as 24 bits.
+TEST_F(WebCommandsTest, ToBmpGivesTheCommandLinesBitmapOfAPngSheet) {
+  const test::RandomSheet random = test::MakeRandomSheet(29U, true);
+  const test::Picture& sheet = random.sheet.Pixels();
+  const test::Picture& mask = *random.mask;
+  const NamedFile savedSheet{"units.png",
+                             AsBytes(test::RgbaPng({&sheet, test::ClearKeyColour(sheet)}))};
+  const NamedFile savedMask{"drawn.png",
+                            AsBytes(test::RgbaPng({&mask, [&](std::int32_t x, std::int32_t y) {
+                                                     return mask.At(x, y) == Rgb24{};
+                                                   }}))};
+
+  std::vector<NamedFile> made;
+  for (const auto& [picture, asMask] : {std::pair{savedSheet, false}, std::pair{savedMask, true}}) {
+    SCOPED_TRACE(picture.name);
+    const RunResult result = ToBmp(picture, asMask);
+    ASSERT_EQ(result.outcome, CommandOutcome::Succeeded);
+    ASSERT_EQ(result.files.size(), 1U);
+    EXPECT_EQ(result.files[0].name, ToBmpOutputPath(picture.name));
+    const NativeToBmp native = ToBmpOnDisk(picture, asMask);
+    EXPECT_EQ(result.files[0].bytes, native.bitmap);
+    ASSERT_EQ(result.messages.size(), 1U);
+    EXPECT_EQ(result.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(result.messages[0].text + '\n', native.report);
+    made.push_back(result.files[0]);
+  }
+  made[1].name = MaskNameFor(made[0].name);
+  const RunResult converted = Convert(made, made[0].name, random.options);
+  ASSERT_EQ(converted.outcome, CommandOutcome::Succeeded);
+  EXPECT_EQ(converted.files[0].bytes, ConvertedOnDisk(random));
+}
+
+// A bitmap gets the name that the hints offer; a picture to-bmp cannot read
+// fails with the command's error and no file.
+TEST_F(WebCommandsTest, ToBmpRewritesABitmapAndRefusesABrokenPicture) {
+  const test::Picture sheet = test::MakeRandomSheet(30U, false).sheet.Pixels();
+  const NamedFile bitmap{"units.bmp", Bitmap(sheet)};
+  const RunResult rewritten = ToBmp(bitmap, false);
+  ASSERT_EQ(rewritten.outcome, CommandOutcome::Succeeded) << rewritten.messages.at(0).text;
+  ASSERT_EQ(rewritten.files.size(), 1U);
+  EXPECT_EQ(rewritten.files[0].name, "units-24bit.bmp");
+  EXPECT_EQ(rewritten.files[0].bytes, ToBmpOnDisk(bitmap, false).bitmap);
+
+  Bytes cut = AsBytes(test::RgbaPng({&sheet, [](std::int32_t, std::int32_t) { return false; }}));
+  cut.resize(cut.size() / 2);
+  ExpectFailed(ToBmp({"units.png", cut}, false), "units.png caused an error (#521)");
 }
 
 // A name from the browser must not reach outside the run's folder.

@@ -1,10 +1,12 @@
-// Files for the page's tests, made in code: 24-bit bitmaps, random units
-// sheets with masks, unit pictures; and the native tamblor-cli run on them.
+// Files for the page's tests, made in code: 24-bit bitmaps, PNGs, random
+// units sheets with masks, unit pictures; and the native tamblor-cli run on
+// them.
 
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { deflateSync } from 'node:zlib';
 
 export const kSheetSide = 586;
 export const kIconHeights = [512, 640, 768, 832, 960, 1024];
@@ -58,7 +60,8 @@ export function bitmapFile(image, bitsPerPixel = 24) {
 // A units sheet of random units: each cell's top-left pixel is its key
 // colour (magenta, or now and then another), with random blocks of colour,
 // some of them magenta inside the unit; and its mask, marking random blocks.
-export function randomSheet(seed) {
+// As pictures; randomSheet gives their bitmap files.
+export function randomSheetPictures(seed) {
   const next = random(seed);
   const sheet = picture(kSheetSide, kSheetSide, [128, 128, 128]);
   const mask = picture(kSheetSide, kSheetSide, [0, 0, 0]);
@@ -88,7 +91,67 @@ export function randomSheet(seed) {
       }
     }
   }
+  return { sheet, mask };
+}
+
+export function randomSheet(seed) {
+  const { sheet, mask } = randomSheetPictures(seed);
   return { sheet: bitmapFile(sheet), mask: bitmapFile(mask) };
+}
+
+// Whether the pixel of sheet (a picture) at (x, y) is of its cell's key
+// colour but not the corner that holds the key: what an editor leaves
+// transparent instead.
+export function clearKeyColour(sheet) {
+  return (x, y) => {
+    if (x % 65 === 0 || y % 65 === 0) return false; // the grid
+    const left = x - ((x - 1) % 65);
+    const top = y - ((y - 1) % 65);
+    const at = (px, py) => sheet.pixels[py * sheet.width + px].join();
+    return (x !== left || y !== top) && at(x, y) === at(left, top);
+  };
+}
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes) {
+  let c = 0xFFFFFFFF;
+  for (const byte of bytes) c = crcTable[(c ^ byte) & 0xFF] ^ (c >>> 8);
+  return (c ^ 0xFFFFFFFF) >>> 0;
+}
+function pngChunk(type, data) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(data.length, 0);
+  head.write(type, 4, 'latin1');
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
+  return Buffer.concat([head, data, crc]);
+}
+
+// The bytes of an 8-bit RGBA PNG file of image, as an editor saves it: the
+// pixels where transparent(x, y) holds have alpha 0 and a colour of no
+// meaning; the others are opaque.
+export function pngFile(image, transparent) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(image.width, 0);
+  header.writeUInt32BE(image.height, 4);
+  header[8] = 8; // bits per channel
+  header[9] = 6; // RGBA
+  const rows = Buffer.alloc(image.height * (1 + 4 * image.width)); // filter 0 on each row
+  for (let y = 0; y < image.height; ++y) {
+    for (let x = 0; x < image.width; ++x) {
+      const at = y * (1 + 4 * image.width) + 1 + 4 * x;
+      const clear = transparent(x, y);
+      const [red, green, blue] = clear ? [17, 34, 51] : image.pixels[y * image.width + x];
+      rows.set([red, green, blue, clear ? 0 : 255], at);
+    }
+  }
+  const signature = Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]);
+  return Buffer.concat([signature, pngChunk('IHDR', header), pngChunk('IDAT', deflateSync(rows)),
+    pngChunk('IEND', Buffer.alloc(0))]);
 }
 
 // A 64 × 64 unit picture and its mask.

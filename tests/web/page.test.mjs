@@ -15,7 +15,8 @@ import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 import {
-  bitmapFile, hideList, kIconHeights, nativeRun, picture, random, randomSheet, randomUnit,
+  bitmapFile, clearKeyColour, hideList, kIconHeights, nativeRun, picture, pngFile, random, randomSheet,
+  randomSheetPictures, randomUnit,
 } from './fixtures.mjs';
 
 const pagePath = resolve(process.env.TAMBLOR_PAGE || '');
@@ -229,7 +230,7 @@ describe('errors', () => {
       text: 'units.png caused an error (#518):', hint: ['a 24-bit bitmap: rename it to end in .bmp, as units.bmp'] },
     { name: 'a 32-bit bitmap', files: () => [asUpload('units.bmp', bitmapFile(picture(586, 586), 32))],
       text: 'units.bmp caused an error (#514):\nNot a true color bitmap',
-      hint: ['the bitmap has 32 bits per pixel', 'tamblor-cli to-bmp units.bmp units-24bit.bmp'] },
+      hint: ['the bitmap has 32 bits per pixel', 'or let the page write it as a 24-bit bitmap: press "Make a 24-bit sheet" below'] },
     { name: 'a sheet too small', files: () => [asUpload('units.bmp', bitmapFile(picture(100, 100)))],
       text: 'units.bmp caused an error (#517):', hint: ['the picture is 100 x 100 pixels'] },
     { name: 'not a bitmap at all', files: () => [asUpload('units.bmp', Buffer.from('hello'))],
@@ -323,6 +324,48 @@ async function fileChooserFromKey(page, key) {
     }
   }
 }
+
+// A picture Convert refuses for its format, that to-bmp reads: the page
+// offers "Make a 24-bit sheet" under the hint, which names it rather than
+// the command line, and the sheet it makes is the native to-bmp's and
+// converts into the native Static.spr.
+describe('a picture in another format', () => {
+  const { sheet, mask } = randomSheetPictures(31);
+  const cases = [
+    { name: 'a PNG sheet', inputs: { 'units.png': pngFile(sheet, clearKeyColour(sheet)) }, refused: 'units.png',
+      error: 'units.png caused an error (#518):', made: 'units.bmp', as: 'units sheet',
+      native: (made) => ({ 'units.bmp': made }) },
+    { name: 'a 32-bit mask', inputs: { 'units.bmp': bitmapFile(sheet), 'units_mask.bmp': bitmapFile(mask, 32) },
+      refused: 'units_mask.bmp', error: 'units_mask.bmp caused an error (#514):', made: 'units-24bit_mask.bmp',
+      as: 'mask', native: (made) => ({ 'units.bmp': bitmapFile(sheet), 'units_mask.bmp': made }) },
+  ];
+  for (const { name, inputs, refused, error, made, as, native } of cases) {
+    test(`${name}: "Make a 24-bit sheet", then Convert: the native to-bmp and convert`, async () => {
+      const nativeMade = nativeRun(cli, inputs, ['to-bmp', refused, made], [made])[made];
+      const expected = nativeRun(cli, native(nativeMade), ['convert', 'units.bmp'], ['Static.spr'])['Static.spr'];
+
+      const opened = await openPage();
+      const { page } = opened;
+      await choose(page, '#sheet-input', Object.entries(inputs).map(([file, bytes]) => asUpload(file, bytes)));
+      await page.click('#cmdConvert');
+      assert.ok((await message(page)).startsWith(error), await message(page));
+      const hint = await page.textContent('#message .message-hint');
+      assert.ok(hint.endsWith('; or let the page write it as a 24-bit bitmap: press "Make a 24-bit sheet" below'), hint);
+      assert.ok(!hint.includes('tamblor-cli'), hint);
+      assert.equal(await page.textContent('#cmdMakeSheet'), 'Make a 24-bit sheet');
+
+      const files = await downloadsOf(page, '#cmdMakeSheet');
+      assert.deepEqual(Object.keys(files), [made]);
+      assert.ok(files[made].equals(nativeMade), 'the page made the native to-bmp bytes');
+      assert.match(await message(page), new RegExp(`${made} is in Convert above as the ${as}: press Convert.`));
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'cmdConvert');
+
+      const converted = await downloadsOf(page, '#cmdConvert');
+      assert.ok(converted['Static.spr'].equals(expected), 'the page converted into the native bytes');
+      await closePage(opened);
+    });
+  }
+});
 
 describe('keyboard and accessibility', () => {
   test('a conversion with the keyboard alone', async () => {

@@ -38,8 +38,9 @@
   // ---- Messages and downloads ----
 
   // hint: what the commands say of an error's likely cause and its fix,
-  // shown under the text; empty or missing: none.
-  function showMessage(text, kind, hint) {
+  // shown under the text; empty or missing: none. action: { label, run },
+  // a button under the hint that does what the hint offers; missing: none.
+  function showMessage(text, kind, hint, action) {
     const box = $('message');
     box.className = kind || '';
     box.setAttribute('aria-live', kind === 'error' ? 'assertive' : 'polite');
@@ -49,6 +50,14 @@
       under.className = 'message-hint';
       under.textContent = hint;
       box.append(under);
+    }
+    if (action) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.id = 'cmdMakeSheet';
+      button.textContent = action.label;
+      button.addEventListener('click', guarded(action.run));
+      box.append(button);
     }
   }
 
@@ -74,13 +83,14 @@
     $('downloads-box').hidden = files.length === 0;
   }
 
-  // Shows what a command did and offers the files it wrote.
-  function showRun(result, extra) {
+  // Shows what a command did and offers the files it wrote; action as
+  // showMessage's.
+  function showRun(result, extra, action) {
     const failed = result.outcome === 'failed' || result.messages.some((message) => message.error);
     const texts = result.messages.map((message) => message.text);
     if (!failed && extra) texts.push(extra);
     const hints = result.messages.map((message) => message.hint).filter(Boolean);
-    showMessage(texts.join('\n\n'), failed ? 'error' : 'done', hints.join('\n\n'));
+    showMessage(texts.join('\n\n'), failed ? 'error' : 'done', hints.join('\n\n'), action);
     offerDownloads(result.outcome === 'succeeded' ? result.files : []);
     return result.outcome === 'succeeded';
   }
@@ -316,7 +326,36 @@
     const inputs = convertInputs();
     const hidden = shieldBoxes().map((box) => box.checked);
     const result = tamblor.convert(inputs.files, inputs.sheet.name, Number($('cboHeight').value), hidden);
-    showRun(result);
+    showRun(result, '', makeSheetAction(result, inputs));
+  }
+
+  // Where Convert refused the sheet or the mask for its format and the
+  // hint offers to write it as a 24-bit bitmap: the button that does.
+  function makeSheetAction(result, inputs) {
+    const refused = result.messages.find((message) => message.toBmpFile);
+    if (!refused) return null;
+    return { label: tamblor.makeSheetLabel(), run: () => makeSheet(inputs, refused.toBmpFile) };
+  }
+
+  // Writes the file named name, one of Convert's inputs, as a 24-bit bitmap
+  // (as a mask when it is the mask), offers it for download and puts it
+  // into Convert in its place.
+  function makeSheet(inputs, name) {
+    const asMask = name === inputs.maskName;
+    const result = tamblor.toBmp(inputs.files.find((file) => file.name === name), asMask);
+    if (result.outcome !== 'succeeded') {
+      showRun(result);
+      return;
+    }
+    const made = result.files[0];
+    const mask = inputs.files.find((file) => file.name === inputs.maskName);
+    $('mask-input').value = '';
+    state.askingMask = false;
+    state.sheetFiles = [asMask ? inputs.sheet : made];
+    state.mask = asMask ? made : mask || null;
+    updateConvert();
+    showRun(result, `${made.name} is in Convert above as the ${asMask ? 'mask' : 'units sheet'}: press Convert.`);
+    $('cmdConvert').focus();
   }
 
   // ---- Look: a sprite file drawn, a sheet checked ----

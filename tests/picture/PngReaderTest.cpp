@@ -1,8 +1,8 @@
-#include "cli/PngReader.h"
+#include "picture/PngReader.h"
 
 #include "bitmap/RgbaPicture.h"
-#include "cli/TestPng.h"
 #include "files/ErrorInfo.h"
+#include "picture/TestPng.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cli/PngLibrary.h"
+#include "picture/PngLibrary.h"
 
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
@@ -56,7 +56,11 @@ const PngApi& Png() {
   static const PngApi api = [] {
     PngApi linked;
 #define TAMBLOR_PNG_LINK(name) linked.name = &::name;
+#ifdef TAMBLOR_PNG_READ_ONLY
+    TAMBLOR_PNG_READ_FUNCTIONS(TAMBLOR_PNG_LINK)
+#else
     TAMBLOR_PNG_FUNCTIONS(TAMBLOR_PNG_LINK)
+#endif
 #undef TAMBLOR_PNG_LINK
     return linked;
   }();

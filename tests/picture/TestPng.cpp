@@ -1,4 +1,6 @@
-#include "cli/TestPng.h"
+#include "picture/TestPng.h"
+
+#include "sheet/SheetGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,36 @@ std::vector<std::byte> EncodeTestPng(const PngFields& fields) {
   png_destroy_write_struct(&png, &info);
   EXPECT_TRUE(written) << "libpng refused the test's PNG";
   return bytes;
+}
+
+std::vector<std::byte> RgbaPng(const Alpha& a) {
+  PngSpec spec{.width = static_cast<std::uint32_t>(a.picture->Width()),
+               .height = static_cast<std::uint32_t>(a.picture->Height()),
+               .colourType = PNG_COLOR_TYPE_RGB_ALPHA};
+  for (std::int32_t y = 0; y < a.picture->Height(); ++y) {
+    std::vector<std::uint8_t> row;
+    for (std::int32_t x = 0; x < a.picture->Width(); ++x) {
+      const Rgb24 p = a.picture->At(x, y);
+      if (a.transparent(x, y)) {
+        row.insert(row.end(), {17, 34, 51, 0});
+      } else {
+        row.insert(row.end(), {p.red, p.green, p.blue, 255});
+      }
+    }
+    spec.rows.push_back(row);
+  }
+  return EncodeTestPng(spec);
+}
+
+std::function<bool(std::int32_t x, std::int32_t y)> ClearKeyColour(const Picture& sheet) {
+  return [&sheet](std::int32_t x, std::int32_t y) {
+    if (IsGridLine(x) || IsGridLine(y)) {
+      return false;
+    }
+    const std::int32_t left = CellLeft(x / kCellPitch);
+    const std::int32_t top = CellTop(y / kCellPitch);
+    return (x != left || y != top) && sheet.At(x, y) == sheet.At(left, top);
+  };
 }
 
 } // namespace tamblor::test

@@ -3,10 +3,13 @@
 // PNG files made in code with libpng, of every colour type and depth, for
 // the tests of the PNG reader and of to-bmp.
 
+#include "support/BitmapWriter.h"
+
 #include <png.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,5 +34,20 @@ struct PngFields {
 // The bytes of the PNG file of fields. Fails the test (and returns what was
 // written) when libpng refuses it.
 std::vector<std::byte> EncodeTestPng(const PngFields& fields);
+
+// How an editor saves a picture: each pixel's colour and whether it is drawn.
+struct Alpha {
+  const Picture* picture;
+  std::function<bool(std::int32_t x, std::int32_t y)> transparent;
+};
+
+// The picture as an 8-bit RGBA PNG; a transparent pixel's colour is
+// garbage, as editors leave it.
+std::vector<std::byte> RgbaPng(const Alpha& a);
+
+// Whether the pixel of sheet at (x, y) is of its cell's key colour, but
+// not the corner that holds the key: what an editor's sheet leaves
+// transparent instead. Keeps a reference to sheet.
+std::function<bool(std::int32_t x, std::int32_t y)> ClearKeyColour(const Picture& sheet);
 
 } // namespace tamblor::test

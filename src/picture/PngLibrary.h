@@ -1,6 +1,6 @@
 #pragma once
 
-// The calls of libpng that the command line makes, found once: on Linux
+// The calls of libpng that the command line and the page make, found once: on Linux
 // libpng is loaded when the first picture is written or read, so that the
 // many runs that need none never load it; elsewhere it is linked.
 
@@ -8,25 +8,14 @@
 
 namespace tamblor {
 
-// The calls of libpng that writing and reading pictures need, each named as
-// in libpng.
-#define TAMBLOR_PNG_FUNCTIONS(X)                                                                   \
-  X(png_create_write_struct)                                                                       \
+// The calls of libpng that reading pictures needs, each named as in libpng.
+#define TAMBLOR_PNG_READ_FUNCTIONS(X)                                                              \
   X(png_create_read_struct)                                                                        \
   X(png_create_info_struct)                                                                        \
-  X(png_destroy_write_struct)                                                                      \
   X(png_destroy_read_struct)                                                                       \
   X(png_get_error_ptr)                                                                             \
   X(png_get_io_ptr)                                                                                \
-  X(png_error)                                                                                     \
-  X(png_set_write_fn)                                                                              \
   X(png_set_read_fn)                                                                               \
-  X(png_set_benign_errors)                                                                         \
-  X(png_set_IHDR)                                                                                  \
-  X(png_set_sRGB)                                                                                  \
-  X(png_write_info)                                                                                \
-  X(png_write_row)                                                                                 \
-  X(png_write_end)                                                                                 \
   X(png_read_info)                                                                                 \
   X(png_get_IHDR)                                                                                  \
   X(png_get_valid)                                                                                 \
@@ -38,6 +27,23 @@ namespace tamblor {
   X(png_read_update_info)                                                                          \
   X(png_get_rowbytes)                                                                              \
   X(png_read_image)
+
+// The further calls that writing pictures needs. A program that only reads
+// (TAMBLOR_PNG_READ_ONLY: the page) leaves them unset, so that libpng's
+// writer and zlib's compressor are not linked into it.
+#define TAMBLOR_PNG_WRITE_FUNCTIONS(X)                                                             \
+  X(png_create_write_struct)                                                                       \
+  X(png_destroy_write_struct)                                                                      \
+  X(png_error)                                                                                     \
+  X(png_set_write_fn)                                                                              \
+  X(png_set_benign_errors)                                                                         \
+  X(png_set_IHDR)                                                                                  \
+  X(png_set_sRGB)                                                                                  \
+  X(png_write_info)                                                                                \
+  X(png_write_row)                                                                                 \
+  X(png_write_end)
+
+#define TAMBLOR_PNG_FUNCTIONS(X) TAMBLOR_PNG_READ_FUNCTIONS(X) TAMBLOR_PNG_WRITE_FUNCTIONS(X)
 
 struct PngApi {
 // NOLINTNEXTLINE(bugprone-macro-parentheses): name is the member's own name

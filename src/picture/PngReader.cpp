@@ -1,7 +1,7 @@
-#include "cli/PngReader.h"
+#include "picture/PngReader.h"
 
 #include "bitmap/Bitmap.h"
-#include "cli/PngLibrary.h"
+#include "picture/PngLibrary.h"
 
 #include <algorithm>
 #include <array>
