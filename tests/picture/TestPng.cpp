@@ -73,7 +73,7 @@ std::vector<std::byte> EncodeTestPng(const PngFields& fields) {
 }
 
 std::vector<std::byte> RgbaPng(const Alpha& a) {
-  PngSpec spec{.width = static_cast<std::uint32_t>(a.picture->Width()),
+  PngFields fields{.width = static_cast<std::uint32_t>(a.picture->Width()),
                .height = static_cast<std::uint32_t>(a.picture->Height()),
                .colourType = PNG_COLOR_TYPE_RGB_ALPHA};
   for (std::int32_t y = 0; y < a.picture->Height(); ++y) {
@@ -86,9 +86,9 @@ std::vector<std::byte> RgbaPng(const Alpha& a) {
         row.insert(row.end(), {p.red, p.green, p.blue, 255});
       }
     }
-    spec.rows.push_back(row);
+    fields.rows.push_back(row);
   }
-  return EncodeTestPng(spec);
+  return EncodeTestPng(fields);
 }
 
 std::function<bool(std::int32_t x, std::int32_t y)> ClearKeyColour(const Picture& sheet) {
