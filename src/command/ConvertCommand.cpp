@@ -94,12 +94,16 @@ std::string BackupQuestionText(const std::string& backupPath) {
   return backupPath + " already exists. Overwrite existing backup?";
 }
 
+std::string MaskUsedText(const std::string& maskPath) {
+  return maskPath.empty() ? "no mask" : "mask: " + maskPath.substr(FolderPartLength(maskPath));
+}
+
 std::string ConvertSuccessText(const std::string& outputPath, const std::string& maskPath,
                                EarlierFile earlier, const std::string& backupPath) {
   const auto nameOf = [](const std::string& path) { return path.substr(FolderPartLength(path)); };
   std::string text = kSuccessText;
   text += "\nWritten: " + outputPath;
-  text += maskPath.empty() ? " (no mask; " : " (mask: " + nameOf(maskPath) + "; ";
+  text += " (" + MaskUsedText(maskPath) + "; ";
   switch (earlier) {
   case EarlierFile::None:
     text += "no earlier file to back up)";

@@ -74,6 +74,9 @@ void CheckBmpName(const std::string& unitsPath);
 std::string ProbeMask(const std::string& unitsPath);
 // The backup question's text for backupPath.
 std::string BackupQuestionText(const std::string& backupPath);
+// "mask: NAME" (maskPath's name) for the mask a convert read, "no mask"
+// when maskPath is empty.
+std::string MaskUsedText(const std::string& maskPath);
 // The success box of a convert: kSuccessText, then a line that says where
 // the new file went (outputPath in full), which mask was read (maskPath's
 // name; empty: none) and what became of the earlier file (its backup,

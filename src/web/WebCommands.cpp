@@ -199,10 +199,14 @@ RunResult Convert(const std::vector<NamedFile>& files, const std::string& sheetN
     for (const NamedFile& file : files) {
       folder.Put(file);
     }
-    const CommandOutcome outcome = RunGeneration(PlainName(sheetName), options, dialogs);
+    const std::string sheet = PlainName(sheetName);
+    const CommandOutcome outcome = RunGeneration(sheet, options, dialogs);
     if (outcome == CommandOutcome::Succeeded) {
       result.files.push_back(folder.Take(kOutputFileName));
-      result.messages.back().text = kDownloadSuccessText;
+      // What the desktop's box says, less the folder and the backup: the
+      // browser keeps the downloads.
+      result.messages.back().text = std::string(kDownloadSuccessText) + "\nMade from " + sheet +
+                                    " (" + MaskUsedText(ProbeMask(sheet)) + ").";
     }
     return outcome;
   });

@@ -134,7 +134,10 @@ TEST_F(WebCommandsTest, ConvertGivesTheFileTheCommandWritesOnDisk) {
     EXPECT_EQ(result.files[0].name, "Static.spr");
     EXPECT_EQ(result.files[0].bytes, ConvertedOnDisk(random)) << "with mask " << withMask;
     ASSERT_EQ(result.messages.size(), 1U);
-    EXPECT_EQ(result.messages[0].text, kDownloadSuccessText);
+    // The desktop's box names the mask read; so does the page's.
+    EXPECT_EQ(result.messages[0].text, std::string(kDownloadSuccessText) +
+                                           "\nMade from units.bmp (" +
+                                           (withMask ? "mask: units_mask.bmp" : "no mask") + ").");
   }
 }
 
