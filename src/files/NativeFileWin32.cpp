@@ -539,7 +539,7 @@ std::wstring LockNameFor(const FileIdentity& folder) {
 // itself, and a mutex, unlike a lock file, leaves nothing behind and is
 // freed when a holder dies.
 FolderLock::FolderLock(const std::string& path, std::chrono::milliseconds wait) : handle_(nullptr) {
-  // A path in the device namespace (\\.\pipe\name, \\.\Z:\mods\Static.spr)
+  // A path in the device namespace (\\.\pipe\name, \\.\C:\mods\Static.spr)
   // is in no folder: nothing to lock, and every write there is refused, as
   // it names no ordinary file.
   if (native::InDeviceNamespace(path)) {
