@@ -5,11 +5,11 @@
 #include "files/ErrorInfo.h"
 #include "files/FileFaults.h"
 #include "files/NativeFile.h"
+#include "files/Win32DevicePaths.h"
 
 #include "files/Win32Api.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -107,51 +107,6 @@ std::uintptr_t Key(Handle handle) {
   return reinterpret_cast<std::uintptr_t>(handle);
 }
 
-// A name that Windows takes for a device in every folder: CON, PRN, AUX,
-// NUL, COM1-COM9 and LPT1-LPT9 (also with a superscript 1-3), in any letter
-// case, alone or before an extension or trailing spaces ("nul.bmp",
-// "CON .txt"); CONIN$ and CONOUT$; and a path into the device namespace
-// itself ("\\.\COM1"). Such a name is never opened: opening a serial port
-// or a printer can block or act on the device. A long path ("\\?\...")
-// takes every name literally, as a file of its folder.
-bool NamesADevice(std::string_view path) {
-  if (path.starts_with(R"(\\?\)")) {
-    return false;
-  }
-  std::string_view name = path.substr(FolderPartLength(path));
-  if ((path.starts_with(R"(\\.\)") || path.starts_with("//./")) && name.size() + 4 == path.size()) {
-    return true;
-  }
-  const auto upper = [](std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-      c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    return result;
-  };
-  const auto trimmed = [](std::string_view text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '.')) {
-      text.remove_suffix(1);
-    }
-    return text;
-  };
-  const std::string whole = upper(trimmed(name));
-  if (whole == "CONIN$" || whole == "CONOUT$") {
-    return true;
-  }
-  const std::string base = upper(trimmed(name.substr(0, name.find('.'))));
-  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") {
-    return true;
-  }
-  if (!base.starts_with("COM") && !base.starts_with("LPT")) {
-    return false;
-  }
-  const std::string_view number = std::string_view(base).substr(3);
-  constexpr std::array<std::string_view, 3> kSuperscripts = {"\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
-  return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') ||
-         std::find(kSuperscripts.begin(), kSuperscripts.end(), number) != kSuperscripts.end();
-}
-
 // Another program (a virus scanner, a search indexer, a backup, the game)
 // may hold a file open for a moment in a way that forbids opening, renaming
 // or removing it: Windows answers with a sharing or lock violation, or with
@@ -220,11 +175,12 @@ HANDLE OpenPath(FileCall kind, const std::string& path, DWORD access, DWORD shar
   return handle;
 }
 
-// Whether another program holds the file at path open so that it cannot be
-// renamed or removed: opening it for deletion, sharing everything, then
-// meets a sharing violation.
+// Whether another program holds the file at path open: opening it for
+// deletion while sharing nothing then meets a sharing violation. This finds
+// a holder that lets others delete the file (FILE_SHARE_DELETE) too, over
+// which Windows refuses a rename all the same.
 bool HeldByAnother(const std::wstring& path) {
-  HANDLE handle = ::CreateFileW(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+  HANDLE handle = ::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
     ::CloseHandle(handle);
@@ -247,9 +203,9 @@ bool WithTwoPaths(FileCall kind, const std::string& from, const std::string& to,
       })) {
     return true;
   }
-  // Windows refuses to rename over (or away) a file that another program
-  // holds without letting others delete it, and says "access denied": when
-  // one of the two files is held, say that instead, so that it is named.
+  // Windows refuses to rename over a file that another program holds open,
+  // even one that lets others delete it, and says "access denied": when one
+  // of the two files is held, say that instead, so that it is named.
   const DWORD error = ::GetLastError();
   if (error == ERROR_ACCESS_DENIED && (HeldByAnother(wideTo) || HeldByAnother(wideFrom))) {
     ::SetLastError(ERROR_SHARING_VIOLATION);
@@ -583,9 +539,10 @@ std::wstring LockNameFor(const FileIdentity& folder) {
 // itself, and a mutex, unlike a lock file, leaves nothing behind and is
 // freed when a holder dies.
 FolderLock::FolderLock(const std::string& path, std::chrono::milliseconds wait) : handle_(nullptr) {
-  // A name in the device namespace (\\.\pipe\name) is in no folder: nothing
-  // to lock, and no ordinary file to write.
-  if (path.starts_with(R"(\\.\)") || path.starts_with("//./")) {
+  // A path in the device namespace (\\.\pipe\name, \\.\C:\mods\Static.spr)
+  // is in no folder: nothing to lock, and every write there is refused, as
+  // it names no ordinary file.
+  if (native::InDeviceNamespace(path)) {
     return;
   }
   FileState folder;

@@ -326,14 +326,19 @@ std::map<std::string, std::vector<std::byte>> Contents(const fs::path& folder) {
 }
 
 // The game (or a scanner) holds Static.spr open while a conversion would
-// replace it, without letting others delete or rename it (share mode 0:
-// nobody else may even read it; FILE_SHARE_READ: others may read it).
+// replace it (share mode 0: nobody else may even read it; FILE_SHARE_READ:
+// others may read it; sharing everything, even deleting, still keeps
+// Windows from renaming over it).
 struct HeldOutput {
   const char* name;
   DWORD share;
 };
 
-constexpr HeldOutput kHeldOutputs[] = {{"NoSharing", 0}, {"ReadersOnly", FILE_SHARE_READ}};
+constexpr HeldOutput kHeldOutputs[] = {
+    {"NoSharing", 0},
+    {"ReadersOnly", FILE_SHARE_READ},
+    {"SharingEverything", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+};
 
 // Held for a moment, the file is waited for and replaced.
 TEST_F(WindowsProcessTest, AConversionWaitsForAFileHeldForAMoment) {
@@ -379,9 +384,28 @@ TEST_F(WindowsProcessTest, AConversionGivesUpOnAFileHeldForLong) {
   }
 }
 
-// CON, NUL, COM1 ... name devices in every folder, with any extension: a
-// sheet or an output so named is refused as not an ordinary file (#75), and
-// nothing is written.
+// A run given the sheet through the device namespace never writes beside
+// it, so never while another run holds the folder (waiting at its backup
+// question, say): it is refused at once, naming the sheet, and the folder
+// stays as it was.
+TEST_F(WindowsProcessTest, ASheetInTheDeviceNamespaceIsRefusedWhileAnotherRunWrites) {
+  test::WriteBytes(outputPath_, std::vector<std::byte>(100, std::byte{1}));
+  const auto before = Contents(modFolder_);
+  const FolderLock held(outputPath_);
+  for (const std::string& sheet :
+       {R"(\\.\)" + unitsPath_, "//./" + Replaced(unitsPath_, '\\', '/')}) {
+    SCOPED_TRACE(sheet);
+    const ProgramRun run = Run({"convert", "--backup", "replace", sheet});
+    EXPECT_EQ(run.exitCode, 1U);
+    EXPECT_EQ(run.err.rfind(sheet + " caused an error (#75)", 0), 0U) << run.err;
+    EXPECT_EQ(Contents(modFolder_), before);
+  }
+}
+
+// CON, NUL, COM1 ... name devices in every folder, with any extension, and
+// "\\.\..." or "\\?\GLOBALROOT\..." lead into the device namespace: a sheet or
+// an output so named is refused as not an ordinary file (#75), and nothing
+// is written.
 TEST_F(WindowsProcessTest, NamesOfDevicesAreRefused) {
   const auto before = Contents(modFolder_);
   const std::vector<std::vector<std::string>> commands = {
@@ -392,6 +416,10 @@ TEST_F(WindowsProcessTest, NamesOfDevicesAreRefused) {
       {"template", "NUL.bmp"},
       {"template", "con.bmp"},
       {"template", Native(modFolder_ / "aux.bmp")},
+      // Paths into the device namespace, even ones that lead to the sheet.
+      {"convert", R"(\\?\GLOBALROOT\??\)" + unitsPath_},
+      {"check", R"(\\.\)" + unitsPath_},
+      {"template", R"(\\.\)" + Native(modFolder_ / "New.bmp")},
   };
   for (const std::vector<std::string>& command : commands) {
     SCOPED_TRACE(command[0] + " " + command[1]);

@@ -14,10 +14,12 @@
 
 #include "files/Win32Api.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -194,6 +196,48 @@ TEST(HeldFileTest, ARenameWaitsUntilTheHolderLetsGo) {
   EXPECT_EQ(folder.Listing(), std::vector<std::string>{"target"});
 }
 
+// Held for longer than a call waits, a file is named in the error with the
+// same message whether or not its holder lets others delete it
+// (FILE_SHARE_DELETE): Windows refuses the rename over it either way.
+TEST(HeldFileTest, AFileHeldForLongIsNamedWhateverItsHolderShares) {
+  struct Holder {
+    const char* name;
+    DWORD share;
+  };
+  constexpr Holder kHolders[] = {
+      {"ForbidsDeleting", FILE_SHARE_READ | FILE_SHARE_WRITE},
+      {"LetsOthersDelete", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+  };
+  for (const Holder& holder : kHolders) {
+    SCOPED_TRACE(holder.name);
+    const test::TempFolder folder;
+    test::WriteBytes(folder.File("target"), kOld);
+    HANDLE held = ::CreateFileW(Utf16(folder.File("target")).c_str(), GENERIC_READ, holder.share,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const auto error = CaughtError([&] { WriteFileAtomically(folder.File("target"), kNew); });
+    ::CloseHandle(held);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Number(), platform_errors::kPermissionDenied);
+    EXPECT_EQ(error->Source(), folder.File("target"));
+    EXPECT_EQ(error->Description(), PlatformError(ERROR_SHARING_VIOLATION).Description());
+    EXPECT_EQ(folder.Listing(), std::vector<std::string>{"target"});
+    EXPECT_EQ(test::ReadBytes(folder.File("target")), kOld);
+  }
+}
+
+// Access denied for a file that nobody holds (here made up by the seam) is
+// the folder's or the file's own answer: it stays as Windows gave it.
+TEST(HeldFileTest, AccessDeniedWithNoHolderStaysAccessDenied) {
+  const test::TempFolder folder;
+  test::WriteBytes(folder.File("target"), kOld);
+  const FaultyCalls faults(FileCall::Rename, folder.File("target"), ERROR_ACCESS_DENIED, 1000000);
+  const auto error = CaughtError([&] { WriteFileAtomically(folder.File("target"), kNew); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->MessageText(), PlatformError(ERROR_ACCESS_DENIED).MessageText());
+  EXPECT_EQ(test::ReadBytes(folder.File("target")), kOld);
+}
+
 // CON, NUL, COM1 ... name a device in every folder, with any extension: a
 // sheet or an output so named is refused as not an ordinary file, and
 // nothing is opened or written.
@@ -239,6 +283,84 @@ TEST(DeviceNameTest, NamesThatOnlyLookLikeDevicesAreFiles) {
   EXPECT_EQ(QueryFile(literal).kind, FileKind::Ordinary);
   EXPECT_EQ(InputFile(literal).Length(), kNew.size());
   EXPECT_NE(::DeleteFileW(Utf16(literal).c_str()), FALSE);
+}
+
+// The whole path of file in folder, as Windows spells it ("C:\...").
+std::string WholePath(const test::TempFolder& folder, const std::string& file) {
+  return Utf8(fs::absolute(folder.Path() / file).wstring());
+}
+
+std::string WithSlashes(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+// A path into the device namespace names no ordinary file, even where it
+// leads to one ("\\.\C:\mods\units.bmp"): it is refused as not an ordinary
+// file, and nothing is opened or written.
+TEST(DeviceNameTest, PathsIntoTheDeviceNamespaceAreNotOrdinaryFiles) {
+  const test::TempFolder folder;
+  test::WriteBytes(folder.File("units.bmp"), kOld);
+  const std::string whole = WholePath(folder, "units.bmp");
+  const std::vector<std::string> paths = {
+      R"(\\.\)" + whole,
+      "//./" + WithSlashes(whole),
+      R"(\/.\)" + whole,
+      R"(\\.\GLOBALROOT\??\)" + whole,
+      R"(\\?\GLOBALROOT\??\)" + whole,
+      R"(\\?\globalroot\??\)" + whole,
+      R"(\??\GLOBALROOT\??\)" + whole,
+      R"(\\.\pipe\tamblor-units.bmp)",
+      R"(\\?\pipe\tamblor-units.bmp)",
+      R"(\\?\COM1)",
+      R"(\\.\PhysicalDrive0)",
+      R"(\\?\)" + whole.substr(0, 2), // the volume "\\?\C:" itself
+      R"(\\?\)",
+      R"(\\.)",
+  };
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(QueryFile(path).kind, FileKind::Other);
+    EXPECT_EQ(QueryName(path).kind, FileKind::Other);
+    const auto read = CaughtError([&] { InputFile file(path); });
+    ASSERT_TRUE(read);
+    EXPECT_EQ(
+        read->MessageText(),
+        ErrorInfo(platform_errors::kPathFileAccessError, path, kNotOrdinaryFileText).MessageText());
+    const auto written = CaughtError([&] { WriteFileAtomically(path, kNew); });
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->Number(), platform_errors::kPathFileAccessError);
+    EXPECT_EQ(written->Description(), kNotOrdinaryFileText);
+  }
+  EXPECT_EQ(folder.Listing(), std::vector<std::string>{"units.bmp"});
+  EXPECT_EQ(test::ReadBytes(folder.File("units.bmp")), kOld);
+}
+
+// A literal path of a drive ("\\?\C:\...", also spelt "//?/C:/..." or
+// "\??\C:\...") is an ordinary path: read, written, and its folder locked
+// as under any other spelling.
+TEST(DeviceNameTest, LiteralPathsOfADriveAreOrdinaryPaths) {
+  const test::TempFolder folder;
+  test::WriteBytes(folder.File("units.bmp"), kOld);
+  const std::string whole = WholePath(folder, "units.bmp");
+  for (const std::string& path :
+       {R"(\\?\)" + whole, "//?/" + WithSlashes(whole), R"(\??\)" + whole}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(QueryFile(path).kind, FileKind::Ordinary);
+    WriteFileAtomically(path, kNew);
+    EXPECT_EQ(InputFile(path).Length(), kNew.size());
+    test::WriteBytes(folder.File("units.bmp"), kOld);
+
+    const FolderLock held(path);
+    std::optional<ErrorInfo> busy;
+    std::thread([&] {
+      busy = CaughtError(
+          [&] { const FolderLock other(folder.File("Static.spr"), std::chrono::milliseconds(0)); });
+    }).join();
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->Description(), kFolderBusyText);
+  }
+  EXPECT_EQ(folder.Listing(), std::vector<std::string>{"units.bmp"});
 }
 
 TEST(QueryNameTest, ALinkIsTheLinkItself) {
