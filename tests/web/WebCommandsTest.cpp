@@ -438,10 +438,9 @@ TEST_F(WebCommandsTest, ViewingASheetGivesItsPictureTopRowFirstAndItsFindings) {
 }
 
 std::vector<std::string> NamesOf(const std::vector<NamedFile>& files) {
-  std::vector<std::string> names;
-  for (const NamedFile& file : files) {
-    names.push_back(file.name);
-  }
+  std::vector<std::string> names(files.size());
+  std::transform(files.begin(), files.end(), names.begin(),
+                 [](const NamedFile& file) { return file.name; });
   return names;
 }
 
