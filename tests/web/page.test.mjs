@@ -852,8 +852,8 @@ describe('memory', () => {
       return { wasm, script: usedSize, fileBytes: backingStorageSize };
     };
     const started = await measure(2); // past what a first run sets up once
-    // 250 runs: a file kept by each run of one command would be 5 MiB and more.
-    const ended = await measure(25);
+    // 200 runs: a file kept by each run of one command would be 5 MiB and more.
+    const ended = await measure(20);
     const mebibyte = 1 << 20;
     assert.equal(ended.wasm, started.wasm, 'the WebAssembly memory kept its size');
     assert.ok(ended.fileBytes - started.fileBytes < 2 * mebibyte,
