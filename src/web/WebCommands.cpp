@@ -10,17 +10,19 @@
 #include "command/ToBmpCommand.h"
 #include "command/UnpackCommand.h"
 #include "files/ErrorInfo.h"
+#include "files/FileCommit.h"
+#include "files/FileSystem.h"
 #include "picture/PngReader.h"
 #include "sheet/SampleSheet.h"
 #include "sheet/SheetCheck.h"
 #include "sheet/SheetGrid.h"
 #include "sheet/SpritePreview.h"
+#include "spritefile/SpriteFileLayout.h"
 #include "spritefile/SpriteFileReader.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -38,6 +40,13 @@ namespace fs = std::filesystem;
 // Error 52, the platform's "Bad file name or number", for a name that would
 // reach outside the run's folder or is no name at all.
 constexpr std::int32_t kBadFileName = 52;
+
+// The longest file read back from a run: every file a command writes is a
+// sprite file (kLongestSpriteFile) or a picture that the tool could read
+// again, which is shorter.
+constexpr std::uint64_t kLongestOutput = kMaxPictureFileLength;
+static_assert(kLongestOutput >= static_cast<std::uint64_t>(kLongestSpriteFile));
+constexpr const char* kLongerThanAnyOutputText = "The file is longer than any file Tamblor writes";
 
 const std::string& PlainName(const std::string& name) {
   const bool plain = !name.empty() && name != "." && name != ".." &&
@@ -71,28 +80,56 @@ public:
   RunFolder(const RunFolder&) = delete;
   RunFolder& operator=(const RunFolder&) = delete;
 
-  // Writes file under its name, which no other file of the run has.
+  // Writes file under its name, which no other file of the run has, as
+  // every file the tool writes is written: staged and committed by the file
+  // layer. One commit a file, so that any number of files can be staged. A
+  // failure names the file.
   void Put(const NamedFile& file) {
     const std::string& name = PlainName(file.name);
-    if (fs::exists(fs::symlink_status(name))) {
-      throw ErrorInfo(58, name, "File already exists"); // two files of one name
-    }
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.bytes.data()),
-              static_cast<std::streamsize>(file.bytes.size()));
-    if (!out.flush()) {
-      throw ErrorInfo(61, name, "Disk full");
-    }
+    NamingFailures(name, [&] {
+      if (QueryName(name).kind != FileKind::Missing) {
+        // two files of one name
+        throw ErrorInfo(platform_errors::kFileExists, name, "File already exists");
+      }
+      FileCommit commit(FailureSource::OutputPath);
+      commit.Add(name, WhenTaken::Refuse).Write(std::as_bytes(std::span(file.bytes)));
+      commit.Commit();
+    });
   }
 
-  // The file the command wrote at name.
+  // The file the command wrote at name, read by the file layer. Raises,
+  // naming the file, when it is missing, is no ordinary file, is longer than
+  // any file a command writes, or cannot be read whole.
   [[nodiscard]] NamedFile Take(const std::string& name) const {
-    std::ifstream in(name, std::ios::binary);
-    NamedFile file{name, Bytes(std::istreambuf_iterator<char>(in), {})};
-    if (in.bad()) {
-      throw ErrorInfo(57, name, "Device I/O error");
+    return NamingFailures(name, [&] {
+      InputFile file(name);
+      if (file.Length() > kLongestOutput) {
+        throw ErrorInfo(platform_errors::kPathFileAccessError, name, kLongerThanAnyOutputText);
+      }
+      NamedFile taken{name, Bytes(static_cast<std::size_t>(file.Length()))};
+      file.Read(std::as_writable_bytes(std::span(taken.bytes)));
+      file.ExpectEnd();
+      return taken;
+    });
+  }
+
+  // The files the command wrote at names, added to result's files, or none
+  // of them: a run whose files cannot be read back has given the page
+  // nothing, so its reports of success go and the failure that names the
+  // file is raised to be shown instead.
+  void TakeAll(RunResult& result, const std::vector<std::string>& names) const {
+    std::vector<NamedFile> taken;
+    try {
+      for (const std::string& name : names) {
+        taken.push_back(Take(name));
+      }
+    } catch (const ErrorInfo&) {
+      std::erase_if(result.messages, [](const Message& message) {
+        return message.icon == MessageIcon::Information;
+      });
+      throw;
     }
-    return file;
+    std::move(taken.begin(), taken.end(), std::back_inserter(result.files));
   }
 
 private:
@@ -202,11 +239,15 @@ RunResult Convert(const std::vector<NamedFile>& files, const std::string& sheetN
     const std::string sheet = PlainName(sheetName);
     const CommandOutcome outcome = RunGeneration(sheet, options, dialogs);
     if (outcome == CommandOutcome::Succeeded) {
-      result.files.push_back(folder.Take(kOutputFileName));
+      folder.TakeAll(result, {kOutputFileName});
       // What the desktop's box says, less the folder and the backup: the
-      // browser keeps the downloads.
+      // browser keeps the downloads. The folder held the given files alone.
+      const std::string maskName = MaskNameFor(sheet);
+      const bool masked = std::any_of(files.begin(), files.end(), [&](const NamedFile& file) {
+        return PlainName(file.name) == maskName;
+      });
       result.messages.back().text = std::string(kDownloadSuccessText) + "\nMade from " + sheet +
-                                    " (" + MaskUsedText(ProbeMask(sheet)) + ").";
+                                    " (" + MaskUsedText(masked ? maskName : "") + ").";
     }
     return outcome;
   });
@@ -226,7 +267,7 @@ RunResult Replace(const NamedFile& spriteFile, int index, const NamedFile& pictu
     const CommandOutcome outcome =
         RunReplace(spriteFile.name, index, picture.name, hideHealthBar, iconHeight, dialogs);
     if (outcome == CommandOutcome::Succeeded) {
-      result.files.push_back(folder.Take(spriteFile.name));
+      folder.TakeAll(result, {spriteFile.name});
     }
     return outcome;
   });
@@ -241,7 +282,7 @@ RunResult ToBmp(const NamedFile& picture, bool asMask) {
     const ToBmpOutcome outcome =
         WriteToBmp(picture.name, output, {.mask = asMask},
                    [](std::span<const std::byte> bytes) { return DecodePng(bytes); });
-    result.files.push_back(folder.Take(output));
+    folder.TakeAll(result, {output});
     std::string report = ToBmpReport(outcome, picture.name, output);
     report.pop_back(); // its last newline: a message box ends without one
     dialogs.ShowMessage(MessageIcon::Information, report);
@@ -254,7 +295,7 @@ RunResult Template() {
   RunResult result;
   Running(result, [&](CommandDialogs& /*dialogs*/, RunFolder& folder) {
     WriteTemplate(kUnpackedSheetName);
-    result.files.push_back(folder.Take(kUnpackedSheetName));
+    folder.TakeAll(result, {kUnpackedSheetName});
     return CommandOutcome::Succeeded;
   });
   return result;
@@ -286,10 +327,11 @@ UnpackRun Unpack(const NamedFile& spriteFile) {
     if (!outcome.Written()) {
       return CommandOutcome::Failed;
     }
-    result.files.push_back(folder.Take(kUnpackedSheetName));
+    std::vector<std::string> written{kUnpackedSheetName};
     if (outcome.mask == UnpackedMask::Written) {
-      result.files.push_back(folder.Take(outcome.maskPath));
+      written.push_back(outcome.maskPath);
     }
+    folder.TakeAll(result, written);
     unpack.options = outcome.options;
     return CommandOutcome::Succeeded;
   });

@@ -4,6 +4,11 @@
 // over as bytes, in a folder of its own in the browser's in-memory file
 // system, and hands back the files written and the messages shown. Plain
 // C++: the bindings (Bindings.cpp) only carry the values to JavaScript.
+//
+// The files go in and come back through the file layer, as every file of
+// the tool does: one that cannot be written in or read back whole fails the
+// run with an error that names it, and a failed run hands back no file and
+// no report of success. Every file of a run is gone when the run ends.
 
 #include "command/ConvertCommand.h"
 #include "sheet/GenerateSpriteFile.h"

@@ -4,6 +4,8 @@
 #include "command/FailureHint.h"
 #include "command/ToBmpCommand.h"
 #include "command/ToBmpName.h"
+#include "files/FileFaults.h"
+#include "files/FileSystem.h"
 #include "picture/PngReader.h"
 #include "picture/TestPng.h"
 #include "sheet/GenerateSpriteFile.h"
@@ -12,6 +14,7 @@
 #include "spritefile/SpriteFile.h"
 #include "spritefile/SpriteFileReader.h"
 #include "support/BitmapWriter.h"
+#include "support/PlatformErrors.h"
 #include "support/RandomSheet.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
@@ -23,6 +26,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -434,6 +438,193 @@ TEST_F(WebCommandsTest, ViewingASheetGivesItsPictureTopRowFirstAndItsFindings) {
       ViewSheet({{"units.bmp", Bitmap(test::Picture(100, 100))}}, "units.bmp");
   ASSERT_TRUE(tooSmall.error);
   EXPECT_EQ(tooSmall.error->rfind("units.bmp caused an error (#517):", 0), 0U) << *tooSmall.error;
+}
+
+std::vector<std::string> NamesOf(const std::vector<NamedFile>& files) {
+  std::vector<std::string> names(files.size());
+  std::transform(files.begin(), files.end(), names.begin(),
+                 [](const NamedFile& file) { return file.name; });
+  return names;
+}
+
+// A run of a page command that writes files, as the page makes it: the
+// files it stages and the files it gives back, by name.
+struct PageRun {
+  std::string command;
+  std::function<RunResult()> run;
+  std::vector<std::string> inputs;
+  std::vector<std::string> outputs;
+};
+
+// A run of every page command that writes files, each on inputs of its own.
+std::vector<PageRun> PageRuns() {
+  const test::RandomSheet random = test::MakeRandomSheet(21U, true);
+  const std::vector<NamedFile> sheet = SheetFiles(random);
+  const RunResult converted = Convert(sheet, "units.bmp", random.options);
+  EXPECT_EQ(converted.outcome, CommandOutcome::Succeeded);
+  const NamedFile spriteFile = converted.files.at(0);
+  const NamedFile unit{"unit.bmp", Bitmap(test::Picture(kCellSize, kCellSize))};
+  const NamedFile unitMask{MaskNameFor(unit.name), Bitmap(test::Picture(kCellSize, kCellSize))};
+  const GenerationOptions options = random.options;
+  return {
+      {"convert",
+       [=] { return Convert(sheet, "units.bmp", options); },
+       NamesOf(sheet),
+       {kOutputFileName}},
+      {"replace",
+       [=] { return Replace(spriteFile, 3, unit, unitMask, {}, {}); },
+       {spriteFile.name, unit.name, unitMask.name},
+       {spriteFile.name}},
+      {"unpack",
+       [=] { return Unpack(spriteFile).run; },
+       {spriteFile.name},
+       {kUnpackedSheetName, MaskNameFor(kUnpackedSheetName)}},
+      {"to-bmp", [=] { return ToBmp(unit, false); }, {unit.name}, {ToBmpOutputPath(unit.name)}},
+      {"template", [] { return Template(); }, {}, {kUnpackedSheetName}},
+  };
+}
+
+// Runs run with the file layer's calls traced into trace, the call at
+// failAt (from 0) failing with error.
+RunResult FaultedRun(const std::function<RunResult()>& run, std::size_t failAt, int error,
+                     std::vector<FileEvent>& trace) {
+  SetFileFaultHook([&](const FileEvent& event) {
+    trace.push_back(event);
+    return trace.size() - 1 == failAt ? error : 0;
+  });
+  RunResult result = run();
+  SetFileFaultHook({});
+  return result;
+}
+
+// The result of a run that failed: no file, no report of success, and the
+// failure shown last, as the error box shows it.
+void ExpectShownFailure(const RunResult& result) {
+  EXPECT_EQ(result.outcome, CommandOutcome::Failed);
+  EXPECT_TRUE(result.files.empty());
+  for (const Message& message : result.messages) {
+    EXPECT_EQ(message.icon, MessageIcon::Warning) << "a report beside a failure: " << message.text;
+  }
+  ASSERT_FALSE(result.messages.empty());
+  EXPECT_NE(result.messages.back().text.find(" caused an error (#"), std::string::npos)
+      << result.messages.back().text;
+}
+
+// The index of the last call in calls that matches, or SIZE_MAX.
+template <typename Match>
+std::size_t LastCall(const std::vector<FileEvent>& calls, Match&& match) {
+  std::size_t last = SIZE_MAX;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (match(calls[i])) {
+      last = i;
+    }
+  }
+  return last;
+}
+
+// Every call of the file layer that the page makes around a command fails
+// in turn: the staging of its files (up to the last one's naming) and their
+// reading back (from the opening of the first output). Each such run fails
+// as the page shows a failure, with no file, or, where the call is only a
+// look that a later call makes again, gives the very files of a run without
+// the failure. (The command's own calls in between are swept in its tests.)
+TEST_F(WebCommandsTest, EveryFailingFileCallOfTheStagingFailsTheRun) {
+  for (const PageRun& page : PageRuns()) {
+    SCOPED_TRACE(page.command);
+    std::vector<FileEvent> calls;
+    const RunResult clean = FaultedRun(page.run, SIZE_MAX, 0, calls);
+    ASSERT_EQ(clean.outcome, CommandOutcome::Succeeded);
+    ASSERT_EQ(NamesOf(clean.files), page.outputs);
+    // The naming of the last file staged (a link, or a rename where the file
+    // system has no links); none when nothing is staged.
+    const auto naming = std::find_if(calls.begin(), calls.end(), [&](const FileEvent& event) {
+      return (event.call == FileCall::Link || event.call == FileCall::Rename) &&
+             !page.inputs.empty() && event.target == page.inputs.back();
+    });
+    ASSERT_EQ(naming == calls.end(), page.inputs.empty());
+    const std::size_t staged =
+        naming == calls.end() ? SIZE_MAX : static_cast<std::size_t>(naming - calls.begin());
+    const std::size_t readBack = LastCall(calls, [&](const FileEvent& event) {
+      return event.call == FileCall::Open && event.path == page.outputs.front();
+    });
+    ASSERT_NE(readBack, SIZE_MAX);
+    for (std::size_t failAt = 0; failAt < calls.size(); ++failAt) {
+      if (failAt > staged + 1 && failAt < readBack) { // staged + 1: its folder's flush
+        continue;
+      }
+      SCOPED_TRACE(testing::Message()
+                   << "call " << failAt << " of " << calls.size() << ", kind "
+                   << static_cast<int>(calls[failAt].call) << " on " << calls[failAt].path);
+      std::vector<FileEvent> trace;
+      const RunResult result = FaultedRun(page.run, failAt, test::os_error::kDeviceError, trace);
+      if (result.outcome != CommandOutcome::Succeeded) {
+        ExpectShownFailure(result);
+        continue;
+      }
+      ASSERT_EQ(NamesOf(result.files), page.outputs);
+      for (std::size_t i = 0; i < result.files.size(); ++i) {
+        EXPECT_EQ(result.files[i].bytes, clean.files[i].bytes) << result.files[i].name;
+      }
+    }
+  }
+}
+
+// An output that is missing when the page reads it back (here its opening
+// fails as if nothing were there) is a failure that names it, never an
+// empty file given as a success.
+TEST_F(WebCommandsTest, AnOutputThatCannotBeReadBackIsAFailureNamingIt) {
+  for (const PageRun& page : PageRuns()) {
+    std::vector<FileEvent> calls;
+    ASSERT_EQ(FaultedRun(page.run, SIZE_MAX, 0, calls).outcome, CommandOutcome::Succeeded);
+    for (const std::string& output : page.outputs) {
+      SCOPED_TRACE(page.command + ", " + output);
+      // The last opening of the output: the page's, after the command's own.
+      const std::size_t failAt = LastCall(calls, [&](const FileEvent& event) {
+        return event.call == FileCall::Open && event.path == output;
+      });
+      ASSERT_NE(failAt, SIZE_MAX);
+      std::vector<FileEvent> trace;
+      const RunResult result = FaultedRun(page.run, failAt, test::os_error::kNotFound, trace);
+      ExpectShownFailure(result);
+      ASSERT_FALSE(result.messages.empty());
+      EXPECT_EQ(result.messages.back().text,
+                PlatformError(test::os_error::kNotFound).WithSource(output).MessageText());
+    }
+  }
+}
+
+// A file the page cannot stage fails the run with that file's name and the
+// platform's error, whichever call of its writing fails.
+TEST_F(WebCommandsTest, AFileThatCannotBeStagedIsAFailureNamingIt) {
+  const NamedFile unit{"unit.bmp", Bitmap(test::Picture(kCellSize, kCellSize))};
+  const auto run = [&] { return ToBmp(unit, false); };
+  std::vector<FileEvent> calls;
+  ASSERT_EQ(FaultedRun(run, SIZE_MAX, 0, calls).outcome, CommandOutcome::Succeeded);
+  // calls: the kinds of call, the first of which fails (a new file takes
+  // its name by a link where the file system has them, else by a rename).
+  struct Case {
+    std::vector<FileCall> calls;
+    int error;
+  };
+  for (const Case& c : {Case{{FileCall::Stat}, test::os_error::kAccessDenied},
+                        Case{{FileCall::Create}, test::os_error::kAccessDenied},
+                        Case{{FileCall::Write}, test::os_error::kDiskFull},
+                        Case{{FileCall::Flush}, test::os_error::kDeviceError},
+                        Case{{FileCall::Link, FileCall::Rename}, test::os_error::kDiskFull}}) {
+    SCOPED_TRACE(static_cast<int>(c.calls.front()));
+    // The first call of that kind: the staging of the picture comes first.
+    const auto first = std::find_if(calls.begin(), calls.end(), [&](const FileEvent& event) {
+      return std::find(c.calls.begin(), c.calls.end(), event.call) != c.calls.end();
+    });
+    ASSERT_NE(first, calls.end());
+    ASSERT_EQ(first->path.rfind(unit.name, 0), 0U) << first->path;
+    std::vector<FileEvent> trace;
+    const RunResult result =
+        FaultedRun(run, static_cast<std::size_t>(first - calls.begin()), c.error, trace);
+    ExpectShownFailure(result);
+    ASSERT_EQ(result.messages.size(), 1U);
+    EXPECT_EQ(result.messages[0].text, PlatformError(c.error).WithSource(unit.name).MessageText());
+  }
 }
 
 // The page's options as the command line takes them: each of the six

@@ -794,6 +794,77 @@ describe('the sample', () => {
   });
 });
 
+describe('memory', () => {
+  // Every command, over and over, in a module of the page's own making: each
+  // run must free every file it staged, wrote and read back (the previous
+  // Static.spr that replace and convert write over among them), so the
+  // WebAssembly memory keeps its size and the script's memory, file bytes
+  // included, stays where it was, as the browser's debugging protocol counts
+  // it after a garbage collection.
+  test('stays flat over hundreds of runs of the commands', async () => {
+    const opened = await openPage();
+    const { page } = opened;
+    const devTools = await opened.context.newCDPSession(page);
+    const { sheet, mask } = randomSheet(606);
+    const { unit, mask: unitMask } = randomUnit(606);
+    const png = pngFile(picture(64, 64, [0, 128, 255]), (x) => x < 8);
+    // A function in the page that runs rounds of every command and returns
+    // the size of the WebAssembly memory. (The files travel as base64: an
+    // array of a million numbers takes seconds to pass.)
+    const rounds = await page.evaluateHandle(async (inputs) => {
+      const file = (name, base64) => ({ name, bytes: Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)) });
+      const commands = await window.TamblorModule();
+      const sheets = [file('units.bmp', inputs.sheet), file('units_mask.bmp', inputs.mask)];
+      const picture = file('unit.bmp', inputs.unit);
+      const pictureMask = file('unit_mask.bmp', inputs.unitMask);
+      const png = file('unit.png', inputs.png);
+      const shown = Array(81).fill(false);
+      const succeeded = (result) => {
+        if (result.outcome !== 'succeeded') throw new Error(result.messages.map((message) => message.text).join('\n'));
+        return result;
+      };
+      let spriteFile = succeeded(commands.convert(sheets, 'units.bmp', 768, shown)).files[0];
+      return (count) => {
+        for (let round = 0; round < count; ++round) {
+          succeeded(commands.convert(sheets, 'units.bmp', 768, shown));
+          succeeded(commands.convert([...sheets, spriteFile], 'units.bmp', 768, shown));
+          spriteFile = succeeded(commands.replace(spriteFile, round % 81, picture, pictureMask, null, null)).files[0];
+          // A sheet is no unit picture: refused.
+          assert(commands.replace(spriteFile, 0, sheets[0], null, null, null).outcome === 'failed');
+          succeeded(commands.unpack(spriteFile));
+          succeeded(commands.template());
+          succeeded(commands.sample());
+          succeeded(commands.toBmp(png, false));
+          assert(!commands.viewSpriteFile(spriteFile, true).error);
+          assert(!commands.viewSheet(sheets, 'units.bmp').error);
+        }
+        return commands.HEAP8.buffer.byteLength;
+      };
+      function assert(holds) {
+        if (!holds) throw new Error('a run did not end as it should');
+      }
+    }, Object.fromEntries(Object.entries({ sheet, mask, unit, unitMask, png })
+      .map(([name, bytes]) => [name, Buffer.from(bytes).toString('base64')])));
+    const measure = async (count) => {
+      const wasm = await rounds.evaluate((run, times) => run(times), count);
+      await devTools.send('HeapProfiler.collectGarbage');
+      const { usedSize, backingStorageSize } = await devTools.send('Runtime.getHeapUsage');
+      return { wasm, script: usedSize, fileBytes: backingStorageSize };
+    };
+    const started = await measure(2); // past what a first run sets up once
+    // 200 runs: a file kept by each run of one command would be 5 MiB and more.
+    const ended = await measure(20);
+    const mebibyte = 1 << 20;
+    assert.equal(ended.wasm, started.wasm, 'the WebAssembly memory kept its size');
+    assert.ok(ended.fileBytes - started.fileBytes < 2 * mebibyte,
+      `file bytes kept: ${started.fileBytes} before, ${ended.fileBytes} after`);
+    assert.ok(ended.script - started.script < 2 * mebibyte,
+      `script memory: ${started.script} before, ${ended.script} after`);
+    await rounds.dispose();
+    await closePage(opened);
+  });
+});
+
 describe('speed', () => {
   // Printed, not asserted: the page's start and a conversion in the page
   // against the native program's on the same sheet.
