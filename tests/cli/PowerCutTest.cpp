@@ -151,7 +151,6 @@ TEST_P(PowerCutTest, EveryFolderThatCanSurviveHoldsEachFileOldOrNew) {
   // On Windows no call promises that a rename is on the disk (README).
   EXPECT_EQ(model.Unflushed(), 0U) << "a reported success is not all on the disk";
   model.ForEachSurvivor(test::CutOrder::Journaled, [&](const test::CutFolder& survivor) {
-    std::vector<std::string> names;
     for (const auto& [name, bytes] : survivor) {
       EXPECT_TRUE(finished.contains(name) && bytes != nullptr && *bytes == finished.at(name))
           << name << " is not on the disk as the run left it";
@@ -187,7 +186,7 @@ std::function<void(test::TempFolder&)> SheetWithOlder(bool output, bool backup) 
   };
 }
 
-test::SweptRun Cli(std::vector<std::string> args) {
+test::SweptRun Cli(const std::vector<std::string>& args) {
   return [args](test::TempFolder& folder) {
     std::vector<std::string> inFolder = args;
     for (std::string& arg : inFolder) {

@@ -28,7 +28,7 @@ bool Same(const DiskBytes& bytes, const std::optional<std::vector<std::byte>>& e
 
 } // namespace
 
-PowerCutModel::PowerCutModel(fs::path folder) : folder_(Normal(folder)) {
+PowerCutModel::PowerCutModel(const fs::path& folder) : folder_(Normal(folder)) {
   for (const auto& entry : fs::directory_iterator(folder_)) {
     const std::size_t file = files_.size();
     files_.push_back({nullptr});
@@ -241,7 +241,8 @@ std::vector<std::string> PowerCutFaults(const CutFolder& survivor,
       faults.push_back(file.name + " is new while " + *firstOld + ", named before it, is old");
     }
   }
-  for (const auto& [name, bytes] : survivor) {
+  for (const auto& entry : survivor) {
+    const std::string& name = entry.first;
     const bool checked = std::any_of(files.begin(), files.end(),
                                      [&](const CheckedFile& file) { return file.name == name; });
     if (!checked && name.find(".tmp-") == std::string::npos) {

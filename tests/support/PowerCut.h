@@ -39,7 +39,7 @@ using CutFolder = std::map<std::string, DiskBytes>;
 class PowerCutModel {
 public:
   // The files directly in folder as they are now, all on the disk.
-  explicit PowerCutModel(std::filesystem::path folder);
+  explicit PowerCutModel(const std::filesystem::path& folder);
 
   // Takes in event, before the call is made (as the fault hook is called).
   // Calls about other folders, and calls that will fail (a name that is
