@@ -1,9 +1,10 @@
 // A power cut after any file-system call of any writer: every folder the
 // disk may then hold (PowerCut.h) has each of the user's files whole, as it
 // was or as the run makes it, never one holding data that was not flushed;
-// with the changes of names journaled in order (ext4), the outputs turn new
-// in the commit's order; and once a run has reported success, all it wrote
-// is on the disk.
+// whether the file system keeps the order of the changes of names (ext4) or
+// not, the outputs turn new in the commit's order; and once a run has
+// reported success, all it wrote is on the disk (the last two not on
+// Windows, which promises neither).
 
 #include "support/PowerCut.h"
 #include "cli/CliRunner.h"
@@ -89,6 +90,14 @@ struct FirstFault {
   }
 };
 
+// Windows keeps no promise about the order in which renames reach the disk
+// (README): there each file is checked on its own.
+#ifdef _WIN32
+constexpr bool kInOrder = false;
+#else
+constexpr bool kInOrder = true;
+#endif
+
 class PowerCutTest : public ::testing::TestWithParam<Writer> {};
 
 TEST_P(PowerCutTest, EveryFolderThatCanSurviveHoldsEachFileOldOrNew) {
@@ -120,11 +129,11 @@ TEST_P(PowerCutTest, EveryFolderThatCanSurviveHoldsEachFileOldOrNew) {
       return;
     }
     model.ForEachSurvivor(test::CutOrder::Journaled, [&](const test::CutFolder& survivor) {
-      journaled.Note(test::PowerCutFaults(survivor, files, true), where);
+      journaled.Note(test::PowerCutFaults(survivor, files, kInOrder), where);
       ++folders;
     });
     model.ForEachSurvivor(test::CutOrder::Unordered, [&](const test::CutFolder& survivor) {
-      unordered.Note(test::PowerCutFaults(survivor, files, true), where);
+      unordered.Note(test::PowerCutFaults(survivor, files, kInOrder), where);
       ++folders;
     });
   };
