@@ -211,6 +211,14 @@ void FileCommit::Commit() {
     }
   } catch (...) {
     undo.Run();
+    // The names put back last across a power cut too. Best effort: the
+    // failure that made the run undo is the one reported.
+    for (const auto& folder : syncs) {
+      try {
+        folder.second->Flush();
+      } catch (const ErrorInfo&) { // NOLINT(bugprone-empty-catch)
+      }
+    }
     throw;
   }
   undo.Forget();

@@ -2,9 +2,10 @@
 // disk may then hold (PowerCut.h) has each of the user's files whole, as it
 // was or as the run makes it, never one holding data that was not flushed;
 // whether the file system keeps the order of the changes of names (ext4) or
-// not, the outputs turn new in the commit's order; and once a run has
-// reported success, all it wrote is on the disk (the last two not on
-// Windows, which promises neither).
+// not, the outputs turn new in the commit's order; and once a run has ended,
+// what it reported is on the disk: all it wrote after a success, the old
+// files after a failure (the last two not on Windows, which promises
+// neither).
 
 #include "support/PowerCut.h"
 #include "cli/CliRunner.h"
@@ -73,6 +74,9 @@ struct Writer {
   test::SweptRun run;
   std::vector<std::string> order; // the outputs, in the order the commit names them
   bool hardLinks = true;
+  // The output whose rename fails, so that the run puts back the others;
+  // null for a run that succeeds.
+  const char* failingRename = nullptr;
 };
 
 // Its name, for the test names that CTest shows.
@@ -137,9 +141,15 @@ TEST_P(PowerCutTest, EveryFolderThatCanSurviveHoldsEachFileOldOrNew) {
       ++folders;
     });
   };
+  bool failed = false;
   SetFileFaultHook([&](const FileEvent& event) {
     cutHere("after call " + std::to_string(calls));
-    const int refusal = background(event);
+    int refusal = background(event);
+    if (writer.failingRename != nullptr && !failed && event.call == FileCall::Rename &&
+        event.target == folder.File(writer.failingRename)) {
+      refusal = test::os_error::kDeviceError;
+      failed = true;
+    }
     if (refusal == 0) {
       model.Take(event);
     }
@@ -148,23 +158,33 @@ TEST_P(PowerCutTest, EveryFolderThatCanSurviveHoldsEachFileOldOrNew) {
   });
   const bool succeeded = writer.run(folder);
   SetFileFaultHook({});
-  ASSERT_TRUE(succeeded);
   cutHere("after the run");
-  EXPECT_EQ(test::SnapshotOf(folder.Path()), finished);
+  // A failed run puts every name back.
+  const test::FolderSnapshot& left = writer.failingRename == nullptr ? finished : before;
+  EXPECT_EQ(succeeded, writer.failingRename == nullptr);
+  EXPECT_EQ(failed, writer.failingRename != nullptr) << "no rename to fail";
+  EXPECT_EQ(test::SnapshotOf(folder.Path()), left);
   EXPECT_EQ(model.VisibleNames(), folder.Listing()) << "the model lost track of the names";
   EXPECT_GT(folders, 0U) << "no power cut was tried";
 
   EXPECT_EQ(journaled.text, "") << "journaled in order";
   EXPECT_EQ(unordered.text, "") << "with no order";
 #ifndef _WIN32
-  // On Windows no call promises that a rename is on the disk (README).
-  EXPECT_EQ(model.Unflushed(), 0U) << "a reported success is not all on the disk";
-  model.ForEachSurvivor(test::CutOrder::Journaled, [&](const test::CutFolder& survivor) {
+  // On Windows no call promises that a rename is on the disk (README). A
+  // failed run's new files are removed after the folder is flushed: one of
+  // them may come back as a stray temporary file.
+  model.ForEachSurvivor(test::CutOrder::Unordered, [&](const test::CutFolder& survivor) {
+    std::size_t onDisk = 0;
     for (const auto& [name, bytes] : survivor) {
-      EXPECT_TRUE(finished.contains(name) && bytes != nullptr && *bytes == finished.at(name))
-          << name << " is not on the disk as the run left it";
+      if (succeeded || name.find(".tmp-") == std::string::npos) {
+        EXPECT_TRUE(left.contains(name) && bytes != nullptr && *bytes == left.at(name))
+            << name << " is not on the disk as the run left it";
+        if (left.contains(name)) {
+          ++onDisk;
+        }
+      }
     }
-    EXPECT_EQ(survivor.size(), finished.size());
+    EXPECT_EQ(onDisk, left.size()) << "a file the run left is not on the disk";
   });
 #endif
 }
@@ -277,6 +297,21 @@ INSTANTIATE_TEST_SUITE_P(
                },
                Cli({"to-bmp", "drawn.bmp", "units.bmp", "--force"}),
                {}}),
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+// A run whose last rename fails puts the files named before it back, and a
+// power cut during that, or after it, leaves each file old or new as well.
+INSTANTIATE_TEST_SUITE_P(
+    FailingWriters, PowerCutTest,
+    ::testing::Values(Writer{"ConvertPutsTheBackupBack", SheetWithOlder(true, true),
+                             Cli({"convert", "--backup", "replace", "units.bmp"}),
+                             kBackupThenOutput, true, "Static.spr"},
+                      Writer{"ReplacePutsTheBackupBack", SheetWithOlder(true, true),
+                             Cli({"replace", "Static.spr", "0", "unit.bmp", "--backup", "replace"}),
+                             kBackupThenOutput, true, "Static.spr"},
+                      Writer{"UnpackPutsTheSheetBack", SpriteFileWith(true, true),
+                             Cli({"unpack", "Static.spr", "units.bmp", "--force"}), kSheetThenMask,
+                             true, "units_mask.bmp"}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 } // namespace
