@@ -137,7 +137,8 @@ void FileCommit::MakeBackup(const Output& output, const FileState& current, Undo
   }
 }
 
-void FileCommit::Install(Output& output, bool laterOutputs, Undo& undo) {
+void FileCommit::Install(Output& output, bool laterOutputs, Undo& undo,
+                         const std::function<void()>& settle) {
   const std::string& temporary = output.file.temporary_->Path();
   const FileState current = QueryName(output.path);
   if (output.whenTaken == WhenTaken::Refuse) {
@@ -161,6 +162,7 @@ void FileCommit::Install(Output& output, bool laterOutputs, Undo& undo) {
   }
   if (output.whenTaken == WhenTaken::KeepBackup) {
     MakeBackup(output, current, undo);
+    settle();
   }
   // The file replaced is needed again only if a later output fails.
   std::unique_ptr<TemporaryName> kept = laterOutputs ? Kept(output.path) : nullptr;
@@ -190,20 +192,37 @@ void FileCommit::Commit() {
       folders.push_back(std::move(folder));
     }
   }
+  // The renames last across a power cut once their folders are flushed;
+  // without a flush between two of them, a file system that keeps no order
+  // could keep the later one only.
+  const auto settle = [&] {
+    for (const auto& folder : syncs) {
+      Naming(*folder.first, [&] { folder.second->Flush(); });
+    }
+  };
   Undo undo;
   try {
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
-      Naming(outputs_[i]->path, [&] { Install(*outputs_[i], i + 1 < outputs_.size(), undo); });
+      const bool laterOutputs = i + 1 < outputs_.size();
+      Naming(outputs_[i]->path, [&] { Install(*outputs_[i], laterOutputs, undo, settle); });
+      if (laterOutputs) {
+        settle();
+      }
     }
   } catch (...) {
     undo.Run();
+    // The names put back last across a power cut too. Best effort: the
+    // failure that made the run undo is the one reported.
+    for (const auto& folder : syncs) {
+      try {
+        folder.second->Flush();
+      } catch (const ErrorInfo&) { // NOLINT(bugprone-empty-catch)
+      }
+    }
     throw;
   }
   undo.Forget();
-  // The renames last across a power cut once their folders are flushed.
-  for (const auto& folder : syncs) {
-    Naming(*folder.first, [&] { folder.second->Flush(); });
-  }
+  settle();
 }
 
 void WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes) {

@@ -10,6 +10,7 @@
 
 #include "files/FileSystem.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -51,7 +52,9 @@ public:
   StagedFile& Add(const std::string& path, WhenTaken whenTaken, const std::string& backupPath = {});
 
   // Flushes every staged file, then gives each its name in the order they
-  // were added, then flushes their folders. On a failure before the last
+  // were added, flushing their folders after each rename, so that after a
+  // power cut the files named are a prefix of that order on any file system
+  // (each file whole, old or new). On a failure before the last
   // rename, every name is as it was, and the staged files and second names
   // are gone; a failure of the final folder flush is raised with every new
   // file in place. Call once.
@@ -60,7 +63,9 @@ public:
 private:
   struct Output;
   class Undo;
-  void Install(Output& output, bool laterOutputs, Undo& undo);
+  // settle flushes the folders: called between a backup's rename and the
+  // output's, so that the output never outlives a power cut without it.
+  void Install(Output& output, bool laterOutputs, Undo& undo, const std::function<void()>& settle);
   void MakeBackup(const Output& output, const FileState& current, Undo& undo);
   template <typename Body>
   void Naming(const std::string& path, Body&& body) const;

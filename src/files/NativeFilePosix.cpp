@@ -244,7 +244,8 @@ bool Rename(const std::string& from, const std::string& to) {
 }
 
 bool Remove(const std::string& path) {
-  return ::unlink(path.c_str()) == 0;
+  return Checked(InjectedFault(FileCall::Remove, path), [&] { return ::unlink(path.c_str()); }) ==
+         0;
 }
 
 // rename() would replace what is there: link() gives the second name only

@@ -479,7 +479,10 @@ bool RenameIfFree(const std::string& from, const std::string& to) {
 
 bool Remove(const std::string& path) {
   std::wstring wide;
-  return Widen(path, wide) && Patiently([&] { return ::DeleteFileW(wide.c_str()) != FALSE; });
+  return Widen(path, wide) && Patiently([&] {
+           return !Refused(InjectedFault(FileCall::Remove, path)) &&
+                  ::DeleteFileW(wide.c_str()) != FALSE;
+         });
 }
 
 bool FullPath(const std::string& path, std::string& full) {

@@ -163,6 +163,9 @@ inline void SweepEveryCall(const std::function<void(TempFolder&)>& prepare, cons
 
   for (const int error : {os_error::kDeviceError, os_error::kDiskFull, kSweptRefusal}) {
     for (std::size_t failAt = 0; failAt < trace.size(); ++failAt) {
+      if (trace[failAt].call == FileCall::Remove) {
+        continue; // a removal that fails leaves its file: not swept here
+      }
       SCOPED_TRACE(testing::Message() << "call " << failAt << " of " << trace.size() << ", kind "
                                       << static_cast<int>(trace[failAt].call) << " on "
                                       << trace[failAt].path << ", error " << error);
