@@ -17,8 +17,23 @@
 namespace tamblor {
 
 // The operating-system calls of the file layer, by kind. Create is the
-// exclusive creation of a new file; Open any other opening.
-enum class FileCall { Open, Create, Read, Write, Flush, Close, Stat, Chmod, Link, Rename, Lock };
+// exclusive creation of a new file; Open any other opening; Remove takes a
+// name away; List reads a folder's names.
+enum class FileCall {
+  Open,
+  Create,
+  Read,
+  Write,
+  Flush,
+  Close,
+  Stat,
+  Chmod,
+  Link,
+  Rename,
+  Lock,
+  Remove,
+  List
+};
 
 // One call: its kind, the path it is about (for a call on an open file, the
 // path it was opened by; empty when unknown) and, for Link and Rename, the

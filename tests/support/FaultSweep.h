@@ -3,7 +3,8 @@
 // Fails every file-system call of a run in turn and checks that the folder
 // keeps the promise of the commit: afterwards it is either as it was or, only
 // when the failing call is the final flush of the folder, as a finished run
-// leaves it. The order of the commit is checked from a rule written here,
+// leaves it (or, when it is the removal of a name no longer needed, as a
+// finished run leaves it beside that one file). The order of the commit is checked from a rule written here,
 // not from the run's own trace: every new file's data is flushed after its
 // last write and before it takes a name, and the folder is flushed after the
 // last rename.
@@ -168,6 +169,15 @@ inline void SweepEveryCall(const std::function<void(TempFolder&)>& prepare, cons
                                       << trace[failAt].path << ", error " << error);
       TempFolder folder;
       std::vector<FileEvent> faultedTrace;
+      if (trace[failAt].call == FileCall::Remove) {
+        // A name no longer needed once the run holds: the run succeeds and
+        // leaves that one file (its note is tested with the commands).
+        EXPECT_TRUE(TracedRun(folder, failAt, error, prepare, run, faultedTrace, background));
+        FolderSnapshot after = SnapshotOf(folder.Path());
+        after.erase(trace[failAt].path.substr(FolderPartLength(trace[failAt].path)));
+        EXPECT_EQ(after, finished);
+        continue;
+      }
       EXPECT_FALSE(TracedRun(folder, failAt, error, prepare, run, faultedTrace, background))
           << "a failure reported as success";
       // The flush of the folder after the last rename is the one failure
