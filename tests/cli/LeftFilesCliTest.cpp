@@ -22,8 +22,9 @@ namespace {
 
 struct Case {
   const char* name;
-  std::vector<std::string> files; // there before the run
-  std::vector<std::string> args;  // "{}" stands for the folder's path with its separator
+  std::vector<std::string> files;      // there before the run
+  std::vector<std::string> args;       // "{}" stands for the folder's path with its separator
+  bool replacesWithSecondName = false; // removes a second name of a file it replaced
 };
 
 void Prepare(const test::TempFolder& folder, const Case& c) {
@@ -40,7 +41,7 @@ void Prepare(const test::TempFolder& folder, const Case& c) {
   }
 }
 
-test::CliRun Run(const test::TempFolder& folder, const Case& c) {
+test::CliRun RunCase(const test::TempFolder& folder, const Case& c) {
   std::vector<std::string> args;
   for (std::string arg : c.args) {
     if (arg.starts_with("{}")) {
@@ -55,14 +56,17 @@ TEST(LeftFilesCliTest, EveryFileARunLeavesIsNamedAfterItsSuccess) {
   const std::vector<Case> cases = {
       {"convert, both files there",
        {"units.bmp", "Static.spr", "Static.spr.bak"},
-       {"convert", "--backup", "replace", "{}units.bmp"}},
+       {"convert", "--backup", "replace", "{}units.bmp"},
+       true},
       {"replace, both files there",
        {"unit.bmp", "Static.spr", "Static.spr.bak"},
-       {"replace", "--backup", "replace", "{}Static.spr", "40", "{}unit.bmp"}},
+       {"replace", "--backup", "replace", "{}Static.spr", "40", "{}unit.bmp"},
+       true},
       {"unpack", {"Static.spr"}, {"unpack", "{}Static.spr", "{}units.bmp"}},
       {"unpack --force",
        {"Static.spr", "units.bmp", "units_mask.bmp"},
-       {"unpack", "--force", "{}Static.spr", "{}units.bmp"}},
+       {"unpack", "--force", "{}Static.spr", "{}units.bmp"},
+       true},
       {"template", {}, {"template", "{}units.bmp"}},
       {"preview", {"Static.spr"}, {"preview", "{}Static.spr", "{}preview.png"}},
       {"to-bmp", {"unit.bmp"}, {"to-bmp", "{}unit.bmp", "{}copy.bmp"}},
@@ -71,7 +75,7 @@ TEST(LeftFilesCliTest, EveryFileARunLeavesIsNamedAfterItsSuccess) {
     SCOPED_TRACE(c.name);
     test::TempFolder clean;
     Prepare(clean, c);
-    const test::CliRun cleanRun = Run(clean, c);
+    const test::CliRun cleanRun = RunCase(clean, c);
     ASSERT_EQ(cleanRun.exitCode, 0) << cleanRun.err;
     EXPECT_EQ(cleanRun.out.find("Note:"), std::string::npos);
 
@@ -80,7 +84,7 @@ TEST(LeftFilesCliTest, EveryFileARunLeavesIsNamedAfterItsSuccess) {
     SetFileFaultHook([](const FileEvent& event) {
       return event.call == FileCall::Remove ? test::os_error::kAccessDenied : 0;
     });
-    const test::CliRun run = Run(folder, c);
+    const test::CliRun run = RunCase(folder, c);
     SetFileFaultHook({});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> stray;
@@ -89,6 +93,9 @@ TEST(LeftFilesCliTest, EveryFileARunLeavesIsNamedAfterItsSuccess) {
       if (std::find(expected.begin(), expected.end(), name) == expected.end()) {
         stray.push_back(name);
       }
+    }
+    if (c.replacesWithSecondName) {
+      EXPECT_FALSE(stray.empty());
     }
     // After the success text, the note with every file left, one a line.
     const std::size_t note = run.out.find("Note:");

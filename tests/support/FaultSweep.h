@@ -4,10 +4,9 @@
 // keeps the promise of the commit: afterwards it is either as it was or, only
 // when the failing call is the final flush of the folder, as a finished run
 // leaves it (or, when it is the removal of a name no longer needed, as a
-// finished run leaves it beside that one file). The order of the commit is checked from a rule written here,
-// not from the run's own trace: every new file's data is flushed after its
-// last write and before it takes a name, and the folder is flushed after the
-// last rename.
+// finished run leaves it beside that one file). The order of the commit is checked from a rule
+// written here, not from the run's own trace: every new file's data is flushed after its last write
+// and before it takes a name, and the folder is flushed after the last rename.
 
 #include "files/FileFaults.h"
 #include "files/FileSystem.h"
@@ -173,8 +172,20 @@ inline void SweepEveryCall(const std::function<void(TempFolder&)>& prepare, cons
         // A name no longer needed once the run holds: the run succeeds and
         // leaves that one file (its note is tested with the commands).
         EXPECT_TRUE(TracedRun(folder, failAt, error, prepare, run, faultedTrace, background));
+        // Temporary names differ from run to run: the one left is the only
+        // name that the finished run does not have.
         FolderSnapshot after = SnapshotOf(folder.Path());
-        after.erase(trace[failAt].path.substr(FolderPartLength(trace[failAt].path)));
+        std::vector<std::string> left;
+        for (const auto& [name, bytes] : after) {
+          if (!finished.contains(name)) {
+            left.push_back(name);
+          }
+        }
+        EXPECT_LE(left.size(), 1U);
+        for (const std::string& name : left) {
+          EXPECT_NE(name.find(".tmp-"), std::string::npos) << name;
+          after.erase(name);
+        }
         EXPECT_EQ(after, finished);
         continue;
       }
