@@ -186,13 +186,11 @@ void TemporaryName::Keep() noexcept {
 }
 
 bool TemporaryName::Remove() noexcept {
-  bool removed = true;
-  if (!path_.empty()) {
-    // A second try: a virus scanner or an indexer may have held it a moment.
-    const auto gone = [this] {
-      return native::Remove(path_) || native::LastError() == native::kFileNotFound;
-    };
-    removed = gone() || gone();
+  // A second try: a virus scanner or an indexer may have held it a moment.
+  constexpr int kTries = 2;
+  bool removed = path_.empty();
+  for (int attempt = 0; attempt < kTries && !removed; ++attempt) {
+    removed = native::Remove(path_) || native::LastError() == native::kFileNotFound;
   }
   Keep();
   return removed;

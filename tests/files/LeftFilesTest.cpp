@@ -141,6 +141,7 @@ TEST(TemporaryFilesTest, AsManyAsARunStagesAreListedAndCommitted) {
   test::TempFolder folder;
   {
     std::vector<std::unique_ptr<StagedFile>> staged;
+    staged.reserve(kFiles);
     for (int i = 0; i < kFiles; ++i) {
       staged.push_back(
           std::make_unique<StagedFile>(folder.File("s" + std::to_string(i)), Bytes(2, i)));
