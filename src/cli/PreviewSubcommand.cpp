@@ -4,6 +4,7 @@
 #include "cli/CommonText.h"
 #include "cli/DecimalOption.h"
 #include "cli/PngWriter.h"
+#include "command/LeftFilesNote.h"
 #include "command/PreviewCommand.h"
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
@@ -67,11 +68,12 @@ int RunPreview(const PreviewChoices& choices, const CliStreams& streams) {
     }
     // EncodePng enlarges row by row as it encodes: the enlarged picture is
     // never held.
-    const PreviewSize size = WritePreview(
+    const PreviewOutcome outcome = WritePreview(
         choices.path, choices.outputPath, {.scale = choices.scale, .showMask = choices.showMask},
         choices.force, [](const RgbImage& image, int scale) { return EncodePng(image, scale); });
     streams.out << "Preview of " << choices.path << " written to " << choices.outputPath << " ("
-                << size.width << " x " << size.height << " pixels).\n";
+                << outcome.width << " x " << outcome.height << " pixels).\n";
+    streams.out << LeftFilesLines(outcome.leftFiles);
     return kExitSuccess;
   });
 }

@@ -4,6 +4,7 @@
 #include "cli/CommonText.h"
 #include "cli/RebuildLine.h"
 #include "command/ConvertCommand.h"
+#include "command/LeftFilesNote.h"
 #include "command/TemplateCommand.h"
 
 #include <CLI/CLI.hpp>
@@ -37,6 +38,7 @@ int RunTemplate(const TemplateChoices& choices, const CliStreams& streams) {
                   << " as the sheet's mask.\n";
     }
     streams.out << "Draw each unit into its cell, then: " << ConvertCommandFor(path, {}) << '\n';
+    streams.out << LeftFilesLines(outcome.leftFiles);
     return kExitSuccess;
   });
 }

@@ -4,6 +4,7 @@
 #include "cli/CommonText.h"
 #include "cli/RebuildLine.h"
 #include "command/ConvertCommand.h"
+#include "command/LeftFilesNote.h"
 #include "command/UnpackCommand.h"
 #include "files/ErrorInfo.h"
 
@@ -77,6 +78,7 @@ int RunUnpack(const UnpackChoices& choices, const CliStreams& streams) {
     streams.out << "To rebuild the sprite file (convert writes " << kOutputFileName
                 << " beside the sheet):\n"
                 << ConvertCommandFor(sheetPath, outcome.options) << '\n';
+    streams.out << LeftFilesLines(outcome.leftFiles);
     return kExitSuccess;
   });
 }

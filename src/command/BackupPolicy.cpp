@@ -24,13 +24,16 @@ BackupStep BackupStepFor(const std::string& outputPath, const std::string& backu
   return backup.kind == FileKind::Missing ? BackupStep::MoveAside : BackupStep::Ask;
 }
 
-CommandOutcome WriteWithBackup(const std::string& outputPath,
-                               const std::function<void(StagedFile&)>& write,
-                               CommandDialogs& dialogs, FailureSource source,
-                               EarlierFile* earlier) {
+BackupWrite WriteWithBackup(const std::string& outputPath,
+                            const std::function<void(StagedFile&)>& write, CommandDialogs& dialogs,
+                            FailureSource source) {
   const std::string backupPath = BackupPathFor(outputPath);
   BackupStep step = BackupStepFor(outputPath, backupPath);
-  EarlierFile becomes = step == BackupStep::None ? EarlierFile::None : EarlierFile::Backup;
+  if (step != BackupStep::None) {
+    RefuseBackupAsItself(outputPath, backupPath);
+  }
+  BackupWrite done;
+  done.earlier = step == BackupStep::None ? EarlierFile::None : EarlierFile::Backup;
   if (step == BackupStep::Ask) {
     switch (dialogs.AskBackup(BackupQuestionText(backupPath))) {
     case BackupAnswer::Yes:
@@ -38,11 +41,11 @@ CommandOutcome WriteWithBackup(const std::string& outputPath,
       break;
     case BackupAnswer::No:
       step = BackupStep::None; // the current file is replaced, the backup kept
-      becomes = EarlierFile::Overwritten;
+      done.earlier = EarlierFile::Overwritten;
       break;
     case BackupAnswer::Cancel:
       dialogs.ShowMessage(MessageIcon::Information, kAbortedText);
-      return CommandOutcome::Aborted;
+      return done;
     }
   }
   // The new file exists under its temporary name only from here to the
@@ -51,11 +54,9 @@ CommandOutcome WriteWithBackup(const std::string& outputPath,
   write(commit.Add(outputPath,
                    step == BackupStep::MoveAside ? WhenTaken::KeepBackup : WhenTaken::Replace,
                    backupPath));
-  commit.Commit();
-  if (earlier != nullptr) {
-    *earlier = becomes;
-  }
-  return CommandOutcome::Succeeded;
+  done.leftFiles = commit.Commit();
+  done.outcome = CommandOutcome::Succeeded;
+  return done;
 }
 
 } // namespace tamblor

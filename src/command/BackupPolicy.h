@@ -31,6 +31,13 @@ std::string BackupPathFor(const std::string& outputPath);
 // there is no "Static.spr".
 BackupStep BackupStepFor(const std::string& outputPath, const std::string& backupPath);
 
+// What WriteWithBackup did.
+struct BackupWrite {
+  CommandOutcome outcome = CommandOutcome::Aborted;
+  EarlierFile earlier = EarlierFile::None; // on success: what became of the file there
+  LeftFiles leftFiles;                     // on success: what the commit could not remove
+};
+
 // Writes the file at outputPath through one FileCommit, the file already
 // there becoming BackupPathFor(outputPath) by BackupStepFor, with the backup
 // question asked through dialogs when both exist. write puts the new
@@ -39,14 +46,11 @@ BackupStep BackupStepFor(const std::string& outputPath, const std::string& backu
 // outputPath, taken before it looked at anything the content comes from.
 // Returns Aborted after Cancel (the aborted box shown, nothing changed),
 // Succeeded once the new file is in place (no box shown: the caller has its
-// own). Raises the file layer's errors, with source as FileCommit takes it;
-// on any failure but that of the final folder flush, both files are as they
-// were. When earlier is given, it is set on success to what became of the
-// file that had the name.
-CommandOutcome WriteWithBackup(const std::string& outputPath,
-                               const std::function<void(StagedFile&)>& write,
-                               CommandDialogs& dialogs,
-                               FailureSource source = FailureSource::ProgramTitle,
-                               EarlierFile* earlier = nullptr);
+// own). Raises RefuseBackupAsItself before anything is asked, and the file
+// layer's errors, with source as FileCommit takes it; on any failure but
+// that of the final folder flush, both files are as they were.
+BackupWrite WriteWithBackup(const std::string& outputPath,
+                            const std::function<void(StagedFile&)>& write, CommandDialogs& dialogs,
+                            FailureSource source = FailureSource::ProgramTitle);
 
 } // namespace tamblor

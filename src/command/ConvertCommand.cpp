@@ -1,6 +1,7 @@
 #include "command/ConvertCommand.h"
 
 #include "command/BackupPolicy.h"
+#include "command/LeftFilesNote.h"
 #include "command/ShownFailure.h"
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
@@ -57,17 +58,18 @@ CommandOutcome ConvertAndWrite(const std::string& unitsPath, const GenerationOpt
   // From the look at the folder to the last rename, no other run works here.
   const FolderLock lock(outputPath);
   // Read after any question: the pictures as they are then, checked again.
-  EarlierFile earlier = EarlierFile::None;
-  const CommandOutcome outcome = WriteWithBackup(
+  const BackupWrite written = WriteWithBackup(
       outputPath,
       [&](StagedFile& file) { WriteConvertedSheet(file, unitsPath, maskPath, options); }, dialogs,
-      FailureSource::ProgramTitle, &earlier);
-  if (outcome == CommandOutcome::Succeeded) {
+      FailureSource::ProgramTitle);
+  if (written.outcome == CommandOutcome::Succeeded) {
     dialogs.ShowMessage(
         MessageIcon::Information,
-        ConvertSuccessText(FullPath(outputPath), maskPath, earlier, BackupPathFor(outputPath)));
+        WithLeftFilesNote(ConvertSuccessText(FullPath(outputPath), maskPath, written.earlier,
+                                             BackupPathFor(outputPath)),
+                          written.leftFiles));
   }
-  return outcome;
+  return written.outcome;
 }
 
 } // namespace

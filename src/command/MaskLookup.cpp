@@ -1,26 +1,16 @@
 #include "command/MaskLookup.h"
 
 #include "command/ConvertCommand.h"
+#include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace tamblor {
 
 namespace {
-
-std::filesystem::path PathFromUtf8(std::string_view text) {
-  return {std::u8string(text.begin(), text.end())};
-}
-
-std::string Utf8FromPath(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
 
 char LowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -42,24 +32,18 @@ std::string FindInOtherCase(const std::string& path) {
   const std::string folder = path.substr(0, folderLength);
   const std::string_view wanted = std::string_view(path).substr(folderLength);
   std::vector<std::string> matches;
-  // Listing failures (a missing folder, no right to read it, a name that is
-  // not UTF-8 on Windows) only mean that nothing is found: the caller warns,
-  // it does not fail.
+  // Failures of the look or the listing (a missing folder, no right to read
+  // it) only mean that nothing is found: the caller warns, it does not fail.
   try {
-    std::error_code error;
-    if (std::filesystem::exists(PathFromUtf8(path), error)) {
+    if (QueryFile(path).kind != FileKind::Missing) {
       return {};
     }
-    std::filesystem::directory_iterator entries(PathFromUtf8(folder.empty() ? "." : folder), error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-      const std::string name = Utf8FromPath(entries->path().filename());
-      std::error_code kindError; // an entry of unknown kind is still offered
-      if (name != wanted && EqualIgnoringAsciiCase(name, wanted) &&
-          !entries->is_directory(kindError)) {
-        matches.push_back(name);
+    for (const FolderEntry& entry : ListFolder(folder)) {
+      if (entry.name != wanted && EqualIgnoringAsciiCase(entry.name, wanted) && !entry.isFolder) {
+        matches.push_back(entry.name);
       }
     }
-  } catch (const std::system_error&) {
+  } catch (const ErrorInfo&) {
     return {};
   }
   if (matches.empty()) {

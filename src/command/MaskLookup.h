@@ -14,7 +14,8 @@ namespace tamblor {
 // is ignored but not exactly. The first such name in byte order when there
 // are several. Empty when there is none, when MaskPathFor(unitsPath) itself
 // exists (it is the mask then, as on Windows, whose file system ignores
-// case), or when the folder cannot be listed. Raises nothing but
+// case), or when that name cannot be looked at or the folder listed (both
+// through the file layer). Raises nothing but
 // std::bad_alloc. Paths are UTF-8.
 std::string FindMaskInOtherCase(const std::string& unitsPath);
 

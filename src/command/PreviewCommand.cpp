@@ -6,6 +6,8 @@
 #include "files/FileSystem.h"
 #include "spritefile/SpriteFileReader.h"
 
+#include <utility>
+
 namespace tamblor {
 
 namespace {
@@ -14,13 +16,15 @@ constexpr const char* kCommandName = "preview";
 
 } // namespace
 
-PreviewSize WritePreview(const std::string& spritePath, const std::string& outputPath,
-                         const PreviewOptions& options, bool force, const PictureEncoder& encode) {
+PreviewOutcome WritePreview(const std::string& spritePath, const std::string& outputPath,
+                            const PreviewOptions& options, bool force,
+                            const PictureEncoder& encode) {
   // Drawn at scale 1 and enlarged by the encoder: the enlarged picture
   // (66 MB at scale 8) need never be held.
   const RgbImage sheet =
       RenderPreview(ReadSpriteFile(spritePath), {.scale = 1, .showMask = options.showMask});
   const std::vector<std::byte> picture = encode(sheet, options.scale);
+  LeftFiles left;
   NamingFailures(outputPath, [&] {
     const FolderLock lock(outputPath);
     const FileState target = QueryName(outputPath);
@@ -31,9 +35,9 @@ PreviewSize WritePreview(const std::string& spritePath, const std::string& outpu
     }
     FileCommit commit(FailureSource::OutputPath);
     commit.Add(outputPath, force ? WhenTaken::Replace : WhenTaken::Refuse).Write(picture);
-    commit.Commit();
+    left = commit.Commit();
   });
-  return {sheet.width * options.scale, sheet.height * options.scale};
+  return {sheet.width * options.scale, sheet.height * options.scale, std::move(left)};
 }
 
 } // namespace tamblor

@@ -4,6 +4,7 @@
 // into a picture file. The front end brings the picture's encoder, so that
 // the command needs no image library.
 
+#include "files/FileCommit.h"
 #include "sheet/SpritePreview.h"
 
 #include <cstddef>
@@ -21,10 +22,11 @@ inline constexpr const char* kPreviewIsInputText =
 // scale times.
 using PictureEncoder = std::function<std::vector<std::byte>(const RgbImage& image, int scale)>;
 
-// The size of the picture written, in pixels.
-struct PreviewSize {
-  std::int32_t width = 0;
+// What was written.
+struct PreviewOutcome {
+  std::int32_t width = 0; // the picture's size, in pixels
   std::int32_t height = 0;
+  LeftFiles leftFiles; // what the commit could not remove
 };
 
 // Draws the sprite file at spritePath (RenderPreview at scale 1, with
@@ -35,7 +37,8 @@ struct PreviewSize {
 // permission bits; a folder, device, pipe or link is refused (75), and so is
 // the sprite file itself (kPreviewIsInputText), force or not. Raises the
 // sprite file's errors, encode's, and the file layer's naming outputPath.
-PreviewSize WritePreview(const std::string& spritePath, const std::string& outputPath,
-                         const PreviewOptions& options, bool force, const PictureEncoder& encode);
+PreviewOutcome WritePreview(const std::string& spritePath, const std::string& outputPath,
+                            const PreviewOptions& options, bool force,
+                            const PictureEncoder& encode);
 
 } // namespace tamblor

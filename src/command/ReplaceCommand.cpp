@@ -1,6 +1,7 @@
 #include "command/ReplaceCommand.h"
 
 #include "command/BackupPolicy.h"
+#include "command/LeftFilesNote.h"
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
 #include "sheet/CellEncoding.h"
@@ -90,7 +91,7 @@ CommandOutcome ConvertAndReplace(const std::string& spritePath, int index,
   HealthBar healthBar;
 
   // Every failure from here on names the sprite file.
-  const CommandOutcome outcome = NamingFailures(spritePath, [&] {
+  const BackupWrite written = NamingFailures(spritePath, [&] {
     // From the read of the sprite file to the last rename, no other run
     // works in its folder, so no change made in between is lost.
     const FolderLock lock(spritePath);
@@ -111,10 +112,12 @@ CommandOutcome ConvertAndReplace(const std::string& spritePath, int index,
         spritePath, [&](StagedFile& file) { file.Write(bytes); }, dialogs,
         FailureSource::OutputPath);
   });
-  if (outcome == CommandOutcome::Succeeded) {
-    dialogs.ShowMessage(MessageIcon::Information, ReplaceSuccessText(spritePath, index, healthBar));
+  if (written.outcome == CommandOutcome::Succeeded) {
+    dialogs.ShowMessage(
+        MessageIcon::Information,
+        WithLeftFilesNote(ReplaceSuccessText(spritePath, index, healthBar), written.leftFiles));
   }
-  return outcome;
+  return written.outcome;
 }
 
 } // namespace

@@ -23,7 +23,7 @@ TemplateOutcome WriteTemplate(const std::string& unitsPath) {
       outcome.maskThere = QueryName(maskPath).kind != FileKind::Missing;
       FileCommit commit(FailureSource::OutputPath);
       commit.Add(unitsPath, WhenTaken::Refuse).Write(bytes);
-      commit.Commit();
+      outcome.leftFiles = commit.Commit();
     });
   } catch (const ErrorInfo& error) {
     // The platform's text would not say that template never replaces.

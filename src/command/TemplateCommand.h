@@ -2,6 +2,8 @@
 
 // The template command: a blank units sheet to draw units on.
 
+#include "files/FileCommit.h"
+
 #include <string>
 
 namespace tamblor {
@@ -13,6 +15,7 @@ struct TemplateOutcome {
   // Whether something has the mask's name, MaskPathFor(unitsPath), which
   // convert will read as the sheet's mask.
   bool maskThere = false;
+  LeftFiles leftFiles; // what the commit could not remove
 };
 
 // Writes the blank units sheet (BlankSheet) at unitsPath, under a lock of

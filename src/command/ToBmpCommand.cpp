@@ -3,6 +3,7 @@
 #include "bitmap/BitmapDecoder.h"
 #include "bitmap/BitmapWriter.h"
 #include "command/ConvertCommand.h"
+#include "command/LeftFilesNote.h"
 #include "command/OutputRules.h"
 #include "files/ErrorInfo.h"
 #include "files/FileCommit.h"
@@ -109,7 +110,8 @@ ToBmpOutcome WriteToBmp(const std::string& picturePath, const std::string& outpu
   const std::vector<std::byte> file = ReadPictureFile(picturePath);
   const RgbaPicture picture =
       NamingFailures(picturePath, [&] { return DecodePicture(file, decodePng); });
-  ToBmpOutcome outcome{picture.width, picture.height, options.mask || IsMaskName(outputPath), 0};
+  ToBmpOutcome outcome{
+      picture.width, picture.height, options.mask || IsMaskName(outputPath), 0, {}};
   const std::vector<std::byte> bytes =
       SerializeBitmap(FlattenPicture(picture, outcome.mask, &outcome.transparentPixels));
   NamingFailures(outputPath, [&] {
@@ -121,7 +123,7 @@ ToBmpOutcome WriteToBmp(const std::string& picturePath, const std::string& outpu
     }
     FileCommit commit(FailureSource::OutputPath);
     commit.Add(outputPath, options.force ? WhenTaken::Replace : WhenTaken::Refuse).Write(bytes);
-    commit.Commit();
+    outcome.leftFiles = commit.Commit();
   });
   return outcome;
 }
@@ -140,6 +142,7 @@ std::string ToBmpReport(const ToBmpOutcome& outcome, const std::string& pictureP
                       : (one ? "the key colour of its cell" : "the key colour of their cell")) +
         ".\n";
   }
+  report += LeftFilesLines(outcome.leftFiles);
   return report;
 }
 

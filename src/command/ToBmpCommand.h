@@ -9,6 +9,7 @@
 #include "bitmap/Bitmap.h"
 #include "bitmap/RgbaPicture.h"
 #include "command/ToBmpName.h"
+#include "files/FileCommit.h"
 
 #include <array>
 #include <cstddef>
@@ -64,12 +65,13 @@ struct ToBmpOutcome {
   std::int32_t height = 0;
   bool mask = false; // transparent pixels became black
   std::uint64_t transparentPixels = 0;
+  LeftFiles leftFiles; // what the commit could not remove
 };
 
 // What to-bmp says when it wrote outputPath from picturePath: "Wrote
 // OUTPUT (W x H pixels, 24 bits) from PICTURE.", then, when some pixels
-// became transparent, a line that says how many and what they became. Each
-// line ends in a newline.
+// became transparent, a line that says how many and what they became, and
+// LeftFilesNote when the commit left files. Each line ends in a newline.
 [[nodiscard]] std::string ToBmpReport(const ToBmpOutcome& outcome, const std::string& picturePath,
                                       const std::string& outputPath);
 

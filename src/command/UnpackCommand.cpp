@@ -74,7 +74,7 @@ UnpackOutcome UnpackToSheet(const std::string& spritePath, const std::string& un
     } else if (maskThere) {
       commit.Add(maskPath, whenTaken).Write(SerializeBitmap(BlankMask()));
     }
-    commit.Commit();
+    outcome.leftFiles = commit.Commit();
     outcome.mask = maskNeeded  ? UnpackedMask::Written
                    : maskThere ? UnpackedMask::MarksNone
                                : UnpackedMask::None;

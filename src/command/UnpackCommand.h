@@ -4,6 +4,7 @@
 // mask, written beside each other for convert to read.
 
 #include "files/ErrorInfo.h"
+#include "files/FileCommit.h"
 #include "sheet/GenerateSpriteFile.h"
 #include "sheet/UnpackSpriteFile.h"
 
@@ -30,6 +31,7 @@ struct UnpackOutcome {
   std::string maskPath; // MaskPathFor(unitsPath)
   UnpackedMask mask = UnpackedMask::None;
   GenerationOptions options; // what converts the sheet back into the sprite file
+  LeftFiles leftFiles;       // what the commit could not remove
 
   [[nodiscard]] bool Written() const { return problems.empty() && refusals.empty(); }
 };

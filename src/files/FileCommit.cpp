@@ -51,8 +51,24 @@ public:
     steps_.clear();
   }
 
-  // The commit holds: the second names go.
-  void Forget() noexcept { steps_.clear(); }
+  // A name that could not be removed, though nothing needs it.
+  void Left(std::string path) { left_.push_back(std::move(path)); }
+
+  // The commit holds: the second names go. Returns those that could not,
+  // and every name given to Left.
+  LeftFiles Forget() {
+    LeftFiles left = std::move(left_);
+    for (Step& step : steps_) {
+      if (step.kept != nullptr) {
+        std::string path = step.kept->Path();
+        if (!step.kept->Remove()) {
+          left.push_back(std::move(path));
+        }
+      }
+    }
+    steps_.clear();
+    return left;
+  }
 
 private:
   struct Step {
@@ -60,6 +76,7 @@ private:
     std::unique_ptr<TemporaryName> kept; // null: the name was free
   };
   std::vector<Step> steps_;
+  LeftFiles left_;
 };
 
 namespace {
@@ -83,7 +100,25 @@ void RefuseUnlessOrdinary(const FileState& state, const std::string& path) {
   }
 }
 
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 } // namespace
+
+bool SameName(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+void RefuseBackupAsItself(const std::string& path, const std::string& backupPath) {
+  if (SameName(path, backupPath)) {
+    throw ErrorInfo(platform_errors::kPathFileAccessError, path,
+                    "Cut to the file system's limit of " + std::to_string(kLongestName) +
+                        " bytes, the name of this file's backup would be its own name, and "
+                        "nothing would be kept. Give the file a shorter name.");
+  }
+}
 
 FileCommit::FileCommit(FailureSource source) : source_(source) {}
 
@@ -101,6 +136,23 @@ void FileCommit::Naming(const std::string& path, Body&& body) const {
 StagedFile& FileCommit::Add(const std::string& path, WhenTaken whenTaken,
                             const std::string& backupPath) {
   Naming(path, [&] {
+    if (whenTaken == WhenTaken::KeepBackup) {
+      RefuseBackupAsItself(path, backupPath);
+    }
+    // No two files of one run under one name, as a name cut to the limit
+    // could make them.
+    const auto taken = [&](const std::string& name) {
+      return std::any_of(outputs_.begin(), outputs_.end(), [&](const auto& earlier) {
+        return SameName(name, earlier->path) ||
+               (!earlier->backupPath.empty() && SameName(name, earlier->backupPath));
+      });
+    };
+    for (const std::string* name : {&path, &backupPath}) {
+      if (!name->empty() && taken(*name)) {
+        throw ErrorInfo(platform_errors::kPathFileAccessError, *name,
+                        "Is the name of two files of this run; give the files other names.");
+      }
+    }
     const FileState there = QueryName(path);
     if (whenTaken == WhenTaken::Refuse && there.kind != FileKind::Missing) {
       if (there.kind == FileKind::Folder || there.kind == FileKind::Other) {
@@ -146,8 +198,15 @@ void FileCommit::Install(Output& output, bool laterOutputs, Undo& undo,
       native::Raise(native::kAlreadyExists);
     }
     // Also refused if something takes the name between the look and here.
-    if (!native::RenameIfFree(temporary, output.path)) {
+    bool firstNameStays = false;
+    if (!native::RenameIfFree(temporary, output.path, firstNameStays)) {
       native::RaiseFor(native::LastError(), output.path);
+    }
+    if (firstNameStays) {
+      std::string firstName = temporary;
+      if (!output.file.temporary_->Remove()) {
+        undo.Left(std::move(firstName)); // a second name of the new file: nothing is lost
+      }
     }
     output.file.temporary_->Keep();
     undo.Named(output.path);
@@ -173,7 +232,7 @@ void FileCommit::Install(Output& output, bool laterOutputs, Undo& undo,
   }
 }
 
-void FileCommit::Commit() {
+LeftFiles FileCommit::Commit() {
   // Every new file is on the disk before any takes its name.
   for (const auto& output : outputs_) {
     Naming(output->path, [&] { output->file.FinishWriting(); });
@@ -221,14 +280,15 @@ void FileCommit::Commit() {
     }
     throw;
   }
-  undo.Forget();
+  LeftFiles left = undo.Forget();
   settle();
+  return left;
 }
 
-void WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes) {
+LeftFiles WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes) {
   FileCommit commit;
   commit.Add(path, WhenTaken::Replace).Write(bytes);
-  commit.Commit();
+  return commit.Commit();
 }
 
 } // namespace tamblor

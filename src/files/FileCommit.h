@@ -39,6 +39,22 @@ enum class WhenTaken {
 // path.
 enum class FailureSource { ProgramTitle, OutputPath };
 
+// The paths of the files that a commit that held could not remove, even at
+// a second try: temporary names and second names that nothing needs any
+// more, in no particular order. The run's own files are in place; the
+// caller tells the user where these were left.
+using LeftFiles = std::vector<std::string>;
+
+// Whether a and b are one name to some file system: equal once ASCII letter
+// case is ignored, as Windows and FAT file systems everywhere take them.
+bool SameName(const std::string& a, const std::string& b);
+
+// Raises 75 with path as source when backupPath is path's own name
+// (SameName): a backup's name cut to the name limit can come out so, and
+// the file would be replaced with no backup kept. FileCommit::Add checks
+// it; a caller that asks about the backup first checks before asking.
+void RefuseBackupAsItself(const std::string& path, const std::string& backupPath);
+
 class FileCommit {
 public:
   explicit FileCommit(FailureSource source = FailureSource::ProgramTitle);
@@ -48,7 +64,10 @@ public:
 
   // Checks path (and backupPath, for KeepBackup) by the rule and stages the
   // new file there. Returns it, empty, for the caller to write; it lives as
-  // long as this object. Raises as StagedFile does and as the rule says.
+  // long as this object. Raises as StagedFile does and as the rule says,
+  // RefuseBackupAsItself, and 75 with path as source when path or
+  // backupPath is a name (SameName) that an earlier output of this commit
+  // already has, as path or backup.
   StagedFile& Add(const std::string& path, WhenTaken whenTaken, const std::string& backupPath = {});
 
   // Flushes every staged file, then gives each its name in the order they
@@ -57,8 +76,9 @@ public:
   // (each file whole, old or new). On a failure before the last
   // rename, every name is as it was, and the staged files and second names
   // are gone; a failure of the final folder flush is raised with every new
-  // file in place. Call once.
-  void Commit();
+  // file in place. Returns the files it could not remove once every name
+  // was given. Call once.
+  [[nodiscard]] LeftFiles Commit();
 
 private:
   struct Output;
@@ -75,7 +95,7 @@ private:
 };
 
 // Replaces the file at path with bytes, all or nothing: a FileCommit of one
-// output, WhenTaken::Replace.
-void WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes);
+// output, WhenTaken::Replace. Returns what its Commit returns.
+LeftFiles WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes);
 
 } // namespace tamblor

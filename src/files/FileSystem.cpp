@@ -122,6 +122,14 @@ FileState QueryName(const std::string& path) {
   });
 }
 
+std::vector<FolderEntry> ListFolder(const std::string& folder) {
+  std::vector<FolderEntry> entries;
+  if (!native::ListFolder(folder.empty() ? std::string(".") : folder, entries)) {
+    native::RaiseLastError();
+  }
+  return entries;
+}
+
 std::uint64_t FileLength(const std::string& path) {
   const FileState state = QueryFile(path);
   if (state.kind == FileKind::Missing) {

@@ -115,6 +115,17 @@ inline constexpr const char* kLinkText =
 // kNotOrdinaryFileText for anything else.
 [[noreturn]] void RaiseNotOrdinaryFile(FileKind kind, const std::string& path);
 
+// A name in a folder.
+struct FolderEntry {
+  std::string name;
+  bool isFolder = false; // a folder, or a symbolic link that leads to one
+};
+
+// The names in folder ("" or "." for the current one), but "." and "..", in
+// no particular order. Raises the platform's error when the folder cannot
+// be read.
+std::vector<FolderEntry> ListFolder(const std::string& folder);
+
 // Length in bytes of the ordinary file at path. Raises 53 (program title as
 // source) when nothing is there, and RaiseNotOrdinaryFile for anything else.
 std::uint64_t FileLength(const std::string& path);

@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tamblor::native {
 
@@ -117,9 +118,14 @@ inline constexpr bool kSecondNamesAreCopies = false;
 bool Rename(const std::string& from, const std::string& to);
 // Renames from to to only when nothing has that name: fails with
 // IsAlreadyExists, leaving both names as they were, when something does.
-// Lasting as Rename is.
-bool RenameIfFree(const std::string& from, const std::string& to);
+// Lasting as Rename is. Where the system can only give the second name,
+// from keeps its name too and fromStays is set: the caller removes it.
+bool RenameIfFree(const std::string& from, const std::string& to, bool& fromStays);
 bool Remove(const std::string& path);
+// Appends to entries the names in folder ("." for the current one), but "."
+// and "..", in the order the system gives them; a name that leads to a
+// folder (also through a symbolic link) is marked so.
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries);
 // Removes path while the process is being stopped: safe in a signal handler.
 void RemoveWhileStopping(const char* path) noexcept;
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
@@ -248,11 +249,40 @@ bool Remove(const std::string& path) {
          0;
 }
 
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
+  DIR* listing = nullptr;
+  if (Checked(InjectedFault(FileCall::List, folder), [&] {
+        listing = ::opendir(folder.c_str());
+        return listing == nullptr ? -1 : 0;
+      }) != 0) {
+    return false;
+  }
+  const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
+  errno = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") {
+      bool isFolder = entry->d_type == DT_DIR;
+      if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        FileState state; // where it leads; a link that leads nowhere is no folder
+        isFolder = Query(prefix + entry->d_name, state) && state.kind == FileKind::Folder;
+      }
+      entries.push_back({std::string(name), isFolder});
+    }
+    errno = 0; // readdir tells its end from a failure only by errno
+  }
+  const int error = errno;
+  ::closedir(listing);
+  errno = error;
+  return error == 0;
+}
+
 // rename() would replace what is there: link() gives the second name only
 // while it is free, then the first name goes.
-bool RenameIfFree(const std::string& from, const std::string& to) {
+bool RenameIfFree(const std::string& from, const std::string& to, bool& fromStays) {
+  fromStays = false;
   if (Link(from, to)) {
-    Remove(from); // a left-over first name would only take room, never a file's place
+    fromStays = true; // the caller removes it, and says so when it cannot
     return true;
   }
   if (!MeansNoHardLinks(errno)) {

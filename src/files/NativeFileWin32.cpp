@@ -469,7 +469,8 @@ bool Rename(const std::string& from, const std::string& to) {
   });
 }
 
-bool RenameIfFree(const std::string& from, const std::string& to) {
+bool RenameIfFree(const std::string& from, const std::string& to, bool& fromStays) {
+  fromStays = false;
   // Without MOVEFILE_REPLACE_EXISTING a name in use fails with
   // ERROR_ALREADY_EXISTS (or ERROR_FILE_EXISTS).
   return WithTwoPaths(FileCall::Rename, from, to, [](const wchar_t* source, const wchar_t* target) {
@@ -483,6 +484,34 @@ bool Remove(const std::string& path) {
            return !Refused(InjectedFault(FileCall::Remove, path)) &&
                   ::DeleteFileW(wide.c_str()) != FALSE;
          });
+}
+
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
+  std::wstring pattern;
+  if (Refused(InjectedFault(FileCall::List, folder)) || !Widen(folder, pattern)) {
+    return false;
+  }
+  if (!pattern.ends_with(L'\\') && !pattern.ends_with(L'/') && !pattern.ends_with(L':')) {
+    pattern += L'\\';
+  }
+  pattern += L'*';
+  WIN32_FIND_DATAW found{};
+  HANDLE listing = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                      FindExSearchNameMatch, nullptr, 0);
+  if (listing == INVALID_HANDLE_VALUE) {
+    return ::GetLastError() == ERROR_FILE_NOT_FOUND; // an empty root folder
+  }
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name != L"." && name != L"..") {
+      // A link to a folder has the folder attribute too.
+      entries.push_back({Utf8(name), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    }
+  } while (::FindNextFileW(listing, &found) != FALSE);
+  const DWORD error = ::GetLastError();
+  ::FindClose(listing);
+  ::SetLastError(error);
+  return error == ERROR_NO_MORE_FILES;
 }
 
 bool FullPath(const std::string& path, std::string& full) {

@@ -14,56 +14,88 @@
 
 namespace tamblor {
 
-namespace {
-
-// The temporary files that exist right now, for RemoveTemporaryFilesNow.
-// Plain arrays and atomics only: a signal handler reads them.
-class TemporaryFileTable {
-public:
-  // A run holds at most a new file, a second name for the backup and one
-  // to put back each file it replaces, per output.
-  static constexpr std::size_t kSlots = 16;
 #ifdef _WIN32
-  static constexpr std::size_t kLongestPath = std::size_t{3} * 32768; // a long path, in UTF-8
+constexpr std::size_t kLongestListedPath = std::size_t{3} * 32768; // a long path, in UTF-8
 #else
-  static constexpr std::size_t kLongestPath = 4096; // PATH_MAX
+constexpr std::size_t kLongestListedPath = 4096; // PATH_MAX
 #endif
 
-  // Returns the slot that holds path, or kSlots when it cannot be listed.
-  std::size_t Add(const std::string& path) {
-    if (path.size() >= kLongestPath) {
-      return kSlots;
-    }
-    for (std::size_t slot = 0; slot < kSlots; ++slot) {
-      bool expected = false;
-      if (claimed_[slot].compare_exchange_strong(expected, true)) {
-        std::memcpy(paths_[slot].data(), path.c_str(), path.size() + 1);
-        live_[slot].store(true);
-        return slot;
+// One path in the list of temporary files, free until filled.
+struct TemporarySlot {
+  std::atomic<bool> claimed{false};
+  std::atomic<bool> live{false};
+  std::array<char, kLongestListedPath> path{};
+};
+
+namespace {
+
+// The temporary files that exist right now, for RemoveTemporaryFilesNow:
+// groups of slots, one more made whenever all are in use, none ever freed.
+// Plain arrays, atomics and pointers that never dangle: a signal handler
+// reads them.
+class TemporaryFileTable {
+public:
+  using Slot = TemporarySlot;
+
+  TemporaryFileTable() = default;
+  ~TemporaryFileTable() = default; // lives until the process ends
+  TemporaryFileTable(const TemporaryFileTable&) = delete;
+  TemporaryFileTable& operator=(const TemporaryFileTable&) = delete;
+
+  // A free slot, claimed. Raises std::bad_alloc when a new group of slots
+  // cannot be made.
+  Slot& Claim() {
+    for (Group* group = &first_;;) {
+      for (Slot& slot : group->slots) {
+        bool expected = false;
+        if (slot.claimed.compare_exchange_strong(expected, true)) {
+          return slot;
+        }
       }
+      Group* next = group->next.load();
+      if (next == nullptr) {
+        // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): kept for the signal handler
+        auto* added = new Group;
+        if (group->next.compare_exchange_strong(next, added)) {
+          next = added;
+        } else {
+          delete added; // NOLINT(cppcoreguidelines-owning-memory): another thread added one
+        }
+      }
+      group = next;
     }
-    return kSlots;
   }
 
-  void Remove(std::size_t slot) {
-    if (slot < kSlots) {
-      live_[slot].store(false);
-      claimed_[slot].store(false);
-    }
+  // Lists path, shorter than kLongestListedPath, in slot.
+  static void Fill(Slot& slot, const std::string& path) noexcept {
+    std::memcpy(slot.path.data(), path.c_str(), path.size() + 1);
+    slot.live.store(true);
+  }
+
+  static void Free(Slot& slot) noexcept {
+    slot.live.store(false);
+    slot.claimed.store(false);
   }
 
   void RemoveAllFiles() noexcept {
-    for (std::size_t slot = 0; slot < kSlots; ++slot) {
-      if (live_[slot].load()) {
-        native::RemoveWhileStopping(paths_[slot].data());
+    for (Group* group = &first_; group != nullptr; group = group->next.load()) {
+      for (Slot& slot : group->slots) {
+        if (slot.live.load()) {
+          native::RemoveWhileStopping(slot.path.data());
+        }
       }
     }
   }
 
 private:
-  std::array<std::atomic<bool>, kSlots> claimed_{};
-  std::array<std::atomic<bool>, kSlots> live_{};
-  std::array<std::array<char, kLongestPath>, kSlots> paths_{};
+  // A run holds a new file, a second name for the backup and one to put
+  // back each file it replaces, per output: one group is enough for most.
+  static constexpr std::size_t kGroupSlots = 16;
+  struct Group {
+    std::array<Slot, kGroupSlots> slots;
+    std::atomic<Group*> next{nullptr};
+  };
+  Group first_;
 };
 
 TemporaryFileTable& TemporaryFiles() {
@@ -130,31 +162,42 @@ void CopyBeside(const std::string& from, TemporaryName& copy) {
 
 } // namespace
 
+void TemporaryName::Reserve() {
+  if (slot_ == nullptr) {
+    slot_ = &TemporaryFiles().Claim();
+  }
+}
+
 bool TemporaryName::Hold(std::string path) {
-  slot_ = TemporaryFiles().Add(path);
-  if (slot_ == TemporaryFileTable::kSlots) {
-    slot_ = SIZE_MAX;
+  if (path.size() >= kLongestListedPath) {
+    Keep();
     return false;
   }
+  TemporaryFileTable::Fill(*slot_, path);
   path_ = std::move(path);
   return true;
 }
 
 void TemporaryName::Keep() noexcept {
-  if (slot_ != SIZE_MAX) {
-    TemporaryFiles().Remove(std::exchange(slot_, SIZE_MAX));
+  if (slot_ != nullptr) {
+    TemporaryFileTable::Free(*std::exchange(slot_, nullptr));
   }
   path_.clear();
 }
 
-void TemporaryName::Discard() noexcept {
-  if (!path_.empty()) {
-    native::Remove(path_); // best effort on a way out that already failed
-    Keep();
+bool TemporaryName::Remove() noexcept {
+  // A second try: a virus scanner or an indexer may have held it a moment.
+  constexpr int kTries = 2;
+  bool removed = path_.empty();
+  for (int attempt = 0; attempt < kTries && !removed; ++attempt) {
+    removed = native::Remove(path_) || native::LastError() == native::kFileNotFound;
   }
+  Keep();
+  return removed;
 }
 
 native::Handle CreateBeside(const std::string& path, TemporaryName& name) {
+  name.Reserve();
   // From before the file exists until it is listed, a stop waits.
   const TerminationSignalsDeferred deferred;
   native::Handle handle = native::kNoHandle;
@@ -176,6 +219,7 @@ native::Handle CreateBeside(const std::string& path, TemporaryName& name) {
 
 void SecondNameBeside(const std::string& from, TemporaryName& name) {
   if constexpr (!native::kSecondNamesAreCopies) {
+    name.Reserve();
     const TerminationSignalsDeferred deferred;
     std::optional<std::string> linked = UnderFreshName(
         from, [&](const std::string& candidate) { return native::Link(from, candidate); });

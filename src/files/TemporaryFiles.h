@@ -12,6 +12,8 @@
 
 namespace tamblor {
 
+struct TemporarySlot;
+
 // A file under a temporary name, removed when the object goes unless Keep
 // was called (it was renamed away).
 class TemporaryName {
@@ -26,17 +28,25 @@ public:
 
   // The file no longer has its temporary name: it was renamed.
   void Keep() noexcept;
-  // Removes the file now, best effort (a way out that already failed).
-  void Discard() noexcept;
+  // Removes the file now, trying a second time when the first fails, and
+  // forgets it either way. Returns false when it is still there (at the
+  // Path() it had): the caller reports it.
+  [[nodiscard]] bool Remove() noexcept;
+  // As Remove, best effort: on a way out that already failed.
+  void Discard() noexcept { static_cast<void>(Remove()); }
 
 private:
   friend native::Handle CreateBeside(const std::string& path, TemporaryName& name);
   friend void SecondNameBeside(const std::string& from, TemporaryName& name);
-  // Takes the name of a file just made; false when it cannot be listed.
+  // Claims a place in the list of temporary files, before the file exists:
+  // may raise std::bad_alloc.
+  void Reserve();
+  // Takes the name of a file just made, in the place Reserve claimed; false
+  // when it is too long to be listed.
   bool Hold(std::string path);
 
   std::string path_;
-  std::size_t slot_ = SIZE_MAX;
+  TemporarySlot* slot_ = nullptr;
 };
 
 // Creates a new, empty ordinary file under a fresh temporary name beside

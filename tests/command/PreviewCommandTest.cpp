@@ -47,7 +47,7 @@ protected:
 TEST_F(WritePreviewTest, EncodesThePreviewAtScaleOneAndWritesTheBytes) {
   for (const bool showMask : {false, true}) {
     showMask_ = showMask;
-    const PreviewSize size =
+    const PreviewOutcome size =
         WritePreview(spritePath_, outputPath_, {.scale = 3, .showMask = showMask}, true, Encoder());
     EXPECT_EQ(size.width, 3 * kPreviewSide);
     EXPECT_EQ(size.height, 3 * kPreviewSide);

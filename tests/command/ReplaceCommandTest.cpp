@@ -2,6 +2,7 @@
 #include "command/BackupPolicy.h"
 #include "files/ErrorInfo.h"
 #include "files/FileFaults.h"
+#include "files/FileSystem.h"
 #include "sheet/CellEncoding.h"
 #include "sheet/UnitPicture.h"
 #include "spritefile/SpriteFileReader.h"
@@ -374,6 +375,41 @@ TEST_F(ReplaceCommandTest, TheLongestNameGetsABackupItsSuffixFits) {
   EXPECT_EQ(BackupPathFor(path), folder_.File(backupName));
   EXPECT_EQ(test::ReadBytes(folder_.File(backupName)), original_);
   EXPECT_EQ(BackupPathFor(folder_.File("Static.spr")), folder_.File("Static.spr.bak"));
+}
+
+// Names of 250 to 255 bytes: where the cut backup name would be the file's
+// own (255 bytes ending in .bak, any letter case), the run refuses before it
+// asks or writes anything, naming the file; every other name gets a backup
+// of its own.
+TEST_F(ReplaceCommandTest, ABackupNameCutToTheLimitIsNeverTheFileItself) {
+  for (std::size_t length = 250; length <= kLongestName; ++length) {
+    for (const std::string ending : {".bak", ".BAK", ".spr"}) {
+      SCOPED_TRACE(testing::Message() << length << " bytes ending in " << ending);
+      test::TempFolder folder;
+      const std::string path = folder.File(std::string(length - ending.size(), 's') + ending);
+      test::WriteBytes(path, original_);
+      RecordingDialogs dialogs;
+      dialogs.answers = {BackupAnswer::Yes};
+      const CommandOutcome outcome =
+          RunReplace(path, kIndex, picturePath_, false, kDefaultIconHeight, dialogs);
+      const bool itself = length == kLongestName && ending != ".spr";
+      if (itself) {
+        EXPECT_EQ(outcome, CommandOutcome::Failed);
+        ASSERT_EQ(dialogs.events.size(), 3U);
+        EXPECT_TRUE(dialogs.events[2].starts_with("warning: " + path + " caused an error (#75):"))
+            << dialogs.events[2];
+        EXPECT_EQ(test::ReadBytes(path), original_);
+        EXPECT_EQ(folder.Listing().size(), 1U);
+      } else {
+        EXPECT_EQ(outcome, CommandOutcome::Succeeded);
+        const std::string backup = BackupPathFor(path);
+        EXPECT_NE(backup, path);
+        EXPECT_EQ(test::ReadBytes(backup), original_);
+        EXPECT_NE(test::ReadBytes(path), original_);
+        EXPECT_EQ(folder.Listing().size(), 2U);
+      }
+    }
+  }
 }
 
 } // namespace

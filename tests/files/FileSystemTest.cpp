@@ -297,7 +297,7 @@ TEST(StagedFileTest, IsWrittenInPartsAndOverAtAPosition) {
   // Only over what is written: a fault of the caller, which changes nothing.
   EXPECT_THROW(staged.WriteAt(7990, Bytes(20, 4)), std::logic_error);
   EXPECT_THROW(staged.WriteAt(8001, {}), std::logic_error);
-  commit.Commit();
+  EXPECT_TRUE(commit.Commit().empty());
 
   std::vector<std::byte> expected = Bytes(4990, 1);
   for (const std::vector<std::byte>& part : {Bytes(20, 3), Bytes(8000 - 5010, 2)}) {
@@ -319,7 +319,7 @@ TEST(StagedFileTest, AFailedFlushCommitsNothing) {
     SetFileFaultHook([](const FileEvent& event) {
       return event.call == FileCall::Flush ? test::os_error::kDeviceError : 0;
     });
-    const auto error = CaughtError([&] { commit.Commit(); });
+    const auto error = CaughtError([&] { static_cast<void>(commit.Commit()); });
     SetFileFaultHook({});
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Number(), platform_errors::kDeviceIoError);
@@ -338,7 +338,7 @@ TEST(StagedFileTest, CommitWithBackupWhenTheBackupIsTheSameFile) {
   fs::create_hard_link(path, path + ".bak");
   FileCommit commit;
   commit.Add(path, WhenTaken::KeepBackup, path + ".bak").Write(Bytes(3, 2));
-  commit.Commit();
+  EXPECT_TRUE(commit.Commit().empty());
   EXPECT_EQ(test::ReadBytes(path), Bytes(3, 2));
   EXPECT_EQ(test::ReadBytes(path + ".bak"), Bytes(10, 1));
   EXPECT_EQ(folder.Listing(), (std::vector<std::string>{"Static.spr", "Static.spr.bak"}));
@@ -372,7 +372,7 @@ TEST_P(RefuseTakenNameTest, WritesTheFileWhereNothingIs) {
   }
   FileCommit commit;
   commit.Add(path_, WhenTaken::Refuse).Write(Bytes(3, 2));
-  commit.Commit();
+  EXPECT_TRUE(commit.Commit().empty());
   EXPECT_EQ(test::ReadBytes(path_), Bytes(3, 2));
   EXPECT_EQ(folder_.Listing(), std::vector<std::string>{"Units.bmp"});
 }
@@ -385,7 +385,7 @@ TEST_P(RefuseTakenNameTest, LeavesAFileThatAppearedMeanwhile) {
     FileCommit commit;
     commit.Add(path_, WhenTaken::Refuse).Write(Bytes(3, 2));
     test::WriteBytes(path_, Bytes(10, 1));
-    const auto error = CaughtError([&] { commit.Commit(); });
+    const auto error = CaughtError([&] { static_cast<void>(commit.Commit()); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Number(), platform_errors::kFileExists);
 #ifdef _WIN32
@@ -418,7 +418,7 @@ TEST_P(RefuseTakenNameTest, LeavesAFolderOrALinkThatAppearedMeanwhile) {
       } else {
         fs::create_symlink(folder_.File("nowhere"), path_);
       }
-      const auto error = CaughtError([&] { commit.Commit(); });
+      const auto error = CaughtError([&] { static_cast<void>(commit.Commit()); });
       ASSERT_TRUE(error);
       EXPECT_EQ(error->Number(), platform_errors::kFileExists);
     }
@@ -440,7 +440,7 @@ TEST_P(RefuseTakenNameTest, AnotherFailureWritesNothing) {
   {
     FileCommit commit;
     commit.Add(path_, WhenTaken::Refuse).Write(Bytes(3, 2));
-    const auto error = CaughtError([&] { commit.Commit(); });
+    const auto error = CaughtError([&] { static_cast<void>(commit.Commit()); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Number(), platform_errors::kPermissionDenied);
   }

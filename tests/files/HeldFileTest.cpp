@@ -156,7 +156,7 @@ TEST(HeldFileTest, ErrorsThatWaitingCannotCureAreNotRetried) {
        [](const test::TempFolder& folder) {
          FileCommit commit;
          commit.Add(folder.File("target"), WhenTaken::Refuse).Write(kNew);
-         commit.Commit();
+         EXPECT_TRUE(commit.Commit().empty());
        }},
       {"FolderRefusesNewFile", FileCall::Create, ERROR_ACCESS_DENIED, false,
        [](const test::TempFolder& folder) { StagedFile staged(folder.File("target"), kNew); }},

@@ -308,7 +308,7 @@ TEST_P(SpriteFileRoundTripTest, ReadingBackGivesTheGeneratedModel) {
     {
       FileCommit commit;
       test::WriteRecords(commit.Add(spritePath, WhenTaken::Replace), generated);
-      commit.Commit();
+      EXPECT_TRUE(commit.Commit().empty());
     }
     EXPECT_EQ(ReadSpriteFile(spritePath), generated);
   }

@@ -262,7 +262,7 @@ std::vector<SpriteRecord> FullRecords() {
 void WriteAndCommit(const std::string& path, const SpriteFile& file) {
   FileCommit commit;
   test::WriteRecords(commit.Add(path, WhenTaken::Replace), file);
-  commit.Commit();
+  EXPECT_TRUE(commit.Commit().empty());
 }
 
 TEST(WriteSpriteFileTest, WritesWhatSerializeSpriteFileWould) {
@@ -336,7 +336,7 @@ TEST(WriteSpriteFileTest, EachRecordIsTakenAsItIsHandedOn) {
                         reused.rows.assign(3, RowOf(0, {0xDEAD}));
                       }
                     });
-    commit.Commit();
+    EXPECT_TRUE(commit.Commit().empty());
   }
   EXPECT_EQ(test::ReadBytes(folder.File("Static.spr")), SerializeSpriteFile(file));
 }

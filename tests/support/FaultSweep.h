@@ -3,10 +3,10 @@
 // Fails every file-system call of a run in turn and checks that the folder
 // keeps the promise of the commit: afterwards it is either as it was or, only
 // when the failing call is the final flush of the folder, as a finished run
-// leaves it. The order of the commit is checked from a rule written here,
-// not from the run's own trace: every new file's data is flushed after its
-// last write and before it takes a name, and the folder is flushed after the
-// last rename.
+// leaves it (or, when it is the removal of a name no longer needed, as a
+// finished run leaves it beside that one file). The order of the commit is checked from a rule
+// written here, not from the run's own trace: every new file's data is flushed after its last write
+// and before it takes a name, and the folder is flushed after the last rename.
 
 #include "files/FileFaults.h"
 #include "files/FileSystem.h"
@@ -163,14 +163,32 @@ inline void SweepEveryCall(const std::function<void(TempFolder&)>& prepare, cons
 
   for (const int error : {os_error::kDeviceError, os_error::kDiskFull, kSweptRefusal}) {
     for (std::size_t failAt = 0; failAt < trace.size(); ++failAt) {
-      if (trace[failAt].call == FileCall::Remove) {
-        continue; // a removal that fails leaves its file: not swept here
-      }
       SCOPED_TRACE(testing::Message() << "call " << failAt << " of " << trace.size() << ", kind "
                                       << static_cast<int>(trace[failAt].call) << " on "
                                       << trace[failAt].path << ", error " << error);
       TempFolder folder;
       std::vector<FileEvent> faultedTrace;
+      if (trace[failAt].call == FileCall::Remove) {
+        // A name no longer needed once the run holds: the run succeeds and
+        // leaves that one file (its note is tested with the commands).
+        EXPECT_TRUE(TracedRun(folder, failAt, error, prepare, run, faultedTrace, background));
+        // Temporary names differ from run to run: the one left is the only
+        // name that the finished run does not have.
+        FolderSnapshot after = SnapshotOf(folder.Path());
+        std::vector<std::string> left;
+        for (const auto& [name, bytes] : after) {
+          if (!finished.contains(name)) {
+            left.push_back(name);
+          }
+        }
+        EXPECT_LE(left.size(), 1U);
+        for (const std::string& name : left) {
+          EXPECT_NE(name.find(".tmp-"), std::string::npos) << name;
+          after.erase(name);
+        }
+        EXPECT_EQ(after, finished);
+        continue;
+      }
       EXPECT_FALSE(TracedRun(folder, failAt, error, prepare, run, faultedTrace, background))
           << "a failure reported as success";
       // The flush of the folder after the last rename is the one failure
