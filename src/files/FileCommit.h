@@ -17,10 +17,14 @@
 
 namespace tamblor {
 
-// What an output does when something already has its name.
+// What an output does when something already has its name. Whatever the
+// rule, a name that was free when the output was added is taken only while
+// it is still free: a file that appears there meanwhile stays, and the
+// commit fails with the file-exists error (58, the platform's text, with
+// that name as source); the same for a backup's name.
 enum class WhenTaken {
   // Never over it: the file-exists error (58, the platform's text, with the
-  // path as source), also when something takes the name while the run works.
+  // path as source).
   Refuse,
   // Over an ordinary file, keeping its permission bits; a folder, device,
   // pipe or symbolic link there is refused (RaiseNotOrdinaryFile).
@@ -52,9 +56,12 @@ public:
 
   // Flushes every staged file, then gives each its name in the order they
   // were added, then flushes their folders. On a failure before the last
-  // rename, every name is as it was, and the staged files and second names
-  // are gone; a failure of the final folder flush is raised with every new
-  // file in place. Call once.
+  // rename, every name is put back as it was and the folders are flushed
+  // again; the staged files and second names are gone. A replaced file that
+  // cannot be renamed back (a second failure) keeps its second name, never
+  // removed, and the error raised (the first failure's number, source and
+  // text) goes on with PreviousFileMovedText for it. A failure of the final
+  // folder flush is raised with every new file in place. Call once.
   void Commit();
 
 private:
@@ -68,6 +75,10 @@ private:
   std::vector<std::unique_ptr<Output>> outputs_;
   FailureSource source_;
 };
+
+// The line that a failed commit's error ends with for a file that was not
+// put back: the previous file at path, renamed back in vain, is at now.
+std::string PreviousFileMovedText(const std::string& path, const std::string& now);
 
 // Replaces the file at path with bytes, all or nothing: a FileCommit of one
 // output, WhenTaken::Replace.

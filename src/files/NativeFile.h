@@ -116,8 +116,10 @@ inline constexpr bool kSecondNamesAreCopies = false;
 // where the platform can promise that without a folder flush.
 bool Rename(const std::string& from, const std::string& to);
 // Renames from to to only when nothing has that name: fails with
-// IsAlreadyExists, leaving both names as they were, when something does.
-// Lasting as Rename is.
+// IsAlreadyExists, leaving both names as they were, when something does,
+// also when it appears just before the call. (On a POSIX file system that
+// has neither such a rename nor hard links, a look, then a rename: a file
+// that appears between the two is replaced.) Lasting as Rename is.
 bool RenameIfFree(const std::string& from, const std::string& to);
 bool Remove(const std::string& path);
 // Removes path while the process is being stopped: safe in a signal handler.
