@@ -55,30 +55,40 @@ void PrintTo(const UnpackSituation& c, std::ostream* out) {
   *out << c.name;
 }
 
-class UnpackSweepTest : public ::testing::TestWithParam<UnpackSituation> {};
+class UnpackSweepTest : public ::testing::TestWithParam<UnpackSituation> {
+protected:
+  void Prepare(test::TempFolder& folder) const {
+    WriteSpriteFile(folder);
+    if (GetParam().sheetThere) {
+      test::WriteBytes(folder.File("units.bmp"), Bytes(100, 1));
+    }
+    if (GetParam().maskThere) {
+      test::WriteBytes(folder.File("units_mask.bmp"), Bytes(50, 2));
+    }
+  }
+
+  [[nodiscard]] test::ShownRun Run(test::TempFolder& folder) const {
+    std::vector<std::string> args = {"unpack", folder.File("Static.spr"), folder.File("units.bmp")};
+    if (GetParam().force) {
+      args.emplace_back("--force");
+    }
+    const test::CliRun run = test::RunTamblorCli(args);
+    return {run.exitCode == 0, run.err};
+  }
+};
 
 // The sheet and its mask are named together: never a new sheet beside an
 // old mask or none.
 TEST_P(UnpackSweepTest, NoSingleFailingCallLeavesHalfARun) {
-  const UnpackSituation& situation = GetParam();
-  test::SweepEveryCall(
-      [&](test::TempFolder& folder) {
-        WriteSpriteFile(folder);
-        if (situation.sheetThere) {
-          test::WriteBytes(folder.File("units.bmp"), Bytes(100, 1));
-        }
-        if (situation.maskThere) {
-          test::WriteBytes(folder.File("units_mask.bmp"), Bytes(50, 2));
-        }
-      },
-      [&](test::TempFolder& folder) {
-        std::vector<std::string> args = {"unpack", folder.File("Static.spr"),
-                                         folder.File("units.bmp")};
-        if (situation.force) {
-          args.emplace_back("--force");
-        }
-        return Succeeds(args);
-      });
+  test::SweepEveryCall([&](test::TempFolder& folder) { Prepare(folder); },
+                       [&](test::TempFolder& folder) { return Run(folder).succeeded; });
+}
+
+// When the mask fails and the sheet replaced cannot be put back either, the
+// previous sheet stays under its second name, which the error tells.
+TEST_P(UnpackSweepTest, NoTwoFailingCallsLoseAFileOrLeaveOneUntold) {
+  test::SweepEveryPair([&](test::TempFolder& folder) { Prepare(folder); },
+                       [&](test::TempFolder& folder) { return Run(folder); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Situations, UnpackSweepTest,

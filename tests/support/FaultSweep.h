@@ -8,6 +8,7 @@
 // last write and before it takes a name, and the folder is flushed after the
 // last rename.
 
+#include "files/FileCommit.h"
 #include "files/FileFaults.h"
 #include "files/FileSystem.h"
 #include "support/BitmapWriter.h"
@@ -105,32 +106,67 @@ inline std::vector<std::string> CommitOrderFaults(const std::vector<FileEvent>& 
 // A run in a folder: true when it reports success.
 using SweptRun = std::function<bool(TempFolder&)>;
 
+// A run in a folder, and what it showed last: its error box, or what it
+// wrote to standard error.
+struct ShownRun {
+  bool succeeded = false;
+  std::string shown;
+};
+using ShowingRun = std::function<ShownRun(TempFolder&)>;
+
+// The calls of a traced run that fail, by their index in the trace (from
+// 0), with the error each fails with.
+using FailingCalls = std::map<std::size_t, int>;
+
 // Runs prepare on a fresh folder, then run, with the file layer's calls
-// traced into trace; call failAt (from 0) fails with error. background
-// answers every other call (to take hard links away, say). Returns what run
-// returns.
+// traced into trace; the calls in failing fail. background answers every
+// other call (to take hard links away, say). Returns what run returns.
+inline ShownRun TracedRunFailing(TempFolder& folder, const FailingCalls& failing,
+                                 const std::function<void(TempFolder&)>& prepare,
+                                 const ShowingRun& run, std::vector<FileEvent>& trace,
+                                 const std::function<int(const FileEvent&)>& background = {}) {
+  prepare(folder);
+  int repeated = 0; // the error of the call before, when it failed
+  SetFileFaultHook([&](const FileEvent& event) {
+    const std::size_t index = trace.size();
+    trace.push_back(event);
+    // A failing call fails again when it is tried again at once (as
+    // Windows does while another program may hold the file).
+    const FileEvent* previous = index > 0 ? &trace[index - 1] : nullptr;
+    if (previous == nullptr || previous->call != event.call || previous->path != event.path ||
+        previous->target != event.target) {
+      repeated = 0;
+    }
+    if (const auto fault = failing.find(index); fault != failing.end()) {
+      repeated = fault->second;
+    }
+    if (repeated != 0) {
+      return repeated;
+    }
+    return background ? background(event) : 0;
+  });
+  ShownRun outcome = run(folder);
+  SetFileFaultHook({});
+  return outcome;
+}
+
+// As TracedRunFailing, with call failAt (SIZE_MAX: none) failing with
+// error. Returns what run returns.
 inline bool TracedRun(TempFolder& folder, std::size_t failAt, int error,
                       const std::function<void(TempFolder&)>& prepare, const SweptRun& run,
                       std::vector<FileEvent>& trace,
                       const std::function<int(const FileEvent&)>& background = {}) {
-  prepare(folder);
-  bool failing = false;
-  SetFileFaultHook([&](const FileEvent& event) {
-    const std::size_t index = trace.size();
-    trace.push_back(event);
-    // The failing call fails again when it is tried again at once (as
-    // Windows does while another program may hold the file).
-    const FileEvent* previous = index > 0 ? &trace[index - 1] : nullptr;
-    failing = index == failAt || (failing && previous != nullptr && previous->call == event.call &&
-                                  previous->path == event.path && previous->target == event.target);
-    if (failing) {
-      return error;
-    }
-    return background ? background(event) : 0;
-  });
-  const bool succeeded = run(folder);
-  SetFileFaultHook({});
-  return succeeded;
+  FailingCalls failing;
+  if (failAt != SIZE_MAX) {
+    failing[failAt] = error;
+  }
+  return TracedRunFailing(
+             folder, failing, prepare,
+             [&](TempFolder& runFolder) {
+               return ShownRun{run(runFolder), {}};
+             },
+             trace, background)
+      .succeeded;
 }
 
 // The refusal that the sweep fails calls with. On Windows the file layer
@@ -179,6 +215,97 @@ inline void SweepEveryCall(const std::function<void(TempFolder&)>& prepare, cons
       } else {
         EXPECT_EQ(after, original);
       }
+    }
+  }
+}
+
+// What a failed run leaves against the promise of the commit when the undo
+// itself may fail: every file of original is there byte for byte, under its
+// own name or under a second name that shown reports
+// (PreviousFileMovedText), and every name that is new is such a reported
+// one. Returns the faults; empty when it holds.
+inline std::vector<std::string> PutBackFaults(const TempFolder& folder,
+                                              const FolderSnapshot& original,
+                                              const FolderSnapshot& after,
+                                              const std::string& shown) {
+  std::vector<std::string> faults;
+  std::set<std::string> reported; // new names that shown tells of
+  for (const auto& [name, bytes] : original) {
+    const auto there = after.find(name);
+    if (there != after.end() && there->second == bytes) {
+      continue;
+    }
+    bool found = false;
+    for (const auto& [secondName, secondBytes] : after) {
+      if (!original.contains(secondName) && secondBytes == bytes &&
+          shown.find(PreviousFileMovedText(folder.File(name), folder.File(secondName))) !=
+              std::string::npos) {
+        reported.insert(secondName);
+        found = true;
+      }
+    }
+    if (!found) {
+      faults.push_back("the previous " + name + " is lost, or where it is goes untold: " + shown);
+    }
+  }
+  for (const auto& entry : after) {
+    if (!original.contains(entry.first) && !reported.contains(entry.first)) {
+      faults.push_back(entry.first + " is left without a word: " + shown);
+    }
+  }
+  return faults;
+}
+
+// Every pair of failing calls: the unfaulted run must succeed; then each of
+// its calls fails in turn as a device error, and with it each call that
+// follows the first failure (those of the undo, and of the report), as a
+// refusal. Each such run must report failure and leave the folder as it was
+// but for the files that it reports as not put back (PutBackFaults), or,
+// when the first failure is the final flush of the folder, as a finished run
+// leaves it.
+inline void SweepEveryPair(const std::function<void(TempFolder&)>& prepare, const ShowingRun& run,
+                           const std::function<int(const FileEvent&)>& background = {}) {
+  TempFolder before;
+  prepare(before);
+  const FolderSnapshot original = SnapshotOf(before.Path());
+  TempFolder clean;
+  std::vector<FileEvent> trace;
+  ASSERT_TRUE(TracedRunFailing(clean, {}, prepare, run, trace, background).succeeded);
+  const FolderSnapshot finished = SnapshotOf(clean.Path());
+
+  for (std::size_t firstAt = 0; firstAt < trace.size(); ++firstAt) {
+    const bool finalFlush = firstAt + 1 == trace.size() && trace[firstAt].call == FileCall::Flush;
+    TempFolder firstFolder;
+    std::vector<FileEvent> firstTrace;
+    const FailingCalls first = {{firstAt, os_error::kDeviceError}};
+    static_cast<void>(TracedRunFailing(firstFolder, first, prepare, run, firstTrace, background));
+    std::size_t after = firstAt + 1; // past the tries again of the failing call
+    while (after < firstTrace.size() && firstTrace[after].call == firstTrace[firstAt].call &&
+           firstTrace[after].path == firstTrace[firstAt].path &&
+           firstTrace[after].target == firstTrace[firstAt].target) {
+      ++after;
+    }
+    for (std::size_t secondAt = after; secondAt < firstTrace.size(); ++secondAt) {
+      SCOPED_TRACE(testing::Message()
+                   << "call " << firstAt << " of " << trace.size() << " (kind "
+                   << static_cast<int>(trace[firstAt].call) << " on " << trace[firstAt].path
+                   << "), then call " << secondAt << " (kind "
+                   << static_cast<int>(firstTrace[secondAt].call) << " on "
+                   << firstTrace[secondAt].path << " to " << firstTrace[secondAt].target << ")");
+      TempFolder folder;
+      std::vector<FileEvent> pairTrace;
+      FailingCalls pair = first;
+      pair[secondAt] = kSweptRefusal;
+      const ShownRun outcome = TracedRunFailing(folder, pair, prepare, run, pairTrace, background);
+      EXPECT_FALSE(outcome.succeeded) << "a failure reported as success";
+      const FolderSnapshot afterPair = SnapshotOf(folder.Path());
+      if (finalFlush) {
+        EXPECT_EQ(afterPair, finished);
+        continue;
+      }
+      const std::vector<std::string> faults =
+          PutBackFaults(folder, original, afterPair, outcome.shown);
+      EXPECT_TRUE(faults.empty()) << faults.front();
     }
   }
 }
