@@ -114,6 +114,16 @@ struct ShownRun {
 };
 using ShowingRun = std::function<ShownRun(TempFolder&)>;
 
+// Whether two calls are the same call: a call tried again.
+inline bool SameCall(const FileEvent& a, const FileEvent& b) {
+  return a.call == b.call && a.path == b.path && a.target == b.target;
+}
+
+// run, telling nothing of what it showed.
+inline ShowingRun Showing(const SweptRun& run) {
+  return [run](TempFolder& folder) { return ShownRun{run(folder), {}}; };
+}
+
 // The calls of a traced run that fail, by their index in the trace (from
 // 0), with the error each fails with.
 using FailingCalls = std::map<std::size_t, int>;
@@ -133,8 +143,7 @@ inline ShownRun TracedRunFailing(TempFolder& folder, const FailingCalls& failing
     // A failing call fails again when it is tried again at once (as
     // Windows does while another program may hold the file).
     const FileEvent* previous = index > 0 ? &trace[index - 1] : nullptr;
-    if (previous == nullptr || previous->call != event.call || previous->path != event.path ||
-        previous->target != event.target) {
+    if (previous == nullptr || !SameCall(*previous, event)) {
       repeated = 0;
     }
     if (const auto fault = failing.find(index); fault != failing.end()) {
@@ -181,18 +190,37 @@ inline constexpr int kSweptRefusal = ERROR_WRITE_PROTECT;
 inline constexpr int kSweptRefusal = os_error::kAccessDenied;
 #endif
 
+// A sweep's start: the folder that prepare makes, the run without a fault,
+// its calls and the folder it leaves.
+struct CleanRun {
+  FolderSnapshot original;
+  bool succeeded = false;
+  std::vector<FileEvent> trace;
+  FolderSnapshot finished;
+};
+
+inline CleanRun RunClean(const std::function<void(TempFolder&)>& prepare, const ShowingRun& run,
+                         const std::function<int(const FileEvent&)>& background) {
+  CleanRun clean;
+  TempFolder before;
+  prepare(before);
+  clean.original = SnapshotOf(before.Path());
+  TempFolder folder;
+  clean.succeeded = TracedRunFailing(folder, {}, prepare, run, clean.trace, background).succeeded;
+  clean.finished = SnapshotOf(folder.Path());
+  return clean;
+}
+
 // The whole sweep: the unfaulted run must succeed, follow the commit's rule
 // and change the folder; then every call of it fails in turn, as a device
 // error, a full disk and a refusal, and each such run must report failure.
 inline void SweepEveryCall(const std::function<void(TempFolder&)>& prepare, const SweptRun& run,
                            const std::function<int(const FileEvent&)>& background = {}) {
-  TempFolder before;
-  prepare(before);
-  const FolderSnapshot original = SnapshotOf(before.Path());
-  TempFolder clean;
-  std::vector<FileEvent> trace;
-  ASSERT_TRUE(TracedRun(clean, SIZE_MAX, 0, prepare, run, trace, background));
-  const FolderSnapshot finished = SnapshotOf(clean.Path());
+  const CleanRun clean = RunClean(prepare, Showing(run), background);
+  ASSERT_TRUE(clean.succeeded);
+  const FolderSnapshot& original = clean.original;
+  const FolderSnapshot& finished = clean.finished;
+  const std::vector<FileEvent>& trace = clean.trace;
   ASSERT_NE(finished, original) << "the run changed nothing";
   const std::vector<std::string> orderFaults = CommitOrderFaults(trace);
   EXPECT_TRUE(orderFaults.empty()) << orderFaults.front();
@@ -265,13 +293,11 @@ inline std::vector<std::string> PutBackFaults(const TempFolder& folder,
 // leaves it.
 inline void SweepEveryPair(const std::function<void(TempFolder&)>& prepare, const ShowingRun& run,
                            const std::function<int(const FileEvent&)>& background = {}) {
-  TempFolder before;
-  prepare(before);
-  const FolderSnapshot original = SnapshotOf(before.Path());
-  TempFolder clean;
-  std::vector<FileEvent> trace;
-  ASSERT_TRUE(TracedRunFailing(clean, {}, prepare, run, trace, background).succeeded);
-  const FolderSnapshot finished = SnapshotOf(clean.Path());
+  const CleanRun clean = RunClean(prepare, run, background);
+  ASSERT_TRUE(clean.succeeded);
+  const FolderSnapshot& original = clean.original;
+  const FolderSnapshot& finished = clean.finished;
+  const std::vector<FileEvent>& trace = clean.trace;
 
   for (std::size_t firstAt = 0; firstAt < trace.size(); ++firstAt) {
     const bool finalFlush = firstAt + 1 == trace.size() && trace[firstAt].call == FileCall::Flush;
@@ -280,9 +306,7 @@ inline void SweepEveryPair(const std::function<void(TempFolder&)>& prepare, cons
     const FailingCalls first = {{firstAt, os_error::kDeviceError}};
     static_cast<void>(TracedRunFailing(firstFolder, first, prepare, run, firstTrace, background));
     std::size_t after = firstAt + 1; // past the tries again of the failing call
-    while (after < firstTrace.size() && firstTrace[after].call == firstTrace[firstAt].call &&
-           firstTrace[after].path == firstTrace[firstAt].path &&
-           firstTrace[after].target == firstTrace[firstAt].target) {
+    while (after < firstTrace.size() && SameCall(firstTrace[after], firstTrace[firstAt])) {
       ++after;
     }
     for (std::size_t secondAt = after; secondAt < firstTrace.size(); ++secondAt) {
