@@ -25,8 +25,9 @@ struct FileCommit::Output {
 };
 
 // What a failing commit does to put the folder back: the steps taken so
-// far, undone in reverse order, and the second names of the files replaced,
-// which go with the object (they are extra names of files still reachable).
+// far, undone in reverse order, and the second names of the files replaced.
+// A second name goes with the object while it is an extra name of a file
+// still reachable; one that its file could not be renamed back from stays.
 class FileCommit::Undo {
 public:
   // Room for every step of outputs outputs, so that noting a step taken

@@ -90,7 +90,7 @@ protected:
       }
       for (const char* staying : stay) {
         if (name == staying && count == 2) {
-          return test::os_error::kAccessDenied;
+          return test::kSweptRefusal; // refused at once, never waited for
         }
       }
       return 0;
