@@ -39,8 +39,15 @@ void WriteSpriteFile(test::TempFolder& folder) {
   test::WriteBytes(folder.File("Static.spr"), SerializeSpriteFile(test::WorkedExampleFile()));
 }
 
+// The command line run: whether it succeeded, and what it wrote to
+// standard error.
+test::ShownRun Shown(const std::vector<std::string>& args) {
+  const test::CliRun run = test::RunTamblorCli(args);
+  return {run.exitCode == 0, run.err};
+}
+
 bool Succeeds(const std::vector<std::string>& args) {
-  return test::RunTamblorCli(args).exitCode == 0;
+  return Shown(args).succeeded;
 }
 
 struct UnpackSituation {
@@ -72,8 +79,7 @@ protected:
     if (GetParam().force) {
       args.emplace_back("--force");
     }
-    const test::CliRun run = test::RunTamblorCli(args);
-    return {run.exitCode == 0, run.err};
+    return Shown(args);
   }
 };
 
@@ -129,6 +135,42 @@ TEST(WriterSweepTest, ToBmp) {
       [](test::TempFolder& folder) {
         return Succeeds({"to-bmp", folder.File("drawn.bmp"), folder.File("units.bmp"), "--force"});
       });
+}
+
+// The writers of one file under a first failure and a failure of each call
+// that follows it: the file replaced is never lost, and nothing is left
+// without a word.
+TEST(WriterSweepTest, EveryOtherWriterUnderTwoFailures) {
+  {
+    SCOPED_TRACE("template");
+    test::SweepEveryPair([](test::TempFolder&) {},
+                         [](test::TempFolder& folder) {
+                           return Shown({"template", folder.File("units.bmp")});
+                         });
+  }
+  {
+    SCOPED_TRACE("preview --force over a picture");
+    test::SweepEveryPair(
+        [](test::TempFolder& folder) {
+          WriteSpriteFile(folder);
+          test::WriteBytes(folder.File("preview.png"), Bytes(10, 3));
+        },
+        [](test::TempFolder& folder) {
+          return Shown(
+              {"preview", folder.File("Static.spr"), folder.File("preview.png"), "--force"});
+        });
+  }
+  {
+    SCOPED_TRACE("to-bmp --force over a bitmap");
+    test::SweepEveryPair(
+        [](test::TempFolder& folder) {
+          test::WriteBitmap(folder.File("drawn.bmp"), test::Picture(3, 2, test::kPureRed));
+          test::WriteBytes(folder.File("units.bmp"), Bytes(10, 3));
+        },
+        [](test::TempFolder& folder) {
+          return Shown({"to-bmp", folder.File("drawn.bmp"), folder.File("units.bmp"), "--force"});
+        });
+  }
 }
 
 #ifndef _WIN32 // symbolic links need a privilege on Windows
