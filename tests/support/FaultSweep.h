@@ -22,6 +22,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tamblor::test {
@@ -273,12 +274,18 @@ inline std::vector<std::string> PutBackFaults(const TempFolder& folder,
       }
     }
     if (!found) {
-      faults.push_back("the previous " + name + " is lost, or where it is goes untold: " + shown);
+      std::string fault = "the previous " + name;
+      fault += " is lost, or where it is goes untold: ";
+      fault += shown;
+      faults.push_back(std::move(fault));
     }
   }
   for (const auto& entry : after) {
     if (!original.contains(entry.first) && !reported.contains(entry.first)) {
-      faults.push_back(entry.first + " is left without a word: " + shown);
+      std::string fault = entry.first;
+      fault += " is left without a word: ";
+      fault += shown;
+      faults.push_back(std::move(fault));
     }
   }
   return faults;
