@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <ostream>
 #include <string>
@@ -104,72 +105,57 @@ INSTANTIATE_TEST_SUITE_P(Situations, UnpackSweepTest,
                                            UnpackSituation{"ForceOverMask", true, false, true}),
                          [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
-TEST(WriterSweepTest, TemplateAndPreview) {
-  {
-    SCOPED_TRACE("template");
-    test::SweepEveryCall([](test::TempFolder&) {},
-                         [](test::TempFolder& folder) {
-                           return Succeeds({"template", folder.File("units.bmp")});
-                         });
-  }
-  {
-    SCOPED_TRACE("preview --force over a picture");
-    test::SweepEveryCall(
-        [](test::TempFolder& folder) {
-          WriteSpriteFile(folder);
-          test::WriteBytes(folder.File("preview.png"), Bytes(10, 3));
-        },
-        [](test::TempFolder& folder) {
-          return Succeeds(
-              {"preview", folder.File("Static.spr"), folder.File("preview.png"), "--force"});
-        });
-  }
+// A writer of one file: what its folder holds first, and its command line.
+struct OneFileWriter {
+  const char* name;
+  std::function<void(test::TempFolder&)> prepare;
+  std::function<std::vector<std::string>(const test::TempFolder&)> args;
+};
+
+const std::vector<OneFileWriter>& OneFileWriters() {
+  static const std::vector<OneFileWriter> writers = {
+      {"template", [](test::TempFolder&) {},
+       [](const test::TempFolder& folder) {
+         return std::vector<std::string>{"template", folder.File("units.bmp")};
+       }},
+      {"preview --force over a picture",
+       [](test::TempFolder& folder) {
+         WriteSpriteFile(folder);
+         test::WriteBytes(folder.File("preview.png"), Bytes(10, 3));
+       },
+       [](const test::TempFolder& folder) {
+         return std::vector<std::string>{"preview", folder.File("Static.spr"),
+                                         folder.File("preview.png"), "--force"};
+       }},
+      {"to-bmp --force over a bitmap",
+       [](test::TempFolder& folder) {
+         test::WriteBitmap(folder.File("drawn.bmp"), test::Picture(3, 2, test::kPureRed));
+         test::WriteBytes(folder.File("units.bmp"), Bytes(10, 3));
+       },
+       [](const test::TempFolder& folder) {
+         return std::vector<std::string>{"to-bmp", folder.File("drawn.bmp"),
+                                         folder.File("units.bmp"), "--force"};
+       }},
+  };
+  return writers;
 }
 
-TEST(WriterSweepTest, ToBmp) {
-  test::SweepEveryCall(
-      [](test::TempFolder& folder) {
-        test::WriteBitmap(folder.File("drawn.bmp"), test::Picture(3, 2, test::kPureRed));
-        test::WriteBytes(folder.File("units.bmp"), Bytes(10, 3));
-      },
-      [](test::TempFolder& folder) {
-        return Succeeds({"to-bmp", folder.File("drawn.bmp"), folder.File("units.bmp"), "--force"});
-      });
+TEST(WriterSweepTest, EveryOneFileWriter) {
+  for (const OneFileWriter& writer : OneFileWriters()) {
+    SCOPED_TRACE(writer.name);
+    test::SweepEveryCall(writer.prepare,
+                         [&](test::TempFolder& folder) { return Succeeds(writer.args(folder)); });
+  }
 }
 
 // The writers of one file under a first failure and a failure of each call
 // that follows it: the file replaced is never lost, and nothing is left
 // without a word.
-TEST(WriterSweepTest, EveryOtherWriterUnderTwoFailures) {
-  {
-    SCOPED_TRACE("template");
-    test::SweepEveryPair([](test::TempFolder&) {},
-                         [](test::TempFolder& folder) {
-                           return Shown({"template", folder.File("units.bmp")});
-                         });
-  }
-  {
-    SCOPED_TRACE("preview --force over a picture");
-    test::SweepEveryPair(
-        [](test::TempFolder& folder) {
-          WriteSpriteFile(folder);
-          test::WriteBytes(folder.File("preview.png"), Bytes(10, 3));
-        },
-        [](test::TempFolder& folder) {
-          return Shown(
-              {"preview", folder.File("Static.spr"), folder.File("preview.png"), "--force"});
-        });
-  }
-  {
-    SCOPED_TRACE("to-bmp --force over a bitmap");
-    test::SweepEveryPair(
-        [](test::TempFolder& folder) {
-          test::WriteBitmap(folder.File("drawn.bmp"), test::Picture(3, 2, test::kPureRed));
-          test::WriteBytes(folder.File("units.bmp"), Bytes(10, 3));
-        },
-        [](test::TempFolder& folder) {
-          return Shown({"to-bmp", folder.File("drawn.bmp"), folder.File("units.bmp"), "--force"});
-        });
+TEST(WriterSweepTest, EveryOneFileWriterUnderTwoFailures) {
+  for (const OneFileWriter& writer : OneFileWriters()) {
+    SCOPED_TRACE(writer.name);
+    test::SweepEveryPair(writer.prepare,
+                         [&](test::TempFolder& folder) { return Shown(writer.args(folder)); });
   }
 }
 
