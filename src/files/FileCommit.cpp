@@ -18,14 +18,21 @@ struct FileCommit::Output {
   WhenTaken whenTaken;
   std::string backupPath;
   StagedFile file;
+  // What the first look found free: such a name is taken only while it is
+  // still free, never from a file that appeared since.
+  bool pathWasFree = false;
+  bool backupWasFree = false;
 };
 
 // What a failing commit does to put the folder back: the steps taken so
-// far, undone in reverse order, and the second names of the files replaced,
-// which go with the object (they are extra names of files still reachable).
+// far, undone in reverse order, and the second names of the files replaced.
+// A second name goes with the object while it is an extra name of a file
+// still reachable; one that its file could not be renamed back from stays.
 class FileCommit::Undo {
 public:
-  Undo() = default;
+  // Room for every step of outputs outputs, so that noting a step taken
+  // never fails.
+  explicit Undo(std::size_t outputs) { steps_.reserve(2 * outputs); }
   ~Undo() = default;
   Undo(const Undo&) = delete;
   Undo& operator=(const Undo&) = delete;
@@ -37,18 +44,30 @@ public:
     steps_.push_back({path, std::move(kept)});
   }
 
+  [[nodiscard]] bool Empty() const { return steps_.empty(); }
+
   // Puts every name back, best effort: a call that fails here is the second
-  // failure of the run.
-  void Run() noexcept {
+  // failure of the run. A file that cannot be renamed back keeps its second
+  // name, its last one: the returned text says where it is (empty when all
+  // are back).
+  std::string Run() noexcept {
+    std::string notMovedBack;
     for (std::size_t i = steps_.size(); i-- > 0;) { // the last step first
       Step& step = steps_[i];
       if (step.kept == nullptr) {
         native::Remove(step.path);
       } else if (native::Rename(step.kept->Path(), step.path)) {
         step.kept->Keep();
+      } else {
+        try {
+          notMovedBack += "\n" + PreviousFileMovedText(step.path, step.kept->Path());
+        } catch (...) { // NOLINT(bugprone-empty-catch): out of memory; the file stays all the same
+        }
+        step.kept->Keep(); // never removed, not even by a termination signal
       }
     }
     steps_.clear();
+    return notMovedBack;
   }
 
   // A name that could not be removed, though nothing needs it.
@@ -92,6 +111,39 @@ std::unique_ptr<TemporaryName> Kept(const std::string& path) {
   auto kept = std::make_unique<TemporaryName>();
   SecondNameBeside(path, *kept);
   return kept;
+}
+
+// The refusal of a name that something has taken since the first look
+// found it free: 58, naming the file, which stays as it is.
+[[noreturn]] void RaiseTaken(const std::string& path,
+                             native::ErrorCode code = native::kAlreadyExists) {
+  throw native::ErrorFor(code).WithSource(path);
+}
+
+// Renames from to to while nothing has that name; raises RaiseTaken when
+// something does. Returns whether from keeps its name too (where the system
+// could only give the second name): the caller removes it.
+bool RenameIfFree(const std::string& from, const std::string& to) {
+  bool fromStays = false;
+  if (!native::RenameIfFree(from, to, fromStays)) {
+    const native::ErrorCode error = native::LastError();
+    if (native::IsAlreadyExists(error)) {
+      RaiseTaken(to, error);
+    }
+    native::RaiseFor(error, to);
+  }
+  return fromStays;
+}
+
+// Raises the failure being handled again, its text followed by
+// notMovedBack (from Undo::Run). Only the file layer's own failures are
+// ErrorInfo; anything else (out of memory) goes on as it is.
+[[noreturn]] void RaiseWithNotMovedBack(const std::string& notMovedBack) {
+  try {
+    throw;
+  } catch (const ErrorInfo& error) {
+    throw ErrorInfo(error.Number(), error.Source(), error.Description() + notMovedBack);
+  }
 }
 
 void RefuseUnlessOrdinary(const FileState& state, const std::string& path) {
@@ -160,16 +212,24 @@ StagedFile& FileCommit::Add(const std::string& path, WhenTaken whenTaken,
       }
       native::Raise(native::kAlreadyExists);
     }
+    bool backupWasFree = false;
     if (whenTaken == WhenTaken::KeepBackup && there.kind != FileKind::Missing) {
-      RefuseUnlessOrdinary(QueryName(backupPath), backupPath);
+      const FileState backup = QueryName(backupPath);
+      RefuseUnlessOrdinary(backup, backupPath);
+      backupWasFree = backup.kind == FileKind::Missing;
     }
     outputs_.push_back(std::make_unique<Output>(path, whenTaken, backupPath));
+    outputs_.back()->pathWasFree = there.kind == FileKind::Missing;
+    outputs_.back()->backupWasFree = backupWasFree;
   });
   return outputs_.back()->file;
 }
 
 void FileCommit::MakeBackup(const Output& output, const FileState& current, Undo& undo) {
   const FileState backup = QueryName(output.backupPath);
+  if (output.backupWasFree && backup.kind != FileKind::Missing) {
+    RaiseTaken(output.backupPath);
+  }
   RefuseUnlessOrdinary(backup, output.backupPath);
   if (backup.kind == FileKind::Ordinary && backup.identity == current.identity) {
     return; // a second name of the file already: it holds what it should
@@ -180,7 +240,14 @@ void FileCommit::MakeBackup(const Output& output, const FileState& current, Undo
   }
   TemporaryName link;
   SecondNameBeside(output.path, link);
-  Rename(link.Path(), output.backupPath);
+  if (oldBackup) {
+    Rename(link.Path(), output.backupPath);
+  } else if (RenameIfFree(link.Path(), output.backupPath)) {
+    std::string firstName = link.Path();
+    if (!link.Remove()) {
+      undo.Left(std::move(firstName)); // a second name of the file at path: nothing is lost
+    }
+  }
   link.Keep();
   if (oldBackup) {
     undo.Replaced(output.backupPath, std::move(oldBackup));
@@ -193,16 +260,13 @@ void FileCommit::Install(Output& output, bool laterOutputs, Undo& undo,
                          const std::function<void()>& settle) {
   const std::string& temporary = output.file.temporary_->Path();
   const FileState current = QueryName(output.path);
-  if (output.whenTaken == WhenTaken::Refuse) {
-    if (current.kind != FileKind::Missing) {
-      native::Raise(native::kAlreadyExists);
-    }
+  if (current.kind != FileKind::Missing &&
+      (output.whenTaken == WhenTaken::Refuse || output.pathWasFree)) {
+    RaiseTaken(output.path); // it appeared while the run worked
+  }
+  if (current.kind == FileKind::Missing) {
     // Also refused if something takes the name between the look and here.
-    bool firstNameStays = false;
-    if (!native::RenameIfFree(temporary, output.path, firstNameStays)) {
-      native::RaiseFor(native::LastError(), output.path);
-    }
-    if (firstNameStays) {
+    if (RenameIfFree(temporary, output.path)) {
       std::string firstName = temporary;
       if (!output.file.temporary_->Remove()) {
         undo.Left(std::move(firstName)); // a second name of the new file: nothing is lost
@@ -213,12 +277,6 @@ void FileCommit::Install(Output& output, bool laterOutputs, Undo& undo,
     return;
   }
   RefuseUnlessOrdinary(current, output.path);
-  if (current.kind == FileKind::Missing) {
-    Rename(temporary, output.path);
-    output.file.temporary_->Keep();
-    undo.Named(output.path);
-    return;
-  }
   if (output.whenTaken == WhenTaken::KeepBackup) {
     MakeBackup(output, current, undo);
     settle();
@@ -259,7 +317,7 @@ LeftFiles FileCommit::Commit() {
       Naming(*folder.first, [&] { folder.second->Flush(); });
     }
   };
-  Undo undo;
+  Undo undo(outputs_.size());
   try {
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
       const bool laterOutputs = i + 1 < outputs_.size();
@@ -269,20 +327,28 @@ LeftFiles FileCommit::Commit() {
       }
     }
   } catch (...) {
-    undo.Run();
-    // The names put back last across a power cut too. Best effort: the
-    // failure that made the run undo is the one reported.
-    for (const auto& folder : syncs) {
-      try {
-        folder.second->Flush();
-      } catch (const ErrorInfo&) { // NOLINT(bugprone-empty-catch)
+    const bool renamed = !undo.Empty();
+    const std::string notMovedBack = undo.Run();
+    if (renamed) { // the names put back last across a power cut too
+      for (const auto& folder : syncs) {
+        try {
+          folder.second->Flush();
+        } catch (...) { // NOLINT(bugprone-empty-catch): the first failure is the one told
+        }
       }
+    }
+    if (!notMovedBack.empty()) {
+      RaiseWithNotMovedBack(notMovedBack);
     }
     throw;
   }
   LeftFiles left = undo.Forget();
   settle();
   return left;
+}
+
+std::string PreviousFileMovedText(const std::string& path, const std::string& now) {
+  return "The previous " + path + " could not be put back: it is now at " + now + ".";
 }
 
 LeftFiles WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes) {

@@ -18,10 +18,14 @@
 
 namespace tamblor {
 
-// What an output does when something already has its name.
+// What an output does when something already has its name. Whatever the
+// rule, a name that was free when the output was added is taken only while
+// it is still free: a file that appears there meanwhile stays, and the
+// commit fails with the file-exists error (58, the platform's text, with
+// that name as source); the same for a backup's name.
 enum class WhenTaken {
   // Never over it: the file-exists error (58, the platform's text, with the
-  // path as source), also when something takes the name while the run works.
+  // path as source).
   Refuse,
   // Over an ordinary file, keeping its permission bits; a folder, device,
   // pipe or symbolic link there is refused (RaiseNotOrdinaryFile).
@@ -73,11 +77,14 @@ public:
   // Flushes every staged file, then gives each its name in the order they
   // were added, flushing their folders after each rename, so that after a
   // power cut the files named are a prefix of that order on any file system
-  // (each file whole, old or new). On a failure before the last
-  // rename, every name is as it was, and the staged files and second names
-  // are gone; a failure of the final folder flush is raised with every new
-  // file in place. Returns the files it could not remove once every name
-  // was given. Call once.
+  // (each file whole, old or new). On a failure before the last rename,
+  // every name is put back as it was and the folders are flushed again; the
+  // staged files and second names are gone. A replaced file that cannot be
+  // renamed back (a second failure) keeps its second name, never removed,
+  // and the error raised (the first failure's number, source and text) goes
+  // on with PreviousFileMovedText for it. A failure of the final folder
+  // flush is raised with every new file in place. Returns the files it could
+  // not remove once every name was given. Call once.
   [[nodiscard]] LeftFiles Commit();
 
 private:
@@ -93,6 +100,10 @@ private:
   std::vector<std::unique_ptr<Output>> outputs_;
   FailureSource source_;
 };
+
+// The line that a failed commit's error ends with for a file that was not
+// put back: the previous file at path, renamed back in vain, is at now.
+std::string PreviousFileMovedText(const std::string& path, const std::string& now);
 
 // Replaces the file at path with bytes, all or nothing: a FileCommit of one
 // output, WhenTaken::Replace. Returns what its Commit returns.

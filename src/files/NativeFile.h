@@ -117,9 +117,12 @@ inline constexpr bool kSecondNamesAreCopies = false;
 // where the platform can promise that without a folder flush.
 bool Rename(const std::string& from, const std::string& to);
 // Renames from to to only when nothing has that name: fails with
-// IsAlreadyExists, leaving both names as they were, when something does.
-// Lasting as Rename is. Where the system can only give the second name,
-// from keeps its name too and fromStays is set: the caller removes it.
+// IsAlreadyExists, leaving both names as they were, when something does,
+// also when it appears just before the call. (On a POSIX file system that
+// has neither such a rename nor hard links, a look, then a rename: a file
+// that appears between the two is replaced.) Lasting as Rename is. Where the
+// system can only give the second name, from keeps its name too and
+// fromStays is set: the caller removes it.
 bool RenameIfFree(const std::string& from, const std::string& to, bool& fromStays);
 bool Remove(const std::string& path);
 // Appends to entries the names in folder ("." for the current one), but "."

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio> // renameat2
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
@@ -277,10 +278,23 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
   return error == 0;
 }
 
-// rename() would replace what is there: link() gives the second name only
-// while it is free, then the first name goes.
+// rename() would replace what is there. renameat2 with RENAME_NOREPLACE
+// takes the name in one step only while it is free; where the file system
+// or the kernel lacks it, link() gives the second name only while it is
+// free, and the caller removes the first name.
 bool RenameIfFree(const std::string& from, const std::string& to, bool& fromStays) {
   fromStays = false;
+#ifdef __linux__
+  if (Checked(InjectedFault(FileCall::Rename, from, to), [&] {
+        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+      }) == 0) {
+    return true;
+  }
+  // EINVAL, ENOSYS or EOPNOTSUPP: the file system or the kernel has no such rename.
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+    return false;
+  }
+#endif
   if (Link(from, to)) {
     fromStays = true; // the caller removes it, and says so when it cannot
     return true;
@@ -288,9 +302,9 @@ bool RenameIfFree(const std::string& from, const std::string& to, bool& fromStay
   if (!MeansNoHardLinks(errno)) {
     return false;
   }
-  // No hard links on this file system: a look, then a rename. A file that
-  // appears between the two is replaced; the folder lock keeps other runs
-  // of this tool out of that moment.
+  // No hard links on this file system either: a look, then a rename. A
+  // file that appears between the two is replaced; the folder lock keeps
+  // other runs of this tool out of that moment.
   struct stat info {}; // lstat: a link, even one that leads nowhere, takes the name
   if (Checked(InjectedFault(FileCall::Stat, to), [&] { return ::lstat(to.c_str(), &info); }) == 0) {
     errno = EEXIST;

@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         Moment{"BackupLink", "link", "Static.spr", {"convert", "units.bmp"}, 2, nullptr, true},
         // unpack's two files take their names together, or neither does.
         Moment{"UnpackNaming",
-               "link",
+               "renameat2", // a rename that never replaces
                "sheet.bmp",
                {"unpack", "Static.spr", "sheet.bmp"},
                0,

@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <ostream>
 #include <string>
@@ -39,8 +40,15 @@ void WriteSpriteFile(test::TempFolder& folder) {
   test::WriteBytes(folder.File("Static.spr"), SerializeSpriteFile(test::WorkedExampleFile()));
 }
 
+// The command line run: whether it succeeded, and what it wrote to
+// standard error.
+test::ShownRun Shown(const std::vector<std::string>& args) {
+  const test::CliRun run = test::RunTamblorCli(args);
+  return {run.exitCode == 0, run.err};
+}
+
 bool Succeeds(const std::vector<std::string>& args) {
-  return test::RunTamblorCli(args).exitCode == 0;
+  return Shown(args).succeeded;
 }
 
 struct UnpackSituation {
@@ -55,30 +63,39 @@ void PrintTo(const UnpackSituation& c, std::ostream* out) {
   *out << c.name;
 }
 
-class UnpackSweepTest : public ::testing::TestWithParam<UnpackSituation> {};
+class UnpackSweepTest : public ::testing::TestWithParam<UnpackSituation> {
+protected:
+  void Prepare(test::TempFolder& folder) const {
+    WriteSpriteFile(folder);
+    if (GetParam().sheetThere) {
+      test::WriteBytes(folder.File("units.bmp"), Bytes(100, 1));
+    }
+    if (GetParam().maskThere) {
+      test::WriteBytes(folder.File("units_mask.bmp"), Bytes(50, 2));
+    }
+  }
+
+  [[nodiscard]] test::ShownRun Run(test::TempFolder& folder) const {
+    std::vector<std::string> args = {"unpack", folder.File("Static.spr"), folder.File("units.bmp")};
+    if (GetParam().force) {
+      args.emplace_back("--force");
+    }
+    return Shown(args);
+  }
+};
 
 // The sheet and its mask are named together: never a new sheet beside an
 // old mask or none.
 TEST_P(UnpackSweepTest, NoSingleFailingCallLeavesHalfARun) {
-  const UnpackSituation& situation = GetParam();
-  test::SweepEveryCall(
-      [&](test::TempFolder& folder) {
-        WriteSpriteFile(folder);
-        if (situation.sheetThere) {
-          test::WriteBytes(folder.File("units.bmp"), Bytes(100, 1));
-        }
-        if (situation.maskThere) {
-          test::WriteBytes(folder.File("units_mask.bmp"), Bytes(50, 2));
-        }
-      },
-      [&](test::TempFolder& folder) {
-        std::vector<std::string> args = {"unpack", folder.File("Static.spr"),
-                                         folder.File("units.bmp")};
-        if (situation.force) {
-          args.emplace_back("--force");
-        }
-        return Succeeds(args);
-      });
+  test::SweepEveryCall([&](test::TempFolder& folder) { Prepare(folder); },
+                       [&](test::TempFolder& folder) { return Run(folder).succeeded; });
+}
+
+// When the mask fails and the sheet replaced cannot be put back either, the
+// previous sheet stays under its second name, which the error tells.
+TEST_P(UnpackSweepTest, NoTwoFailingCallsLoseAFileOrLeaveOneUntold) {
+  test::SweepEveryPair([&](test::TempFolder& folder) { Prepare(folder); },
+                       [&](test::TempFolder& folder) { return Run(folder); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Situations, UnpackSweepTest,
@@ -88,37 +105,58 @@ INSTANTIATE_TEST_SUITE_P(Situations, UnpackSweepTest,
                                            UnpackSituation{"ForceOverMask", true, false, true}),
                          [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
-TEST(WriterSweepTest, TemplateAndPreview) {
-  {
-    SCOPED_TRACE("template");
-    test::SweepEveryCall([](test::TempFolder&) {},
-                         [](test::TempFolder& folder) {
-                           return Succeeds({"template", folder.File("units.bmp")});
-                         });
-  }
-  {
-    SCOPED_TRACE("preview --force over a picture");
-    test::SweepEveryCall(
-        [](test::TempFolder& folder) {
-          WriteSpriteFile(folder);
-          test::WriteBytes(folder.File("preview.png"), Bytes(10, 3));
-        },
-        [](test::TempFolder& folder) {
-          return Succeeds(
-              {"preview", folder.File("Static.spr"), folder.File("preview.png"), "--force"});
-        });
+// A writer of one file: what its folder holds first, and its command line.
+struct OneFileWriter {
+  const char* name;
+  std::function<void(test::TempFolder&)> prepare;
+  std::function<std::vector<std::string>(const test::TempFolder&)> args;
+};
+
+const std::vector<OneFileWriter>& OneFileWriters() {
+  static const std::vector<OneFileWriter> writers = {
+      {"template", [](test::TempFolder&) {},
+       [](const test::TempFolder& folder) {
+         return std::vector<std::string>{"template", folder.File("units.bmp")};
+       }},
+      {"preview --force over a picture",
+       [](test::TempFolder& folder) {
+         WriteSpriteFile(folder);
+         test::WriteBytes(folder.File("preview.png"), Bytes(10, 3));
+       },
+       [](const test::TempFolder& folder) {
+         return std::vector<std::string>{"preview", folder.File("Static.spr"),
+                                         folder.File("preview.png"), "--force"};
+       }},
+      {"to-bmp --force over a bitmap",
+       [](test::TempFolder& folder) {
+         test::WriteBitmap(folder.File("drawn.bmp"), test::Picture(3, 2, test::kPureRed));
+         test::WriteBytes(folder.File("units.bmp"), Bytes(10, 3));
+       },
+       [](const test::TempFolder& folder) {
+         return std::vector<std::string>{"to-bmp", folder.File("drawn.bmp"),
+                                         folder.File("units.bmp"), "--force"};
+       }},
+  };
+  return writers;
+}
+
+TEST(WriterSweepTest, EveryOneFileWriter) {
+  for (const OneFileWriter& writer : OneFileWriters()) {
+    SCOPED_TRACE(writer.name);
+    test::SweepEveryCall(writer.prepare,
+                         [&](test::TempFolder& folder) { return Succeeds(writer.args(folder)); });
   }
 }
 
-TEST(WriterSweepTest, ToBmp) {
-  test::SweepEveryCall(
-      [](test::TempFolder& folder) {
-        test::WriteBitmap(folder.File("drawn.bmp"), test::Picture(3, 2, test::kPureRed));
-        test::WriteBytes(folder.File("units.bmp"), Bytes(10, 3));
-      },
-      [](test::TempFolder& folder) {
-        return Succeeds({"to-bmp", folder.File("drawn.bmp"), folder.File("units.bmp"), "--force"});
-      });
+// The writers of one file under a first failure and a failure of each call
+// that follows it: the file replaced is never lost, and nothing is left
+// without a word.
+TEST(WriterSweepTest, EveryOneFileWriterUnderTwoFailures) {
+  for (const OneFileWriter& writer : OneFileWriters()) {
+    SCOPED_TRACE(writer.name);
+    test::SweepEveryPair(writer.prepare,
+                         [&](test::TempFolder& folder) { return Shown(writer.args(folder)); });
+  }
 }
 
 #ifndef _WIN32 // symbolic links need a privilege on Windows

@@ -280,15 +280,20 @@ protected:
     }
   }
 
-  // Runs the command; true when it showed its success box.
-  [[nodiscard]] bool Run(test::TempFolder& folder) const {
+  // Runs the command: whether it showed its success box, and its last box.
+  [[nodiscard]] test::ShownRun Run(test::TempFolder& folder) const {
     test::RecordingDialogs dialogs;
     dialogs.answers = {GetParam().answer};
     const CommandOutcome outcome =
         GetParam().replace
             ? RunReplace(folder.File("Static.spr"), 0, folder.File("unit.bmp"), false, 768, dialogs)
             : RunGeneration(folder.File("units.bmp"), {}, dialogs);
-    return outcome == CommandOutcome::Succeeded;
+    return {outcome == CommandOutcome::Succeeded,
+            dialogs.events.empty() ? std::string() : dialogs.events.back()};
+  }
+
+  [[nodiscard]] int NoHardLinksUnlessTheyAre(const FileEvent& event) const {
+    return event.call == FileCall::Link && !GetParam().hardLinks ? test::os_error::kNoHardLinks : 0;
   }
 
   static test::UnitsSheet Sheet() {
@@ -312,14 +317,18 @@ protected:
 };
 
 TEST_P(FaultSweepTest, NoSingleFailingCallLosesAFileOrLeavesOne) {
-  const bool hardLinks = GetParam().hardLinks;
   test::SweepEveryCall([&](test::TempFolder& folder) { Prepare(folder); },
+                       [&](test::TempFolder& folder) { return Run(folder).succeeded; },
+                       [&](const FileEvent& event) { return NoHardLinksUnlessTheyAre(event); });
+}
+
+// A second failure while the first is undone, at every call that follows
+// it: a file that cannot be put back stays under its second name, which the
+// error box tells.
+TEST_P(FaultSweepTest, NoTwoFailingCallsLoseAFileOrLeaveOneUntold) {
+  test::SweepEveryPair([&](test::TempFolder& folder) { Prepare(folder); },
                        [&](test::TempFolder& folder) { return Run(folder); },
-                       [&](const FileEvent& event) {
-                         return event.call == FileCall::Link && !hardLinks
-                                    ? test::os_error::kNoHardLinks
-                                    : 0;
-                       });
+                       [&](const FileEvent& event) { return NoHardLinksUnlessTheyAre(event); });
 }
 
 INSTANTIATE_TEST_SUITE_P(

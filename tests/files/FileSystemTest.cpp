@@ -3,6 +3,7 @@
 #include "files/FileCommit.h"
 #include "files/FileFaults.h"
 #include "support/BitmapWriter.h"
+#include "support/FaultSweep.h"
 #include "support/Faults.h"
 #include "support/Platform.h"
 #include "support/PlatformErrors.h"
@@ -11,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -344,26 +348,64 @@ TEST(StagedFileTest, CommitWithBackupWhenTheBackupIsTheSameFile) {
   EXPECT_EQ(folder.Listing(), (std::vector<std::string>{"Static.spr", "Static.spr.bak"}));
 }
 
-// With hard links, and with the look-then-rename that stands in without them.
-class RefuseTakenNameTest : public ::testing::TestWithParam<bool> {
+// The ways a name is taken only while it is free: a rename that refuses to
+// replace (renameat2 with RENAME_NOREPLACE on Linux, MoveFileExW on
+// Windows); where the file system lacks it (the seam answers it with
+// EINVAL, as such a file system does), a hard link, then the removal of the
+// first name; where hard links are missing too, a look, then a rename.
+enum class FreeNameWay { NoReplaceRename, LinkThenRemove, LookThenRename };
+
+class RefuseTakenNameTest : public ::testing::TestWithParam<FreeNameWay> {
 protected:
   void SetUp() override {
-    if (!GetParam()) {
-      SetFileFaultHook([](const FileEvent& event) {
-        return event.call == FileCall::Link ? test::os_error::kNoHardLinks : 0;
-      });
-    }
+    SetFileFaultHook([this](const FileEvent& event) { return Answer(event); });
   }
   void TearDown() override { SetFileFaultHook({}); }
 
+  // What the seam answers so that the commit takes the way of the test,
+  // after appear_ has seen the call.
+  int Answer(const FileEvent& event) {
+    if (appear_) {
+      appear_(event);
+    }
+    const FreeNameWay way = GetParam();
+    if (event.call == FileCall::Link) {
+      linkedTo_.insert(event.target);
+      return way == FreeNameWay::LookThenRename ? test::os_error::kNoHardLinks : 0;
+    }
+#ifndef _WIN32
+    // A rename to a free name that no link was tried for first is the one
+    // that refuses to replace.
+    if (event.call == FileCall::Rename && way != FreeNameWay::NoReplaceRename &&
+        !linkedTo_.contains(event.target) && !fs::exists(fs::symlink_status(event.target))) {
+      return EINVAL;
+    }
+#endif
+    return 0;
+  }
+
+  // Makes a file of their own appear at name just before the first call
+  // that would give a file that name.
+  void AppearAtTheNaming(const std::string& name, const std::vector<std::byte>& theirs) {
+    appear_ = [=, appeared = false](const FileEvent& event) mutable {
+      if (!appeared && (event.call == FileCall::Rename || event.call == FileCall::Link) &&
+          event.target == name) {
+        test::WriteBytes(name, theirs);
+        appeared = true;
+      }
+    };
+  }
+
   // The commit's own link, not one that the hook refuses, is what the
-  // Linked cases try.
+  // ways with links try.
   [[nodiscard]] const char* LackingRealLinks() const {
-    return GetParam() ? test::lacking::HardLinks() : nullptr;
+    return GetParam() != FreeNameWay::LookThenRename ? test::lacking::HardLinks() : nullptr;
   }
 
   test::TempFolder folder_;
   std::string path_ = folder_.File("Units.bmp");
+  std::function<void(const FileEvent&)> appear_;
+  std::set<std::string> linkedTo_;
 };
 
 TEST_P(RefuseTakenNameTest, WritesTheFileWhereNothingIs) {
@@ -377,30 +419,89 @@ TEST_P(RefuseTakenNameTest, WritesTheFileWhereNothingIs) {
   EXPECT_EQ(folder_.Listing(), std::vector<std::string>{"Units.bmp"});
 }
 
+// The refusal of a name taken: 58 with the platform's text.
+void ExpectTakenName(const std::optional<ErrorInfo>& error, const std::string& path) {
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Number(), platform_errors::kFileExists);
+  EXPECT_EQ(error->Source(), path);
+#ifdef _WIN32
+  // MoveFileExW answers ERROR_ALREADY_EXISTS, whose text differs.
+  EXPECT_TRUE(error->Description() == test::ErrorText(test::os_error::kExists) ||
+              error->Description() == test::ErrorText(ERROR_ALREADY_EXISTS))
+      << error->Description();
+#else
+  EXPECT_EQ(error->Description(), test::ErrorText(test::os_error::kExists));
+#endif
+}
+
 TEST_P(RefuseTakenNameTest, LeavesAFileThatAppearedMeanwhile) {
   if (const char* reason = LackingRealLinks()) {
     GTEST_SKIP() << reason;
   }
   {
-    FileCommit commit;
+    FileCommit commit(FailureSource::OutputPath);
     commit.Add(path_, WhenTaken::Refuse).Write(Bytes(3, 2));
     test::WriteBytes(path_, Bytes(10, 1));
-    const auto error = CaughtError([&] { static_cast<void>(commit.Commit()); });
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->Number(), platform_errors::kFileExists);
-#ifdef _WIN32
-    // MoveFileExW answers ERROR_ALREADY_EXISTS, whose text differs.
-    EXPECT_TRUE(error->Description() == test::ErrorText(test::os_error::kExists) ||
-                error->Description() == test::ErrorText(ERROR_ALREADY_EXISTS))
-        << error->Description();
-#else
-    EXPECT_EQ(error->Description(), test::ErrorText(test::os_error::kExists));
-#endif
+    ExpectTakenName(CaughtError([&] { static_cast<void>(commit.Commit()); }), path_);
     EXPECT_EQ(test::ReadBytes(path_), Bytes(10, 1));
     EXPECT_EQ(folder_.Listing().size(), 2U); // the temporary file until the object goes
   }
   EXPECT_EQ(folder_.Listing(), std::vector<std::string>{"Units.bmp"});
   EXPECT_EQ(test::ReadBytes(path_), Bytes(10, 1));
+}
+
+// Under every rule, a name that was free at the first look and is taken
+// when the commit names its file (before the commit looks again, or between
+// that look and the rename) stays with the file that took it: the commit
+// fails, naming it, and everything else is as it was.
+TEST_P(RefuseTakenNameTest, NoRuleTakesANameThatAppeared) {
+  if (const char* reason = LackingRealLinks()) {
+    GTEST_SKIP() << reason;
+  }
+  struct Case {
+    const char* name;
+    WhenTaken whenTaken;
+    bool outputThere; // the older file at the output's name
+    bool atTheRename; // else before the commit looks
+  };
+  const std::string backup = path_ + ".bak";
+  for (const Case& c : {
+           Case{"refused", WhenTaken::Refuse, false, false},
+           Case{"refused, at the rename", WhenTaken::Refuse, false, true},
+           Case{"replaced", WhenTaken::Replace, false, false},
+           Case{"replaced, at the rename", WhenTaken::Replace, false, true},
+           Case{"output of a backup", WhenTaken::KeepBackup, false, false},
+           Case{"output of a backup, at the rename", WhenTaken::KeepBackup, false, true},
+           Case{"backup", WhenTaken::KeepBackup, true, false},
+           Case{"backup, at the rename", WhenTaken::KeepBackup, true, true},
+       }) {
+    SCOPED_TRACE(c.name);
+    if (c.atTheRename && GetParam() == FreeNameWay::LookThenRename) {
+      continue; // the one moment that this way cannot see: the folder lock keeps other runs out
+    }
+    fs::remove_all(folder_.Path());
+    fs::create_directory(folder_.Path());
+    if (c.outputThere) {
+      test::WriteBytes(path_, Bytes(7, 1));
+    }
+    // The backup's name when the output has an older file; else the output's.
+    const std::string appearing = c.outputThere ? backup : path_;
+    const test::FolderSnapshot before = test::SnapshotOf(folder_.Path());
+    {
+      FileCommit commit;
+      commit.Add(path_, c.whenTaken, backup).Write(Bytes(3, 2));
+      if (c.atTheRename) {
+        AppearAtTheNaming(appearing, Bytes(10, 9));
+      } else {
+        test::WriteBytes(appearing, Bytes(10, 9));
+      }
+      ExpectTakenName(CaughtError([&] { static_cast<void>(commit.Commit()); }), appearing);
+      appear_ = {};
+    }
+    test::FolderSnapshot expected = before;
+    expected[fs::path(appearing).filename().string()] = Bytes(10, 9);
+    EXPECT_EQ(test::SnapshotOf(folder_.Path()), expected);
+  }
 }
 
 #ifndef _WIN32
@@ -429,13 +530,16 @@ TEST_P(RefuseTakenNameTest, LeavesAFolderOrALinkThatAppearedMeanwhile) {
 }
 #endif
 
+// Refused at whichever call gives the file its name.
 TEST_P(RefuseTakenNameTest, AnotherFailureWritesNothing) {
-  const int linkFault = GetParam() ? test::os_error::kAccessDenied : test::os_error::kNoHardLinks;
   SetFileFaultHook([&](const FileEvent& event) {
-    if (event.call == FileCall::Link) {
-      return linkFault;
+    const int way = Answer(event);
+    if (way != 0) {
+      return way;
     }
-    return event.call == FileCall::Rename ? test::os_error::kAccessDenied : 0;
+    return event.call == FileCall::Link || event.call == FileCall::Rename
+               ? test::os_error::kAccessDenied
+               : 0;
   });
   {
     FileCommit commit;
@@ -447,10 +551,20 @@ TEST_P(RefuseTakenNameTest, AnotherFailureWritesNothing) {
   EXPECT_EQ(folder_.Listing(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(HardLinks, RefuseTakenNameTest, ::testing::Bool(),
-                         [](const auto& paramInfo) {
-                           return paramInfo.param ? "Linked" : "NoHardLinks";
-                         });
+#ifdef _WIN32
+const auto kFreeNameWays = ::testing::Values(FreeNameWay::NoReplaceRename);
+#else
+const auto kFreeNameWays = ::testing::Values(
+    FreeNameWay::NoReplaceRename, FreeNameWay::LinkThenRemove, FreeNameWay::LookThenRename);
+#endif
+
+std::string WayName(const ::testing::TestParamInfo<FreeNameWay>& paramInfo) {
+  constexpr std::array<const char*, 3> kNames = {"NoReplaceRename", "LinkThenRemove",
+                                                 "LookThenRename"};
+  return kNames.at(static_cast<std::size_t>(paramInfo.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RefuseTakenNameTest, kFreeNameWays, WayName);
 
 } // namespace
 } // namespace tamblor
