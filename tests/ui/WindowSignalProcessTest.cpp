@@ -5,6 +5,7 @@
 // it is held. One run for each call, all at once.
 
 #include "cli/ChildProcess.h"
+#include "cli/Tracer.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/FaultSweep.h"
@@ -15,7 +16,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,9 +33,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::ChildProcess;
 using test::ChildResult;
+using test::kStrace;
+using test::TemporaryFiles;
 
 const std::string kWindowRun = TAMBLOR_WINDOW_RUN;
-const std::string kStrace = "/usr/bin/strace";
 // Every call by which a commit flushes, names, renames or removes a file.
 const std::string kCommitCalls =
     "fsync,fdatasync,link,linkat,rename,renameat,renameat2,unlink,unlinkat";
@@ -48,14 +49,11 @@ void Prepare(const test::TempFolder& folder) {
   test::WriteBytes(folder.File("Static.spr.bak"), std::vector<std::byte>(100, std::byte{0x5A}));
 }
 
-// strace's options that every run takes: quiet, every thread, and the leak
-// check of AddressSanitizer off in the program, since it cannot work under
-// a tracer.
+// strace's options for every run: StraceOptions, and every thread.
 std::vector<std::string> StraceOptions() {
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  std::string options = sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string();
-  options += "detect_leaks=0";
-  return {"-f", "-qq", "-E", "ASAN_OPTIONS=" + options};
+  std::vector<std::string> options = test::StraceOptions();
+  options.insert(options.begin(), "-f");
+  return options;
 }
 
 // One call of the commit: which of its thread's calls of that name it is
@@ -99,16 +97,6 @@ std::vector<CommitCall> CommitCalls(const test::TempFolder& folder) {
   }
   fs::remove(trace);
   return calls;
-}
-
-std::size_t TemporaryFiles(const test::TempFolder& folder) {
-  std::size_t count = 0;
-  for (const std::string& name : folder.Listing()) {
-    if (name.find(".tmp-") != std::string::npos) {
-      ++count;
-    }
-  }
-  return count;
 }
 
 // How long strace holds the call: ample time to see the hold and signal.
