@@ -4,7 +4,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-  tamblor::ExitCleanlyOnTerminationSignals();
+  tamblor::ExitCleanlyOnTerminationSignals(); // before QApplication starts its threads
   QApplication app(argc, argv);
   // The menu entry's id: on Wayland the window is matched to it by this.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tamblor.Tamblor"));

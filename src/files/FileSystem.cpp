@@ -33,11 +33,16 @@ FileState StateOfOpen(Handle handle) {
 
 namespace native {
 
-void WriteAllAt(Handle handle, std::uint64_t offset, std::span<const std::byte> bytes) {
+void WriteAllAt(Handle handle, std::uint64_t offset, std::span<const std::byte> bytes,
+                const std::string& path) {
   while (!bytes.empty()) {
     std::size_t written = 0;
     if (!native::WriteSomeAt(handle, offset, bytes, written)) {
-      native::RaiseLastError();
+      const ErrorCode code = native::LastError();
+      if (native::IsFileTooLarge(code)) {
+        throw native::ErrorFor(code).WithSource(path);
+      }
+      native::Raise(code);
     }
     bytes = bytes.subspan(written);
     offset += written;
@@ -225,7 +230,7 @@ StagedFile::~StagedFile() {
 }
 
 void StagedFile::Write(std::span<const std::byte> bytes) {
-  WriteAllAt(handle_, length_, bytes);
+  WriteAllAt(handle_, length_, bytes, path_);
   length_ += bytes.size();
   constexpr std::uint64_t kPage = 4096; // a page written in part would be written twice
   const std::uint64_t whole = length_ / kPage * kPage;
@@ -239,7 +244,7 @@ void StagedFile::WriteAt(std::uint64_t offset, std::span<const std::byte> bytes)
   if (offset > length_ || bytes.size() > length_ - offset) {
     throw std::logic_error("Staged write beyond the bytes written");
   }
-  WriteAllAt(handle_, offset, bytes);
+  WriteAllAt(handle_, offset, bytes, path_);
 }
 
 void StagedFile::FinishWriting() {

@@ -190,9 +190,10 @@ inline constexpr const char* kFolderBusyText =
 // (FileCommit.h), which flushes it first; until then path is untouched.
 // Destroyed uncommitted, it removes its temporary file, as does a
 // termination signal (see RemoveTemporaryFilesNow). Raises the platform's
-// error (program title as source), and, with path as source,
-// RaiseNotOrdinaryFile when path is something other than an ordinary file
-// (a folder, a device, a pipe, a symbolic link), which is never replaced.
+// error (program title as source), and, with path as source, a write that
+// would take the file past its size limit and RaiseNotOrdinaryFile when path
+// is something other than an ordinary file (a folder, a device, a pipe, a
+// symbolic link), which is never replaced.
 class StagedFile {
 public:
   // The new file, empty.

@@ -46,6 +46,9 @@ bool IsAlreadyExists(ErrorCode code);
 bool IsHeldByAnother(ErrorCode code);
 // The file system has no hard links (or refuses them here): copy instead.
 bool MeansNoHardLinks(ErrorCode code);
+// The file would grow past the size that the process (ulimit -f) or the file
+// system allows: a failure of that one file, not of the disk.
+bool IsFileTooLarge(ErrorCode code);
 
 // The ErrorInfo for code: number from the platform's table, the system's
 // own text, the program title as source.
@@ -91,8 +94,11 @@ bool ReadSomeAt(Handle handle, std::uint64_t offset, std::span<std::byte> buffer
 // At most bytes.size() bytes, at position offset of the file.
 bool WriteSomeAt(Handle handle, std::uint64_t offset, std::span<const std::byte> bytes,
                  std::size_t& count);
-// All of bytes at position offset, or raises the error of the write that failed.
-void WriteAllAt(Handle handle, std::uint64_t offset, std::span<const std::byte> bytes);
+// All of bytes at position offset, or raises the error of the write that
+// failed: with path, the file written for, as source when the file would
+// grow past its size limit (IsFileTooLarge), else as RaiseLastError.
+void WriteAllAt(Handle handle, std::uint64_t offset, std::span<const std::byte> bytes,
+                const std::string& path);
 bool Flush(Handle handle);
 // Starts writing length bytes from offset to the disk and returns without
 // waiting, so that a later Flush has less left to wait for. Only a hint:

@@ -111,6 +111,10 @@ bool IsHeldByAnother(ErrorCode /*code*/) {
   return false; // POSIX systems let others rename and remove a file that is open
 }
 
+bool IsFileTooLarge(ErrorCode code) {
+  return code == EFBIG;
+}
+
 bool MeansNoHardLinks(ErrorCode code) {
   // EPERM: no hard links here, or protected hard links in a sticky folder.
   return code == EPERM || code == EMLINK || code == EOPNOTSUPP;

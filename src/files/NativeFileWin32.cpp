@@ -304,6 +304,10 @@ bool IsHeldByAnother(ErrorCode code) {
   return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
 }
 
+bool IsFileTooLarge(ErrorCode code) {
+  return code == ERROR_FILE_TOO_LARGE;
+}
+
 bool MeansNoHardLinks(ErrorCode code) {
   // FAT and exFAT answer ERROR_INVALID_FUNCTION; some network shares
   // ERROR_NOT_SUPPORTED.

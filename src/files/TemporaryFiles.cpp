@@ -150,7 +150,7 @@ void CopyBeside(const std::string& from, TemporaryName& copy) {
     const std::span<std::byte> part(chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(
                                                       source.Length() - done, chunk.size())));
     source.Read(part);
-    native::WriteAllAt(target.Get(), done, part);
+    native::WriteAllAt(target.Get(), done, part, from);
     done += part.size();
   }
   source.ExpectEnd();

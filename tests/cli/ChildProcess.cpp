@@ -57,6 +57,8 @@ struct ChildSetup {
   int startFailure = -1; // receives errno when exec fails
   bool limitAddressSpace = false;
   rlimit addressSpace{};
+  bool limitFileSize = false;
+  rlimit fileSize{};
   int ignoredSignal = 0;
   pid_t parent = 0;
 };
@@ -69,7 +71,7 @@ struct ChildSetup {
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (const int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (const int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) {
     std::signal(signal, signal == setup.ignoredSignal ? SIG_IGN : SIG_DFL);
   }
 #ifdef __linux__
@@ -81,7 +83,8 @@ struct ChildSetup {
 #endif
   if (::dup2(setup.input, STDIN_FILENO) < 0 || ::dup2(setup.output, STDOUT_FILENO) < 0 ||
       ::dup2(setup.error, STDERR_FILENO) < 0 ||
-      (setup.limitAddressSpace && ::setrlimit(RLIMIT_AS, &setup.addressSpace) != 0)) {
+      (setup.limitAddressSpace && ::setrlimit(RLIMIT_AS, &setup.addressSpace) != 0) ||
+      (setup.limitFileSize && ::setrlimit(RLIMIT_FSIZE, &setup.fileSize) != 0)) {
     const int error = errno;
     (void)::write(setup.startFailure, &error, sizeof error);
     ::_exit(127);
@@ -174,6 +177,11 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     setup.limitAddressSpace = true;
     setup.addressSpace.rlim_cur = static_cast<rlim_t>(*options.addressSpaceLimit);
     setup.addressSpace.rlim_max = static_cast<rlim_t>(*options.addressSpaceLimit);
+  }
+  if (options.fileSizeLimit) {
+    setup.limitFileSize = true;
+    setup.fileSize.rlim_cur = static_cast<rlim_t>(*options.fileSizeLimit);
+    setup.fileSize.rlim_max = static_cast<rlim_t>(*options.fileSizeLimit);
   }
   setup.ignoredSignal = options.ignoredSignal;
   setup.parent = ::getpid();

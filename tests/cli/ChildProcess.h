@@ -25,6 +25,10 @@ struct ChildOptions {
   // The child's address space limit (RLIMIT_AS) in bytes, set before it
   // starts: a program that tries to read a huge file into memory fails.
   std::optional<std::uint64_t> addressSpaceLimit;
+  // The child's file size limit (RLIMIT_FSIZE, as ulimit -f sets it) in
+  // bytes: a write past it raises SIGXFSZ, which ends a program that does
+  // not ignore it, or fails with EFBIG.
+  std::optional<std::uint64_t> fileSizeLimit;
   // Started with this signal ignored, as nohup or a script's background job
   // starts a program (0: none).
   int ignoredSignal = 0;

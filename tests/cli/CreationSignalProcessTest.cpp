@@ -5,6 +5,7 @@
 // program in that moment.
 
 #include "cli/ChildProcess.h"
+#include "cli/Tracer.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/FaultSweep.h"
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,9 +27,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ChildProcess;
+using test::kStrace;
+using test::StraceOptions;
+using test::TemporaryFiles;
 
 const std::string kCli = TAMBLOR_CLI;
-const std::string kStrace = "/usr/bin/strace";
 
 struct Moment {
   const char* name;
@@ -63,15 +65,6 @@ std::vector<std::string> InFolder(const test::TempFolder& folder,
     placed.push_back(arg.ends_with(".bmp") || arg.ends_with(".spr") ? folder.File(arg) : arg);
   }
   return placed;
-}
-
-// strace's options that every run takes: quiet, and the leak check of
-// AddressSanitizer off in the program, since it cannot work under a tracer.
-std::vector<std::string> StraceOptions() {
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  std::string options = sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string();
-  options += "detect_leaks=0";
-  return {"-qq", "-E", "ASAN_OPTIONS=" + options};
 }
 
 // Which call of its kind (from 1) is the one to hold, found in a traced run.
@@ -126,16 +119,6 @@ pid_t TracedChild(pid_t strace) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return 0;
-}
-
-std::size_t TemporaryFiles(const test::TempFolder& folder) {
-  std::size_t count = 0;
-  for (const std::string& name : folder.Listing()) {
-    if (name.find(".tmp-") != std::string::npos) {
-      ++count;
-    }
-  }
-  return count;
 }
 
 bool HeldCallDone(const Moment& moment, const test::TempFolder& folder) {

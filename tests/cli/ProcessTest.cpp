@@ -312,14 +312,12 @@ TEST_P(QuestionSignalTest, LeavesTheFolderAsItWas) {
   EXPECT_TRUE(Unchanged(before, folder_));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, QuestionSignalTest,
-                         ::testing::Values(SignalCase{"SIGINT", SIGINT, 130},
-                                           SignalCase{"SIGTERM", SIGTERM, 143},
-                                           SignalCase{"SIGHUP", SIGHUP, 129},
-                                           SignalCase{"SIGKILL", SIGKILL, std::nullopt}),
-                         [](const ::testing::TestParamInfo<SignalCase>& paramInfo) {
-                           return paramInfo.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, QuestionSignalTest,
+    ::testing::Values(SignalCase{"SIGINT", SIGINT, 130}, SignalCase{"SIGTERM", SIGTERM, 143},
+                      SignalCase{"SIGHUP", SIGHUP, 129}, SignalCase{"SIGQUIT", SIGQUIT, 131},
+                      SignalCase{"SIGKILL", SIGKILL, std::nullopt}),
+    [](const ::testing::TestParamInfo<SignalCase>& paramInfo) { return paramInfo.param.name; });
 
 // A signal that the program was started with ignored (nohup, a background
 // job of a script) stays ignored: the run goes on to its end.

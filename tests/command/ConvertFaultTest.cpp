@@ -211,8 +211,29 @@ TEST_F(ConvertFaultTest, WriteFailsMidway) {
     const test::FileSizeLimit limit(4096); // the new file is larger
     shown = Run(unitsPath_);
   }
-  EXPECT_EQ(shown, ErrorBox("Tamblor", 61, test::ErrorText(test::os_error::kFileTooLarge)));
+  EXPECT_EQ(shown, ErrorBox(folder_.File("Static.spr"), 61,
+                            test::ErrorText(test::os_error::kFileTooLarge)));
   EXPECT_EQ(Snapshot(folder_.Path()), before);
+}
+
+// A full disk is the program's failure (its title as source); a file that
+// would grow past its size limit is that file's, and names it.
+TEST_F(ConvertFaultTest, FailedWriteNamesTheFileOnlyWhenItIsTooLarge) {
+  const struct {
+    int error;
+    std::string source;
+  } cases[] = {{test::os_error::kDiskFull, "Tamblor"},
+               {test::os_error::kFileTooLarge, folder_.File("Static.spr")}};
+  const auto before = Snapshot(folder_.Path());
+  for (const auto& failure : cases) {
+    SCOPED_TRACE(failure.error);
+    SetFileFaultHook(
+        [&](const FileEvent& event) { return event.call == FileCall::Write ? failure.error : 0; });
+    const std::string shown = Run(unitsPath_);
+    SetFileFaultHook({});
+    EXPECT_EQ(shown, ErrorBox(failure.source, 61, test::ErrorText(failure.error)));
+    EXPECT_EQ(Snapshot(folder_.Path()), before);
+  }
 }
 
 TEST_F(ConvertFaultTest, MaskCannotBeRead) {

@@ -415,7 +415,7 @@ TEST_P(FailedWriteTest, WriteFailingMidwayLeavesTheFolderAsItWas) {
 
   ASSERT_TRUE(error.has_value()) << "the write did not fail";
   EXPECT_EQ(error->Number(), platform_errors::kDiskFull);
-  EXPECT_EQ(error->Source(), kProgramTitle);
+  EXPECT_EQ(error->Source(), path); // the limit is that file's, not the disk's
   EXPECT_EQ(error->Description(), test::ErrorText(test::os_error::kFileTooLarge));
   if (previousFile) {
     EXPECT_EQ(test::ReadBytes(path), previous);
