@@ -1,18 +1,37 @@
-// One command of CommandInputs.h run on each input; which one is named by
-// TAMBLOR_FUZZ_COMMAND when this is built. A finding is printed, then
+// One command of CommandInputs.h run on each input: the one the program is
+// named after (fuzz_unpack runs "unpack"). A finding is printed, then
 // aborts, for libFuzzer to keep the input.
 
 #include "CommandInputs.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
+#include <system_error>
 
-// The commands' files are flushed on every commit: in memory, where there
-// is such a file system, that costs nothing.
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+namespace {
+
+const tamblor::fuzz::CommandFuzzer* fuzzer = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  const std::string program =
+      *argc > 0 ? std::filesystem::path((*argv)[0]).filename().string() : std::string();
+  const std::string_view prefix = "fuzz_";
+  if (program.starts_with(prefix)) {
+    fuzzer = tamblor::fuzz::FindCommandFuzzer(std::string_view(program).substr(prefix.size()));
+  }
+  if (fuzzer == nullptr) {
+    std::fprintf(stderr, "%s: no command fuzzer of that name\n", program.c_str());
+    std::abort();
+  }
+  // The commands flush their files on every commit: in memory, where there
+  // is such a file system, that costs nothing.
   std::error_code error;
   if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm", error)) {
     ::setenv("TMPDIR", "/dev/shm", 0);
@@ -21,15 +40,9 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const tamblor::fuzz::CommandFuzzer* const fuzzer =
-      tamblor::fuzz::FindCommandFuzzer(TAMBLOR_FUZZ_COMMAND);
-  if (fuzzer == nullptr) {
-    std::fputs("no command fuzzer named " TAMBLOR_FUZZ_COMMAND "\n", stderr);
-    std::abort();
-  }
   const std::string finding = fuzzer->run(std::as_bytes(std::span(data, size)));
   if (!finding.empty()) {
-    std::fprintf(stderr, "fuzz_%s: %s\n", TAMBLOR_FUZZ_COMMAND, finding.c_str());
+    std::fprintf(stderr, "fuzz_%s: %s\n", std::string(fuzzer->name).c_str(), finding.c_str());
     std::abort();
   }
   return 0;
