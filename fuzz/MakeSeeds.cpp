@@ -1,8 +1,11 @@
 // Writes the fuzzers' seed corpora: small and sheet-sized bitmaps, sheets
 // with and without masks in the conversion target's input format, and
-// sprite files as the tool writes them.
-// Usage: tamblor_fuzz_seeds FOLDER (makes FOLDER/bitmap, conversion, spritefile).
+// sprite files as the tool writes them, and the inputs of every command
+// fuzzer (CommandInputs.h) made of those files.
+// Usage: tamblor_fuzz_seeds FOLDER (makes FOLDER/bitmap, conversion, spritefile
+// and a folder for each command fuzzer).
 
+#include "CommandInputs.h"
 #include "sheet/GenerateSpriteFile.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
@@ -37,6 +40,17 @@ test::Picture SampleMask(std::int32_t width, std::int32_t height) {
     mask.At(x, (x * 13) % height) = test::kWhite;
   }
   return mask;
+}
+
+// One unit's 64 x 64 picture: a key colour around a drawn square.
+test::Picture SampleUnit() {
+  test::Picture unit(64, 64, Rgb24{.blue = 255, .green = 0, .red = 255});
+  for (int y = 16; y < 48; ++y) {
+    for (int x = 20; x < 44; ++x) {
+      unit.At(x, y) = Rgb24{static_cast<std::uint8_t>(x * 4), 90, static_cast<std::uint8_t>(y * 4)};
+    }
+  }
+  return unit;
 }
 
 void Put(const std::filesystem::path& path, const std::vector<std::byte>& bytes) {
@@ -92,10 +106,27 @@ int main(int argc, char** argv) {
   Put(maskPath, mask);
   tamblor::GenerationOptions options;
   options.hideHealthBar[4] = true;
-  Put(root / "spritefile" / "sheet.spr",
-      tamblor::SerializeSpriteFile(tamblor::GenerateSpriteFile(sheetPath, maskPath, options)));
+  const auto drawnFile =
+      tamblor::SerializeSpriteFile(tamblor::GenerateSpriteFile(sheetPath, maskPath, options));
   Put(sheetPath, test::EncodeBitmap(test::UnitsSheet().Pixels()));
-  Put(root / "spritefile" / "empty.spr",
-      tamblor::SerializeSpriteFile(tamblor::GenerateSpriteFile(sheetPath, "", {})));
+  const auto emptyFile =
+      tamblor::SerializeSpriteFile(tamblor::GenerateSpriteFile(sheetPath, "", {}));
+  Put(root / "spritefile" / "sheet.spr", drawnFile);
+  Put(root / "spritefile" / "empty.spr", emptyFile);
+
+  tamblor::fuzz::SeedFiles files;
+  files.sheet = sheet;
+  files.sheetMask = mask;
+  files.picture = test::EncodeBitmap(SampleUnit());
+  files.pictureMask = test::EncodeBitmap(SampleMask(64, 64));
+  files.spriteFiles = {drawnFile, emptyFile};
+  for (const auto& fuzzer : tamblor::fuzz::CommandFuzzers()) {
+    const std::filesystem::path folder = root / std::string(fuzzer.name);
+    std::filesystem::create_directories(folder);
+    int number = 0;
+    for (const auto& seed : tamblor::fuzz::CommandSeeds(fuzzer.name, files)) {
+      Put(folder / ("seed" + std::to_string(number++)), seed);
+    }
+  }
   return 0;
 }

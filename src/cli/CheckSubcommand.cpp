@@ -70,7 +70,10 @@ int RunCheck(const CheckChoices& choices, const CliStreams& streams) {
 
     const std::string wanted = MaskPathFor(choices.unitsPath);
     if (maskPath.empty()) {
-      streams.out << "Mask: none (a mask would be " << wanted << ")\n";
+      streams.out << "Mask: none (a mask would be " << wanted
+                  << (NameBeyondLimit(wanted) ? ", a name too long for a file: shorten the "
+                                                "sheet's name to give it a mask)\n"
+                                              : ")\n");
     } else {
       streams.out << "Mask: " << maskPath << '\n';
     }

@@ -33,12 +33,23 @@ void CheckBmpName(const std::string& unitsPath) {
   }
 }
 
+FileState QueryMaskName(const std::string& maskPath) {
+  return NameBeyondLimit(maskPath) ? FileState{} : QueryName(maskPath);
+}
+
 std::string ProbeMask(const std::string& unitsPath) {
   std::string maskPath = MaskPathFor(unitsPath);
+  if (NameBeyondLimit(maskPath)) {
+    return {}; // no file can have it: a sheet's name at the limit has no mask
+  }
   try {
     (void)FileLength(maskPath);
   } catch (const ErrorInfo& error) {
     if (error.Number() == platform_errors::kFileNotFound) {
+      // The length follows links; the name itself may still be taken.
+      if (NamingFailures(maskPath, [&] { return QueryName(maskPath).kind; }) == FileKind::Link) {
+        throw ErrorInfo(error.Number(), maskPath, error.Description() + kDanglingMaskText);
+      }
       maskPath.clear();
     }
   }

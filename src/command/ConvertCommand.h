@@ -6,6 +6,7 @@
 // the messages its own way through CommandDialogs.
 
 #include "files/ErrorInfo.h"
+#include "files/FileSystem.h"
 #include "sheet/GenerateSpriteFile.h"
 
 #include <functional>
@@ -66,12 +67,22 @@ bool EndsWithAnyCase(std::string_view text, std::string_view ending);
 std::string OutputPathFor(const std::string& unitsPath);
 // unitsPath less its last four characters (".bmp"), then kMaskSuffix.
 std::string MaskPathFor(const std::string& unitsPath);
+// What has the mask's name maskPath (QueryName): Missing also when the name
+// is longer than any file's can be (NameBeyondLimit), which a sheet's name
+// at the limit gives. Raises as QueryName.
+FileState QueryMaskName(const std::string& maskPath);
 // Raises 518 with unitsPath as source unless it ends in ".bmp", any letter case.
 void CheckBmpName(const std::string& unitsPath);
 // MaskPathFor(unitsPath) when a mask file may be there; empty when the file
-// system says nothing is (53). Any other failure is left for the reading of
-// the mask to report.
+// system says nothing is (53), or when the name is longer than any file's
+// can be (NameBeyondLimit). A symbolic link that leads nowhere has the name
+// of a mask the user meant: raises 53 with the mask's path as source, the
+// system's text, then kDanglingMaskText. Any other failure is left for the
+// reading of the mask to report.
 std::string ProbeMask(const std::string& unitsPath);
+inline constexpr const char* kDanglingMaskText =
+    " (the mask's name is a symbolic link that leads nowhere: restore the file it leads to, or "
+    "remove the link to go on without a mask)";
 // The backup question's text for backupPath.
 std::string BackupQuestionText(const std::string& backupPath);
 // "mask: NAME" (maskPath's name) for the mask a convert read, "no mask"

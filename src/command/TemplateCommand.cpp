@@ -20,7 +20,7 @@ TemplateOutcome WriteTemplate(const std::string& unitsPath) {
   try {
     NamingFailures(unitsPath, [&] {
       const FolderLock lock(unitsPath);
-      outcome.maskThere = QueryName(maskPath).kind != FileKind::Missing;
+      outcome.maskThere = QueryMaskName(maskPath).kind != FileKind::Missing;
       FileCommit commit(FailureSource::OutputPath);
       commit.Add(unitsPath, WhenTaken::Refuse).Write(bytes);
       outcome.leftFiles = commit.Commit();

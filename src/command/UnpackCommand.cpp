@@ -24,7 +24,7 @@ std::vector<ErrorInfo> Refusals(const std::string& sheetPath, const std::string&
   if (QueryName(sheetPath).kind != FileKind::Missing) {
     refusals.emplace_back(platform_errors::kFileExists, sheetPath, exists);
   }
-  if (QueryName(maskPath).kind != FileKind::Missing) {
+  if (QueryMaskName(maskPath).kind != FileKind::Missing) {
     refusals.emplace_back(platform_errors::kFileExists, maskPath,
                           maskNeeded ? exists : kUnneededMaskText);
   }
@@ -47,6 +47,9 @@ UnpackOutcome UnpackToSheet(const std::string& spritePath, const std::string& un
   const std::string& sheetPath = unitsPath;
   outcome.maskPath = MaskPathFor(sheetPath);
   const std::string& maskPath = outcome.maskPath;
+  if (maskNeeded && NameBeyondLimit(maskPath)) {
+    throw ErrorInfo(platform_errors::kPathFileAccessError, maskPath, kMaskNameTooLongText);
+  }
 
   // The mask lies in the sheet's folder: one lock holds both. Failures from
   // here on name the file concerned, the folder's the sheet.
@@ -60,7 +63,7 @@ UnpackOutcome UnpackToSheet(const std::string& spritePath, const std::string& un
     }
     RefuseInputAsOutput(sheetPath, QueryName(sheetPath), spritePath, kSheetIsInputText);
     const bool maskThere = NamingFailures(maskPath, [&] {
-      const FileState mask = QueryName(maskPath);
+      const FileState mask = QueryMaskName(maskPath);
       RefuseInputAsOutput(maskPath, mask, spritePath, kSheetIsInputText);
       return mask.kind != FileKind::Missing;
     });

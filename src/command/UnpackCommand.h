@@ -43,6 +43,11 @@ inline constexpr const char* kUnneededMaskText =
     "sheet's mask. Remove it, or give --force to replace it with a mask that marks nothing.";
 inline constexpr const char* kSheetIsInputText =
     "Is the sprite file being unpacked; choose another name for the sheet";
+// The description of 75 for the mask's name when pixels have the mask flag
+// but the name is longer than any file's can be.
+inline constexpr const char* kMaskNameTooLongText =
+    "The sprite file has masked pixels, so the sheet needs a mask under this name, which is too "
+    "long for a file name. Choose a shorter name for the sheet.";
 
 // Turns the sprite file at spritePath back into a units sheet at unitsPath
 // and, when some pixel has the mask flag, its mask at MaskPathFor(unitsPath),
@@ -53,8 +58,9 @@ inline constexpr const char* kSheetIsInputText =
 // read it), or with force replaced by a mask that marks nothing. Both files
 // are named together, once both are on the disk. Raises 518 for a sheet name
 // without .bmp, the sprite file's errors (515 when it is damaged), 75 when
-// either name is the sprite file itself, and the file layer's errors naming
-// the file concerned. Writes nothing unless both lists of the outcome are
+// either name is the sprite file itself or when a mask is needed and its
+// name is too long for a file (kMaskNameTooLongText), and the file layer's
+// errors naming the file concerned. Writes nothing unless both lists of the outcome are
 // empty, but for the rare file that takes the mask's name while the sheet is
 // being written.
 UnpackOutcome UnpackToSheet(const std::string& spritePath, const std::string& unitsPath,

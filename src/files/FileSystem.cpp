@@ -91,6 +91,21 @@ std::string ShortenedForSuffix(const std::string& path, std::size_t suffixLength
   return path.substr(0, end);
 }
 
+bool NameBeyondLimit(std::string_view path) {
+  const std::string_view name = path.substr(FolderPartLength(path));
+#ifdef _WIN32
+  std::size_t units = 0;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    units += (byte & 0xC0U) != 0x80U ? 1 : 0; // the first byte of a character
+    units += byte >= 0xF0U ? 1 : 0;           // beyond 16 bits: a surrogate pair
+  }
+  return units > kLongestName;
+#else
+  return name.size() > kLongestName;
+#endif
+}
+
 void RaiseNotOrdinaryFile(FileKind kind, const std::string& path) {
   if (kind == FileKind::Folder) {
     throw native::ErrorFor(native::kIsFolder).WithSource(path);

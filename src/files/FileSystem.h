@@ -72,6 +72,12 @@ inline constexpr std::size_t kLongestName = 255;
 // UTF-8 byte count is never below the UTF-16 one); path itself when they do.
 std::string ShortenedForSuffix(const std::string& path, std::size_t suffixLength);
 
+// Whether the name part of path is longer than kLongestName in the units
+// the platform counts (UTF-8 bytes on POSIX systems, UTF-16 units on
+// Windows): no file can have such a name, and asking the system about one
+// only fails ("File name too long").
+bool NameBeyondLimit(std::string_view path);
+
 #ifdef _WIN32
 using NativeHandle = void*; // HANDLE
 #else

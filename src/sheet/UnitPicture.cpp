@@ -14,33 +14,47 @@ namespace tamblor {
 
 namespace {
 
-std::string SizeText(const BitmapImage& image) {
-  return std::to_string(image.header.biWidth) + " x " + std::to_string(image.header.biHeight);
+std::string SizeText(const BitmapHeader& header) {
+  return std::to_string(header.biWidth) + " x " + std::to_string(header.biHeight);
+}
+
+// All rows of an opened bitmap whose size has been checked, in one read.
+PixelGrid ReadAllRows(BitmapRows& file) {
+  PixelGrid grid = file.MakeRows(file.Header().biHeight);
+  file.Read(0, grid);
+  return grid;
 }
 
 } // namespace
 
 SpriteRecord ConvertUnitPicture(const std::string& picturePath, const std::string& maskPath,
                                 bool hideHealthBar, std::int16_t iconHeight) {
-  const BitmapImage picture = ReadBitmap(picturePath);
-  if (picture.header.biWidth != kCellSize || picture.header.biHeight != kCellSize) {
+  // Both headers are checked before any pixel is read: a picture of another
+  // size costs a header's read, however large it says it is.
+  BitmapRows pictureFile(picturePath);
+  const BitmapHeader& header = pictureFile.Header();
+  if (header.biWidth != kCellSize || header.biHeight != kCellSize) {
     throw ErrorInfo(errors::kNotUnitPicture, picturePath,
-                    "A unit picture must be 64 x 64 pixels; this one is " + SizeText(picture) +
-                        ".");
+                    "A unit picture must be 64 x 64 pixels; this one is " + SizeText(header) + ".");
   }
-  std::optional<BitmapImage> mask;
+  std::optional<BitmapRows> maskFile;
   if (!maskPath.empty()) {
-    mask = ReadBitmap(maskPath);
-    if (mask->header.biWidth != picture.header.biWidth ||
-        mask->header.biHeight != picture.header.biHeight) {
+    maskFile.emplace(maskPath);
+    if (maskFile->Header().biWidth != header.biWidth ||
+        maskFile->Header().biHeight != header.biHeight) {
       throw ErrorInfo(errors::kMaskSizeMismatch, maskPath, "Image and mask dimensions don't match");
     }
   }
+  const PixelGrid picture = ReadAllRows(pictureFile);
+  std::optional<PixelGrid> mask;
+  if (maskFile) {
+    mask = ReadAllRows(*maskFile);
+  }
 
   // The whole picture is one cell: stored rows 0 to 63, columns 0 to 63.
-  const CellView image(picture.grid, 0, 0);
+  const CellView image(picture, 0, 0);
   const std::optional<CellView> maskCell =
-      mask ? std::optional(CellView(mask->grid, 0, 0)) : std::nullopt;
+      mask ? std::optional(CellView(*mask, 0, 0)) : std::nullopt;
   SpriteRecord record = EncodeCell(image, maskCell ? &*maskCell : nullptr);
   if (hideHealthBar) {
     ApplyHiddenHealthBar(record, iconHeight);

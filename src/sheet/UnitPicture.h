@@ -15,7 +15,9 @@ namespace tamblor {
 // top-left pixel is its key colour, then the health bar is hidden when
 // hideHealthBar (iconHeight: one of kIconHeights). Returns the record, byte
 // for byte the one the sheet conversion makes from a cell holding this
-// picture. Reads each file once and writes nothing.
+// picture. Reads each file once and writes nothing; both headers are
+// checked before any pixel is read, so a picture or mask of another size is
+// refused at the cost of its header, however large it says it is.
 // Raises ErrorInfo: ReadBitmap's errors (513, 514, the platform's) with the
 // file's path as source; 519 with picturePath as source when the picture is
 // not 64 × 64; 516 "Image and mask dimensions don't match" with maskPath as

@@ -136,6 +136,37 @@ TEST_F(MemoryCapProcessTest, CheckReadsAHugeSheetAndMaskInLittleMemory) {
                                  "header can give: save a smaller picture, as a 24-bit .bmp\n");
 }
 
+// replace takes a 64 × 64 picture: one or a mask that says it is 8192 ×
+// 8192 (192 MiB of pixels) is refused by its header, never read whole.
+TEST_F(MemoryCapProcessTest, ReplaceRefusesAHugePictureOrMaskByItsHeader) {
+  const std::string spritePath = folder_.File("Static.spr");
+  test::WriteBytes(spritePath, SerializeSpriteFile(test::WorkedExampleFile()));
+  const Bytes before = test::ReadBytes(spritePath);
+  const std::string huge = folder_.File("huge.bmp");
+  const std::string unit = folder_.File("unit.bmp");
+  const std::string unitMask = folder_.File("unit_mask.bmp");
+  if (!MakeSparseBitmap(huge, 8192, 8192) || !MakeSparseBitmap(unit, 64, 64) ||
+      !MakeSparseBitmap(unitMask, 8192, 8192)) {
+    GTEST_SKIP() << "the file system holds no sparse file of 192 MiB";
+  }
+  struct Case {
+    std::string picture;
+    std::string expected; // the error's first two lines
+  };
+  const Case cases[] = {
+      {huge, huge + " caused an error (#519):\nA unit picture must be 64 x 64 pixels; this one "
+                    "is 8192 x 8192.\n"},
+      {unit, unitMask + " caused an error (#516):\nImage and mask dimensions don't match\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    const test::ChildResult result = RunCapped({"replace", spritePath, "0", c.picture});
+    EXPECT_EQ(result.ExitCode(), 1) << result.Describe();
+    EXPECT_TRUE(result.err.starts_with(c.expected)) << result.err;
+    EXPECT_EQ(test::ReadBytes(spritePath), before);
+  }
+}
+
 // The longest sprite file is inspected, previewed and unpacked; a sparse one
 // of 2 GiB whose header and table fit its length is refused unread.
 TEST_F(MemoryCapProcessTest, SpriteFileCommandsStayUnderTheCap) {

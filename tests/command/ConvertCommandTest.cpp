@@ -2,6 +2,7 @@
 #include "files/ErrorInfo.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
+#include "support/Faults.h"
 #include "support/PlatformErrors.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
@@ -11,6 +12,7 @@
 #include <system_error>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 namespace tamblor {
@@ -121,6 +123,74 @@ TEST_F(ConvertCommandTest, MaskThatIsAFolderIsReportedNotSkipped) {
   EXPECT_EQ(dialogs_.events.back(),
             "warning: " + test::FolderError(folder_.File("units_mask.bmp")).MessageText());
   EXPECT_FALSE(fs::exists(Output()));
+}
+
+// What is at the mask's name decides the mask: nothing, or a name too long
+// for any file, is no mask; a link that leads nowhere is reported, as the
+// user meant a mask there.
+TEST(ProbeMaskTest, WhatHasTheMasksNameDecides) {
+  enum class AtMask { Nothing, File, LinkToFile, LinkToNothing };
+  struct Case {
+    const char* what;
+    std::size_t nameLength; // of the sheet's name, ".bmp" included
+    AtMask atMask;
+    bool isMask; // else no mask; a link to nothing raises
+  };
+  // A sheet name of 250 bytes gives a mask name of 255, the longest there is.
+  const Case cases[] = {
+      {"nothing", 9, AtMask::Nothing, false},
+      {"a file", 9, AtMask::File, true},
+      {"a link to a file", 9, AtMask::LinkToFile, true},
+      {"a link that leads nowhere", 9, AtMask::LinkToNothing, false},
+      {"a file, at the longest name", kLongestName - 5, AtMask::File, true},
+      {"nothing, past the longest name", kLongestName - 4, AtMask::Nothing, false},
+      {"nothing, for the longest sheet name", kLongestName, AtMask::Nothing, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const test::TempFolder folder;
+    const std::string unitsPath = folder.File(std::string(c.nameLength - 4, 'u') + ".bmp");
+    const std::string maskPath = MaskPathFor(unitsPath);
+    const bool linked = c.atMask == AtMask::LinkToFile || c.atMask == AtMask::LinkToNothing;
+    if (c.atMask == AtMask::File) {
+      test::WriteBytes(maskPath, Bytes("mask"));
+    }
+    if (c.atMask == AtMask::LinkToFile) {
+      test::WriteBytes(folder.File("drawn.bmp"), Bytes("mask"));
+    }
+    if (linked) {
+      std::error_code error;
+      fs::create_symlink(folder.File("drawn.bmp"), maskPath, error);
+      if (error) {
+        GTEST_SKIP() << "no symbolic links here: " << error.message();
+      }
+    }
+    std::string found;
+    const std::optional<ErrorInfo> error = test::CaughtError([&] { found = ProbeMask(unitsPath); });
+    if (c.atMask == AtMask::LinkToNothing) {
+      ASSERT_TRUE(error.has_value());
+      EXPECT_EQ(error->MessageText(), maskPath + " caused an error (#53):\n" +
+                                          test::ErrorText(test::os_error::kNotFound) +
+                                          kDanglingMaskText);
+      continue;
+    }
+    ASSERT_FALSE(error.has_value()) << error->MessageText();
+    EXPECT_EQ(found, c.isMask ? maskPath : "");
+  }
+}
+
+TEST_F(ConvertCommandTest, MaskNameThatIsALinkToNothingIsReportedAndNothingWritten) {
+  const std::string maskPath = folder_.File("units_mask.bmp");
+  std::error_code error;
+  fs::create_symlink(folder_.File("gone.bmp"), maskPath, error);
+  if (error) {
+    GTEST_SKIP() << "no symbolic links here: " << error.message();
+  }
+  EXPECT_EQ(Run(), CommandOutcome::Failed);
+  EXPECT_EQ(dialogs_.events.back(), "warning: " + maskPath + " caused an error (#53):\n" +
+                                        test::ErrorText(test::os_error::kNotFound) +
+                                        kDanglingMaskText);
+  EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"units.bmp", "units_mask.bmp"}));
 }
 
 TEST_F(ConvertCommandTest, OlderFileBecomesTheBackupWithoutAQuestion) {

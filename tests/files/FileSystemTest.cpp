@@ -62,6 +62,39 @@ TEST(FullPathTest, JoinsARelativePathToTheCurrentFolder) {
   }
 }
 
+// A name is measured as the platform measures it: UTF-8 bytes on POSIX
+// systems, UTF-16 units on Windows; the folder part does not count.
+TEST(NameBeyondLimitTest, MeasuresTheNameAsThePlatformDoes) {
+  std::string accented; // "é": 2 bytes, 1 UTF-16 unit
+  std::string beyond16; // a character past 16 bits: 4 bytes, 2 UTF-16 units
+  for (std::size_t i = 0; i < kLongestName; ++i) {
+    accented += "\xC3\xA9";
+  }
+  for (std::size_t i = 0; i < (kLongestName + 1) / 2; ++i) {
+    beyond16 += "\xF0\x9F\x98\x80";
+  }
+#ifdef _WIN32
+  constexpr bool kCountsBytes = false;
+#else
+  constexpr bool kCountsBytes = true;
+#endif
+  struct Case {
+    std::string path;
+    bool beyond;
+  };
+  const Case cases[] = {
+      {std::string(kLongestName, 'a'), false},
+      {std::string(kLongestName + 1, 'a'), true},
+      {std::string(300, 'f') + "/" + std::string(kLongestName, 'a'), false},
+      {accented, kCountsBytes},
+      {beyond16, true}, // 128 characters: 512 bytes, 256 UTF-16 units
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.size());
+    EXPECT_EQ(NameBeyondLimit(c.path), c.beyond);
+  }
+}
+
 TEST(QueryFileTest, OnlyAMissingFileIsMissing) {
   test::TempFolder folder;
   test::WriteBytes(folder.File("file"), Bytes(5, 1));
