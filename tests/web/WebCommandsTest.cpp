@@ -606,7 +606,8 @@ TEST_F(WebCommandsTest, AFileThatCannotBeStagedIsAFailureNamingIt) {
     std::vector<FileCall> calls;
     int error;
   };
-  for (const Case& c : {Case{{FileCall::Stat}, test::os_error::kAccessDenied},
+  // (Windows tries a look that is denied again, so a device error fails it.)
+  for (const Case& c : {Case{{FileCall::Stat}, test::os_error::kDeviceError},
                         Case{{FileCall::Create}, test::os_error::kAccessDenied},
                         Case{{FileCall::Write}, test::os_error::kDiskFull},
                         Case{{FileCall::Flush}, test::os_error::kDeviceError},
