@@ -164,7 +164,7 @@ void BM_WriteSpriteFile(benchmark::State& state) {
                         sink.Add(sprite);
                       }
                     });
-    commit.Commit();
+    static_cast<void>(commit.Commit()); // a name left behind does not change the speed
   }
 }
 
@@ -176,7 +176,7 @@ void BM_Conversion(benchmark::State& state) {
   CountPerPixel(state, state.range(0) * state.range(0), [&] {
     FileCommit commit;
     WriteConvertedSheet(commit.Add(Sheets::Get().Output(), WhenTaken::Replace), path, "", {});
-    commit.Commit();
+    static_cast<void>(commit.Commit()); // a name left behind does not change the speed
   });
 }
 

@@ -93,7 +93,8 @@ public:
       }
       FileCommit commit(FailureSource::OutputPath);
       commit.Add(name, WhenTaken::Refuse).Write(std::as_bytes(std::span(file.bytes)));
-      commit.Commit();
+      // A name left behind goes with the run's folder, removed whole.
+      static_cast<void>(commit.Commit());
     });
   }
 
