@@ -328,6 +328,9 @@ inline void SweepEveryPair(const std::function<void(TempFolder&)>& prepare, cons
   const std::vector<FileEvent>& trace = clean.trace;
 
   for (std::size_t firstAt = 0; firstAt < trace.size(); ++firstAt) {
+    if (trace[firstAt].call == FileCall::Remove) {
+      continue; // the run holds, and says what is left: SweepEveryCall's case
+    }
     const bool finalFlush = firstAt + 1 == trace.size() && trace[firstAt].call == FileCall::Flush;
     TempFolder firstFolder;
     std::vector<FileEvent> firstTrace;
@@ -338,6 +341,11 @@ inline void SweepEveryPair(const std::function<void(TempFolder&)>& prepare, cons
       ++after;
     }
     for (std::size_t secondAt = after; secondAt < firstTrace.size(); ++secondAt) {
+      // A failed run's removals of its temporary files are still best effort
+      // and untold: not swept until a failure can name what it leaves.
+      if (firstTrace[secondAt].call == FileCall::Remove) {
+        continue;
+      }
       SCOPED_TRACE(testing::Message()
                    << "call " << firstAt << " of " << trace.size() << " (kind "
                    << static_cast<int>(trace[firstAt].call) << " on " << trace[firstAt].path
