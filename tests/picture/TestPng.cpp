@@ -74,8 +74,8 @@ std::vector<std::byte> EncodeTestPng(const PngFields& fields) {
 
 std::vector<std::byte> RgbaPng(const Alpha& a) {
   PngFields fields{.width = static_cast<std::uint32_t>(a.picture->Width()),
-               .height = static_cast<std::uint32_t>(a.picture->Height()),
-               .colourType = PNG_COLOR_TYPE_RGB_ALPHA};
+                   .height = static_cast<std::uint32_t>(a.picture->Height()),
+                   .colourType = PNG_COLOR_TYPE_RGB_ALPHA};
   for (std::int32_t y = 0; y < a.picture->Height(); ++y) {
     std::vector<std::uint8_t> row;
     for (std::int32_t x = 0; x < a.picture->Width(); ++x) {
