@@ -4,6 +4,7 @@
 
 #include "files/FileFaults.h"
 #include "support/BitmapWriter.h"
+#include "support/Platform.h"
 #include "support/PowerCut.h"
 #include "support/TempFolder.h"
 
@@ -117,6 +118,9 @@ TEST_F(PowerCutModelTest, DataNeverFlushedUnderAFreeNameIsUnknown) {
 // Journaled, the changes survive in order: the old file is never gone
 // while its second name is not there; with no order it may be.
 TEST_F(PowerCutModelTest, ChangesOfNamesSurviveInOrderOnlyWhenJournaled) {
+  if (const char* reason = test::lacking::HardLinks()) {
+    GTEST_SKIP() << reason; // the backup's second name is a link here
+  }
   Stage(true);
   Call(FileCall::Link, "out", "out.bak");
   Call(FileCall::Rename, kTemporary, "out");
