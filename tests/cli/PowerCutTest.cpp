@@ -14,6 +14,7 @@
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/FaultSweep.h"
+#include "support/FilledBytes.h"
 #include "support/PlatformErrors.h"
 #include "support/RecordingDialogs.h"
 #include "support/SpriteFixtures.h"
@@ -32,9 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::byte> Bytes(std::size_t count, int value) {
-  return std::vector<std::byte>(count, static_cast<std::byte>(value));
-}
+using test::Bytes;
 
 // The user's files of a run: those named in order first (the order in
 // which the commit names them), then every other one there before or after.

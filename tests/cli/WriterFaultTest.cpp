@@ -11,6 +11,7 @@
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/FaultSweep.h"
+#include "support/FilledBytes.h"
 #include "support/PlatformErrors.h"
 #include "support/RecordingDialogs.h"
 #include "support/SpriteFixtures.h"
@@ -31,9 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::byte> Bytes(std::size_t count, int value) {
-  return std::vector<std::byte>(count, static_cast<std::byte>(value));
-}
+using test::Bytes;
 
 // A sprite file with mask flags: unpack writes a sheet and its mask.
 void WriteSpriteFile(test::TempFolder& folder) {

@@ -10,6 +10,7 @@
 #include "support/BitmapWriter.h"
 #include "support/FaultSweep.h"
 #include "support/Faults.h"
+#include "support/FilledBytes.h"
 #include "support/PlatformErrors.h"
 #include "support/TempFolder.h"
 
@@ -26,9 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::byte> Bytes(std::size_t count, int value) {
-  return std::vector<std::byte>(count, static_cast<std::byte>(value));
-}
+using test::Bytes;
 
 struct Output {
   const char* name;

@@ -5,6 +5,7 @@
 #include "support/BitmapWriter.h"
 #include "support/FaultSweep.h"
 #include "support/Faults.h"
+#include "support/FilledBytes.h"
 #include "support/Platform.h"
 #include "support/PlatformErrors.h"
 #include "support/SpecialFiles.h"
@@ -29,9 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::CaughtError;
 
-std::vector<std::byte> Bytes(std::size_t count, int value) {
-  return std::vector<std::byte>(count, static_cast<std::byte>(value));
-}
+using test::Bytes;
 
 // What the success message shows as the file written: a path typed
 // relative to the current folder becomes a full one; nothing is resolved.

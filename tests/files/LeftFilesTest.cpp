@@ -9,6 +9,7 @@
 #include "files/FileSystem.h"
 #include "support/BitmapWriter.h"
 #include "support/Faults.h"
+#include "support/FilledBytes.h"
 #include "support/PlatformErrors.h"
 #include "support/TempFolder.h"
 
@@ -28,9 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::CaughtError;
 
-std::vector<std::byte> Bytes(std::size_t count, int value) {
-  return std::vector<std::byte>(count, static_cast<std::byte>(value));
-}
+using test::Bytes;
 
 std::string NameOf(const std::string& path) {
   return path.substr(FolderPartLength(path));
