@@ -2,6 +2,7 @@
 
 #include "bitmap/Bitmap.h"
 #include "cli/CliApp.h"
+#include "cli/CliRunner.h"
 #include "files/ErrorInfo.h"
 #include "files/LittleEndian.h"
 #include "sheet/GenerateSpriteFile.h"
@@ -17,7 +18,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <utility>
 
 namespace tamblor::fuzz {
@@ -30,24 +30,8 @@ constexpr const char* kSpriteName = "Static.spr";
 constexpr const char* kSheetName = "units.bmp";
 constexpr const char* kPictureName = "unit.bmp";
 
-// What one run of tamblor-cli printed.
-struct CliRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-CliRun RunTamblorCli(std::vector<std::string> args) {
-  args.insert(args.begin(), "tamblor-cli");
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  CliRun run;
-  run.exitCode = RunCli(args, {in, out, err, false, {}});
-  run.out = out.str();
-  run.err = err.str();
-  return run;
-}
+using test::CliRun;
+using test::RunTamblorCli;
 
 // The finding for a run whose exit code is not 0 or 1, or that failed
 // without a word on standard error; empty otherwise.
