@@ -81,12 +81,16 @@ void PackPlanes(const Planes& p, __m128i& high, __m128i& low) {
                      _mm_and_si128(_mm_srli_epi16(p.blue, 3), _mm_set1_epi8(0x1F)));
 }
 
-// Whether adding 120 with saturation sets a byte's top bit exactly when
-// MaskFlag(PackRgb555(…)) flags a pixel with that byte in one channel: the OR
-// of a pixel's channels then tells whether any channel flags it.
+// Added with saturation, it sets a byte's top bit exactly when the byte is
+// kMaskThreshold or more.
+constexpr std::uint8_t kMaskAddend = 0x80U - kMaskThreshold;
+
+// Whether adding kMaskAddend with saturation sets a byte's top bit exactly
+// when MaskFlag(PackRgb555(…)) flags a pixel with that byte in one channel:
+// the OR of a pixel's channels then tells whether any channel flags it.
 constexpr bool SaturationFlagsAsMaskFlag() {
   for (unsigned v = 0; v < 256; ++v) {
-    const bool saturated = (std::min(v + 120U, 255U) & 0x80U) != 0;
+    const bool saturated = (std::min(v + kMaskAddend, 255U) & 0x80U) != 0;
     const auto byte = static_cast<std::uint8_t>(v);
     if (saturated != IsMarked({.blue = byte, .green = 0, .red = 0}) ||
         saturated != IsMarked({.blue = 0, .green = byte, .red = 0}) ||
@@ -98,12 +102,13 @@ constexpr bool SaturationFlagsAsMaskFlag() {
 }
 static_assert(SaturationFlagsAsMaskFlag());
 
-// 0x80 in each byte whose mask pixel has a channel of 8 or more: adding 120
-// with saturation sets the top bit exactly then.
+// 0x80 in each byte whose mask pixel has a channel of kMaskThreshold or
+// more: adding kMaskAddend with saturation sets the top bit exactly then.
 inline __m128i MaskFlagBytes(const Rgb24* mask) {
   const Planes m = LoadPlanes(mask);
   const __m128i any = _mm_or_si128(_mm_or_si128(m.blue, m.green), m.red);
-  return _mm_and_si128(_mm_adds_epu8(any, _mm_set1_epi8(120)), _mm_set1_epi8(-0x80));
+  return _mm_and_si128(_mm_adds_epu8(any, _mm_set1_epi8(static_cast<char>(kMaskAddend))),
+                       _mm_set1_epi8(-0x80));
 }
 
 // Key pixels become magenta in the planes: blue and red all ones, green zero.

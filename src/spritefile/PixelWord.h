@@ -19,6 +19,11 @@ inline constexpr PixelWord kMaskFlag = 0x8000;
 // nothing is drawn. A sheet cell's own key colour becomes it before packing.
 inline constexpr Rgb24 kMagenta{.blue = 255, .green = 0, .red = 255};
 
+// The mask rule: a mask pixel flags its sprite pixel when some channel is
+// kMaskThreshold or more. It is the first value that packing keeps, the
+// packed mask being tested against black.
+inline constexpr unsigned kMaskThreshold = 8;
+
 // (red div 8) × 1024 + (green div 8) × 32 + (blue div 8): 0 to 32767.
 [[nodiscard]] constexpr PixelWord PackRgb555(Rgb24 pixel) {
   return static_cast<PixelWord>(((pixel.red >> 3U) << 10U) | ((pixel.green >> 3U) << 5U) |
@@ -30,10 +35,17 @@ inline constexpr Rgb24 kMagenta{.blue = 255, .green = 0, .red = 255};
   return packedMask == 0 ? PixelWord{0} : kMaskFlag;
 }
 
-// Whether a mask pixel flags its sprite pixel: some channel is 8 or more.
+// Whether a mask pixel flags its sprite pixel: some channel is
+// kMaskThreshold or more.
 [[nodiscard]] constexpr bool IsMarked(Rgb24 mask) {
   return MaskFlag(PackRgb555(mask)) != 0;
 }
+static_assert(!IsMarked({.blue = kMaskThreshold - 1,
+                         .green = kMaskThreshold - 1,
+                         .red = kMaskThreshold - 1}) &&
+              IsMarked({.blue = kMaskThreshold, .green = 0, .red = 0}) &&
+              IsMarked({.blue = 0, .green = kMaskThreshold, .red = 0}) &&
+              IsMarked({.blue = 0, .green = 0, .red = kMaskThreshold}));
 
 // Packed magenta without the flag: nothing is drawn where it stands. With
 // the flag (0xFC1F) it is an ordinary, drawn pixel.
