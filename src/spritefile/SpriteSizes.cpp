@@ -13,6 +13,17 @@ std::vector<std::int32_t> Narrowed(const std::vector<std::int64_t>& positions) {
   return entries;
 }
 
+// Each record's position in its five entries, then the closing entry.
+std::vector<std::int32_t> TableOf(const std::vector<std::int32_t>& positions) {
+  std::vector<std::int32_t> table;
+  table.reserve(kEntriesPerRecord * (positions.size() - 1) + 1);
+  for (std::size_t k = 0; k + 1 < positions.size(); ++k) {
+    table.insert(table.end(), kEntriesPerRecord, positions[k]);
+  }
+  table.push_back(positions.back());
+  return table;
+}
+
 } // namespace
 
 std::int64_t RowDataBytes(std::span<const SpriteRow> rows) {
@@ -51,18 +62,12 @@ std::vector<std::int32_t> ComputeOffsets(const SpriteFile& spriteFile) {
 }
 
 std::vector<std::int32_t> OffsetTableFor(std::span<const std::int32_t> dataSizes) {
-  const std::vector<std::int32_t> positions = Narrowed(RecordPositions(dataSizes));
-  std::vector<std::int32_t> table;
-  table.reserve(kEntriesPerRecord * dataSizes.size() + 1);
-  for (std::size_t k = 0; k < dataSizes.size(); ++k) {
-    table.insert(table.end(), kEntriesPerRecord, positions[k]);
-  }
-  table.push_back(positions.back());
-  return table;
+  return TableOf(Narrowed(RecordPositions(dataSizes)));
 }
 
 std::vector<std::int32_t> OffsetTable(const SpriteFile& spriteFile) {
-  return OffsetTableFor(DataSizes(spriteFile.sprites));
+  // One call of ComputeOffsets serves every entry.
+  return TableOf(ComputeOffsets(spriteFile));
 }
 
 void RebuildTable(SpriteFile& spriteFile) {

@@ -31,10 +31,12 @@ std::vector<std::int32_t> ComputeOffsets(const SpriteFile& spriteFile);
 
 // The offset table for records of these dataSizes: the position of record k
 // (ComputeOffsets's entry k) in each of its five entries, then the closing
-// entry (406 entries for 81 sprites).
+// entry (406 entries for 81 sprites). For the writer that streams records
+// and keeps only their sizes.
 std::vector<std::int32_t> OffsetTableFor(std::span<const std::int32_t> dataSizes);
 
-// OffsetTableFor the records of spriteFile.
+// The offset table of spriteFile's records, made from ComputeOffsets: what
+// the conversion's last step fills in (RebuildTable).
 std::vector<std::int32_t> OffsetTable(const SpriteFile& spriteFile);
 
 // Sets offsets to OffsetTable(spriteFile), tableStart to the end of the
