@@ -6,7 +6,7 @@
 namespace tamblor {
 
 void RaiseUnreadablePicture(const std::string& reason) {
-  throw ErrorInfo(errors::kUnreadablePicture, kProgramTitle, kUnreadablePictureText + reason);
+  throw ErrorInfo(errors::kUnreadablePicture, kNoFile, kUnreadablePictureText + reason);
 }
 
 void CheckPictureSize(std::int64_t width, std::int64_t height) {

@@ -123,7 +123,7 @@ std::vector<std::byte> EncodePng(const RgbImage& image, int scale) {
   const bool encoded = Encoded(encoding);
   libpng.png_destroy_write_struct(&encoding.png, &encoding.info);
   if (!encoded) {
-    throw ErrorInfo(platform_errors::kOutOfMemory, kProgramTitle, encoding.message.data());
+    throw ErrorInfo(platform_errors::kOutOfMemory, kNoFile, encoding.message.data());
   }
   return bytes;
 }

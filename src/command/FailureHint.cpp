@@ -149,7 +149,7 @@ std::optional<Hint> NameHint(const std::string& path, ToBmpOffer offer) {
 
 std::optional<Hint> FindHint(const ErrorInfo& error, ToBmpOffer offer) {
   const std::string& path = error.Source();
-  if (path.empty() || path == kProgramTitle) {
+  if (!error.NamesFile() || path.empty()) {
     return std::nullopt;
   }
   switch (error.Number()) {
@@ -235,7 +235,7 @@ std::optional<std::string> MissingFileHint(const std::string& path) noexcept {
 std::optional<std::string> ErrorHint(const ErrorInfo& error, const std::string& fileRead) noexcept {
   const bool notFound = error.Number() == platform_errors::kFileNotFound ||
                         error.Number() == platform_errors::kPathNotFound;
-  if (notFound && error.Source() == kProgramTitle && !fileRead.empty()) {
+  if (notFound && !error.NamesFile() && !fileRead.empty()) {
     return MissingFileHint(fileRead);
   }
   return FailureHint(error);

@@ -78,7 +78,7 @@ std::string HeightsText(const std::vector<std::int32_t>& heights) {
   text += ", and all hidden units of a sprite file must share one height. ";
   text += workable.empty() ? std::string("Show its health bar instead.")
                            : "Hide it at " + HeightsText(workable) + ", or show it.";
-  throw ErrorInfo(errors::kHiddenHeightsDisagree, kProgramTitle, text);
+  throw ErrorInfo(errors::kHiddenHeightsDisagree, kNoFile, text);
 }
 
 CommandOutcome ConvertAndReplace(const std::string& spritePath, int index,

@@ -13,7 +13,7 @@ ErrorInfo ShownFailure(const std::exception& failure) {
   if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
     return OutOfMemoryError();
   }
-  return {platform_errors::kInternalError, kProgramTitle, failure.what()};
+  return {platform_errors::kInternalError, kNoFile, failure.what()};
 }
 
 } // namespace tamblor

@@ -142,7 +142,7 @@ bool RenameIfFree(const std::string& from, const std::string& to) {
   try {
     throw;
   } catch (const ErrorInfo& error) {
-    throw ErrorInfo(error.Number(), error.Source(), error.Description() + notMovedBack);
+    throw error.WithDescription(error.Description() + notMovedBack);
   }
 }
 

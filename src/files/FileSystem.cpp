@@ -61,7 +61,7 @@ ErrorInfo PlatformError(int code) {
 }
 
 ErrorInfo OutOfMemoryError() {
-  return {platform_errors::kOutOfMemory, kProgramTitle, "Out of memory"};
+  return {platform_errors::kOutOfMemory, kNoFile, "Out of memory"};
 }
 
 std::size_t FolderPartLength(std::string_view path) {

@@ -127,7 +127,7 @@ ErrorInfo ErrorFor(ErrorCode code) {
       number = entry.number;
     }
   }
-  return {number, kProgramTitle, std::generic_category().message(code)};
+  return {number, kNoFile, std::generic_category().message(code)};
 }
 
 Handle OpenToRead(const std::string& path) {
@@ -373,7 +373,7 @@ FolderLock::FolderLock(const std::string& path, std::chrono::milliseconds wait)
     if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
       ::close(handle_);
       if (error == EWOULDBLOCK) {
-        throw ErrorInfo(platform_errors::kPermissionDenied, kProgramTitle, kFolderBusyText);
+        throw ErrorInfo(platform_errors::kPermissionDenied, kNoFile, kFolderBusyText);
       }
       native::Raise(error);
     }

@@ -323,7 +323,7 @@ ErrorInfo ErrorFor(ErrorCode code) {
       number = entry.number;
     }
   }
-  return {number, kProgramTitle, MessageOf(systemCode)};
+  return {number, kNoFile, MessageOf(systemCode)};
 }
 
 Handle OpenToRead(const std::string& path) {
@@ -604,7 +604,7 @@ FolderLock::FolderLock(const std::string& path, std::chrono::milliseconds wait) 
     return;
   case WAIT_TIMEOUT:
     ::CloseHandle(handle_);
-    throw ErrorInfo(platform_errors::kPermissionDenied, kProgramTitle, kFolderBusyText);
+    throw ErrorInfo(platform_errors::kPermissionDenied, kNoFile, kFolderBusyText);
   default: {
     const DWORD error = ::GetLastError();
     ::CloseHandle(handle_);

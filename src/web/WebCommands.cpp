@@ -52,7 +52,10 @@ const std::string& PlainName(const std::string& name) {
   const bool plain = !name.empty() && name != "." && name != ".." &&
                      name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
   if (!plain) {
-    throw ErrorInfo(kBadFileName, name.empty() ? kProgramTitle : name, "Bad file name or number");
+    if (name.empty()) {
+      throw ErrorInfo(kBadFileName, kNoFile, "Bad file name or number");
+    }
+    throw ErrorInfo(kBadFileName, name, "Bad file name or number");
   }
   return name;
 }

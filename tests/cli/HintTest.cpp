@@ -212,10 +212,23 @@ TEST_F(HintTest, PictureOfAnotherFormatGetsTheToBmpCommandLine) {
 TEST_F(HintTest, OtherErrorsGetNoHint) {
   // Errors that name no file, or are about no picture.
   test::WriteBytes(unitsPath_, Bitmap(10, 10, 32));
-  EXPECT_EQ(FailureHint({514, kProgramTitle, kNotTrueColorText}), std::nullopt);
+  EXPECT_EQ(FailureHint({514, kNoFile, kNotTrueColorText}), std::nullopt);
   EXPECT_EQ(FailureHint({515, unitsPath_, "Invalid sprite file"}), std::nullopt);
   EXPECT_EQ(FailureHint({514, "", kNotTrueColorText}), std::nullopt);
   EXPECT_NE(FailureHint({514, unitsPath_, kNotTrueColorText}), std::nullopt);
+}
+
+// A file typed as the program's name is a file like any other.
+TEST_F(HintTest, AFileNamedAsTheProgramGetsItsHint) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder_.Path());
+  test::WriteBytes(kProgramTitle, Bitmap(586, 586, 32));
+  const ErrorInfo refused(514, kProgramTitle, kNotTrueColorText);
+  EXPECT_TRUE(refused.NamesFile());
+  const std::optional<std::string> hint = FailureHint(refused);
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(hint.has_value());
+  EXPECT_NE(hint->find("32 bits per pixel"), std::string::npos) << *hint;
 }
 
 // The conversion reports a missing sheet from the program's title, without

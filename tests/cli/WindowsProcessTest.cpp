@@ -309,10 +309,11 @@ TEST_F(WindowsProcessTest, ARunWaitsForTheFolderThenGivesUp) {
   const FolderLock held(Replaced(outputPath_, '\\', '/'));
   const ProgramRun run = Run({"convert", unitsPath_});
   EXPECT_EQ(run.exitCode, 1U);
-  EXPECT_EQ(run.err, WithWindowsLineEnds(ErrorInfo(platform_errors::kPermissionDenied,
-                                                   kProgramTitle, kFolderBusyText)
-                                             .MessageText() +
-                                         "\n"));
+  EXPECT_EQ(
+      run.err,
+      WithWindowsLineEnds(
+          ErrorInfo(platform_errors::kPermissionDenied, kNoFile, kFolderBusyText).MessageText() +
+          "\n"));
   EXPECT_FALSE(fs::exists(modFolder_ / "Static.spr"));
 }
 

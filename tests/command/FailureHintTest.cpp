@@ -171,10 +171,13 @@ TEST_F(FailureHintFileTest, BitmapUnderAnotherNameIsToBeRenamed) {
 // hint names the file the command read; every other error gets its own.
 TEST_F(FailureHintFileTest, ErrorHintNamesTheMissingFileTheCommandRead) {
   const std::string missing = folder_.File("gone.bmp");
-  const ErrorInfo notFound(platform_errors::kFileNotFound, kProgramTitle, "File not found");
+  const ErrorInfo notFound(platform_errors::kFileNotFound, kNoFile, "File not found");
   EXPECT_EQ(ErrorHint(notFound, missing), MissingFileHint(missing));
   ASSERT_TRUE(MissingFileHint(missing).has_value());
   EXPECT_EQ(ErrorHint(notFound, ""), std::nullopt);
+  // A missing file that is really called as the program is named by its error.
+  const ErrorInfo namedTamblor(platform_errors::kFileNotFound, kProgramTitle, "File not found");
+  EXPECT_EQ(ErrorHint(namedTamblor, missing), FailureHint(namedTamblor));
 
   const std::string sheet = folder_.File("units.bmp");
   test::WriteBytes(sheet, Bitmap(586, 32));

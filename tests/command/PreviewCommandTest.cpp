@@ -93,7 +93,7 @@ TEST_F(WritePreviewTest, RefusesATakenNameWithoutForceAndTheInputAlways) {
 // The encoder's failure comes back as it was raised, and nothing is written.
 TEST_F(WritePreviewTest, AnEncoderFailureWritesNothing) {
   const PictureEncoder failing = [](const RgbImage&, int) -> Bytes {
-    throw ErrorInfo(platform_errors::kOutOfMemory, kProgramTitle, "Invalid IHDR data");
+    throw ErrorInfo(platform_errors::kOutOfMemory, kNoFile, "Invalid IHDR data");
   };
   try {
     (void)WritePreview(spritePath_, outputPath_, {}, false, failing);
