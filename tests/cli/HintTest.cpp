@@ -9,6 +9,7 @@
 #include "files/ErrorInfo.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
+#include "support/CurrentFolder.h"
 #include "support/SpriteFixtures.h"
 #include "support/TempFolder.h"
 #include "support/TextBytes.h"
@@ -220,13 +221,11 @@ TEST_F(HintTest, OtherErrorsGetNoHint) {
 
 // A file typed as the program's name is a file like any other.
 TEST_F(HintTest, AFileNamedAsTheProgramGetsItsHint) {
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(folder_.Path());
+  const test::CurrentFolderScope inFolder(folder_.Path());
   test::WriteBytes(kProgramTitle, Bitmap(586, 586, 32));
   const ErrorInfo refused(514, kProgramTitle, kNotTrueColorText);
   EXPECT_TRUE(refused.NamesFile());
   const std::optional<std::string> hint = FailureHint(refused);
-  std::filesystem::current_path(before);
   ASSERT_TRUE(hint.has_value());
   EXPECT_NE(hint->find("32 bits per pixel"), std::string::npos) << *hint;
 }

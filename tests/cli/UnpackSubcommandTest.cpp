@@ -7,6 +7,7 @@
 #include "sheet/UnpackSpriteFile.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
+#include "support/CurrentFolder.h"
 #include "support/PlatformErrors.h"
 #include "support/RandomSheet.h"
 #include "support/SpriteFixtures.h"
@@ -184,11 +185,9 @@ TEST_F(UnpackCommandTest, ThePrintedCommandRebuildsTheSameFile) {
 
 TEST_F(UnpackCommandTest, APathThatLooksLikeAnOptionIsStillAPath) {
   MakeSpriteFile(8, false, 768);
-  const auto previous = fs::current_path();
-  fs::current_path(out_.Path());
+  const test::CurrentFolderScope inOutput(out_.Path());
   const CliRun unpacked = test::RunTamblorCli({"unpack", spritePath_, "--", "-units.bmp"});
   const CliRun converted = RunPrinted(LastLine(unpacked.out));
-  fs::current_path(previous);
   ASSERT_EQ(unpacked.exitCode, 0) << unpacked.err;
   EXPECT_TRUE(LastLine(unpacked.out).ends_with(" -- " + ShellQuoted("-units.bmp"))) << unpacked.out;
   EXPECT_EQ(converted.exitCode, 0) << converted.err;

@@ -1,5 +1,6 @@
 #include "command/MaskLookup.h"
 #include "support/BitmapWriter.h"
+#include "support/CurrentFolder.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -85,11 +86,8 @@ TEST_F(MaskLookupTest, LooksInTheCurrentFolderForABareName) {
                   "mask, so there is nothing to find";
 #else
   Touch("Units_Mask.bmp");
-  const fs::path before = fs::current_path();
-  fs::current_path(folder_.Path());
-  const std::string found = FindMaskInOtherCase("units.bmp");
-  fs::current_path(before);
-  EXPECT_EQ(found, "Units_Mask.bmp");
+  const test::CurrentFolderScope inFolder(folder_.Path());
+  EXPECT_EQ(FindMaskInOtherCase("units.bmp"), "Units_Mask.bmp");
 #endif
 }
 
