@@ -51,10 +51,11 @@ BackupWrite WriteWithBackup(const std::string& outputPath,
   // The new file exists under its temporary name only from here to the
   // commit, never while a question waits.
   FileCommit commit(source);
-  write(commit.Add(outputPath,
-                   step == BackupStep::MoveAside ? WhenTaken::KeepBackup : WhenTaken::Replace,
-                   backupPath));
-  done.leftFiles = commit.Commit();
+  done.leftFiles = commit.Commit([&] {
+    write(commit.Add(outputPath,
+                     step == BackupStep::MoveAside ? WhenTaken::KeepBackup : WhenTaken::Replace,
+                     backupPath));
+  });
   done.outcome = CommandOutcome::Succeeded;
   return done;
 }

@@ -34,8 +34,9 @@ PreviewOutcome WritePreview(const std::string& spritePath, const std::string& ou
                       ExistsWithoutForceText(kCommandName));
     }
     FileCommit commit(FailureSource::OutputPath);
-    commit.Add(outputPath, force ? WhenTaken::Replace : WhenTaken::Refuse).Write(picture);
-    left = commit.Commit();
+    left = commit.Commit([&] {
+      commit.Add(outputPath, force ? WhenTaken::Replace : WhenTaken::Refuse).Write(picture);
+    });
   });
   return {sheet.width * options.scale, sheet.height * options.scale, std::move(left)};
 }

@@ -22,8 +22,8 @@ TemplateOutcome WriteTemplate(const std::string& unitsPath) {
       const FolderLock lock(unitsPath);
       outcome.maskThere = QueryMaskName(maskPath).kind != FileKind::Missing;
       FileCommit commit(FailureSource::OutputPath);
-      commit.Add(unitsPath, WhenTaken::Refuse).Write(bytes);
-      outcome.leftFiles = commit.Commit();
+      outcome.leftFiles =
+          commit.Commit([&] { commit.Add(unitsPath, WhenTaken::Refuse).Write(bytes); });
     });
   } catch (const ErrorInfo& error) {
     // The platform's text would not say that template never replaces.

@@ -122,8 +122,9 @@ ToBmpOutcome WriteToBmp(const std::string& picturePath, const std::string& outpu
                       ExistsWithoutForceText(kToBmpCommand));
     }
     FileCommit commit(FailureSource::OutputPath);
-    commit.Add(outputPath, options.force ? WhenTaken::Replace : WhenTaken::Refuse).Write(bytes);
-    outcome.leftFiles = commit.Commit();
+    outcome.leftFiles = commit.Commit([&] {
+      commit.Add(outputPath, options.force ? WhenTaken::Replace : WhenTaken::Refuse).Write(bytes);
+    });
   });
   return outcome;
 }

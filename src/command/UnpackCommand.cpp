@@ -71,13 +71,14 @@ UnpackOutcome UnpackToSheet(const std::string& spritePath, const std::string& un
     // never holds the new sheet beside the old mask.
     const WhenTaken whenTaken = force ? WhenTaken::Replace : WhenTaken::Refuse;
     FileCommit commit(FailureSource::OutputPath);
-    commit.Add(sheetPath, whenTaken).Write(SerializeBitmap(unpacked.sheet));
-    if (maskNeeded) {
-      commit.Add(maskPath, whenTaken).Write(SerializeBitmap(*unpacked.mask));
-    } else if (maskThere) {
-      commit.Add(maskPath, whenTaken).Write(SerializeBitmap(BlankMask()));
-    }
-    outcome.leftFiles = commit.Commit();
+    outcome.leftFiles = commit.Commit([&] {
+      commit.Add(sheetPath, whenTaken).Write(SerializeBitmap(unpacked.sheet));
+      if (maskNeeded) {
+        commit.Add(maskPath, whenTaken).Write(SerializeBitmap(*unpacked.mask));
+      } else if (maskThere) {
+        commit.Add(maskPath, whenTaken).Write(SerializeBitmap(BlankMask()));
+      }
+    });
     outcome.mask = maskNeeded  ? UnpackedMask::Written
                    : maskThere ? UnpackedMask::MarksNone
                                : UnpackedMask::None;

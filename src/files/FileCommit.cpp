@@ -11,8 +11,9 @@
 namespace tamblor {
 
 struct FileCommit::Output {
-  Output(const std::string& outputPath, WhenTaken rule, std::string backup)
-      : path(outputPath), whenTaken(rule), backupPath(std::move(backup)), file(outputPath) {}
+  Output(const std::string& outputPath, WhenTaken rule, std::string backup, LeftFiles& unremoved)
+      : path(outputPath), whenTaken(rule), backupPath(std::move(backup)),
+        file(outputPath, &unremoved) {}
 
   std::string path;
   WhenTaken whenTaken;
@@ -49,21 +50,26 @@ public:
   // Puts every name back, best effort: a call that fails here is the second
   // failure of the run. A file that cannot be renamed back keeps its second
   // name, its last one: the returned text says where it is (empty when all
-  // are back).
-  std::string Run() noexcept {
+  // are back). A new name that cannot be removed goes to unremoved.
+  std::string Run(LeftFiles& unremoved) noexcept {
     std::string notMovedBack;
     for (std::size_t i = steps_.size(); i-- > 0;) { // the last step first
       Step& step = steps_[i];
-      if (step.kept == nullptr) {
-        native::Remove(step.path);
-      } else if (native::Rename(step.kept->Path(), step.path)) {
-        step.kept->Keep();
-      } else {
-        try {
+      try {
+        if (step.kept == nullptr) {
+          if (!RemoveName(step.path)) {
+            unremoved.push_back(step.path);
+          }
+        } else if (native::Rename(step.kept->Path(), step.path)) {
+          step.kept->Keep();
+        } else {
           notMovedBack += "\n" + PreviousFileMovedText(step.path, step.kept->Path());
-        } catch (...) { // NOLINT(bugprone-empty-catch): out of memory; the file stays all the same
+          step.kept->Keep(); // never removed, not even by a termination signal
         }
-        step.kept->Keep(); // never removed, not even by a termination signal
+      } catch (...) { // NOLINT(bugprone-empty-catch): out of memory; the files stay all the same
+        if (step.kept != nullptr) {
+          step.kept->Keep();
+        }
       }
     }
     steps_.clear();
@@ -106,13 +112,6 @@ void Rename(const std::string& from, const std::string& to) {
   }
 }
 
-// A second name of the file at path, for putting it back.
-std::unique_ptr<TemporaryName> Kept(const std::string& path) {
-  auto kept = std::make_unique<TemporaryName>();
-  SecondNameBeside(path, *kept);
-  return kept;
-}
-
 // The refusal of a name that something has taken since the first look
 // found it free: 58, naming the file, which stays as it is.
 [[noreturn]] void RaiseTaken(const std::string& path,
@@ -133,17 +132,6 @@ bool RenameIfFree(const std::string& from, const std::string& to) {
     native::RaiseFor(error, to);
   }
   return fromStays;
-}
-
-// Raises the failure being handled again, its text followed by
-// notMovedBack (from Undo::Run). Only the file layer's own failures are
-// ErrorInfo; anything else (out of memory) goes on as it is.
-[[noreturn]] void RaiseWithNotMovedBack(const std::string& notMovedBack) {
-  try {
-    throw;
-  } catch (const ErrorInfo& error) {
-    throw error.WithDescription(error.Description() + notMovedBack);
-  }
 }
 
 void RefuseUnlessOrdinary(const FileState& state, const std::string& path) {
@@ -173,6 +161,30 @@ void RefuseBackupAsItself(const std::string& path, const std::string& backupPath
 }
 
 FileCommit::FileCommit(FailureSource source) : source_(source) {}
+
+std::unique_ptr<TemporaryName> FileCommit::Kept(const std::string& path) {
+  auto kept = std::make_unique<TemporaryName>();
+  kept->ReportTo(&unremoved_);
+  SecondNameBeside(path, *kept);
+  return kept;
+}
+
+void FileCommit::RaiseAbandoned(const std::string& notMovedBack) {
+  for (const auto& output : outputs_) {
+    output->file.Abandon();
+  }
+  // Only the file layer's own failures are ErrorInfo; anything else (out of
+  // memory) goes on as it is.
+  try {
+    throw;
+  } catch (const ErrorInfo& error) {
+    std::string description = error.Description() + notMovedBack;
+    for (const std::string& path : unremoved_) {
+      description += "\n" + NotRemovedText(path);
+    }
+    throw error.WithDescription(description);
+  }
+}
 
 FileCommit::~FileCommit() = default;
 
@@ -218,7 +230,7 @@ StagedFile& FileCommit::Add(const std::string& path, WhenTaken whenTaken,
       RefuseUnlessOrdinary(backup, backupPath);
       backupWasFree = backup.kind == FileKind::Missing;
     }
-    outputs_.push_back(std::make_unique<Output>(path, whenTaken, backupPath));
+    outputs_.push_back(std::make_unique<Output>(path, whenTaken, backupPath, unremoved_));
     outputs_.back()->pathWasFree = there.kind == FileKind::Missing;
     outputs_.back()->backupWasFree = backupWasFree;
   });
@@ -239,6 +251,7 @@ void FileCommit::MakeBackup(const Output& output, const FileState& current, Undo
     oldBackup = Kept(output.backupPath);
   }
   TemporaryName link;
+  link.ReportTo(&unremoved_);
   SecondNameBeside(output.path, link);
   if (oldBackup) {
     Rename(link.Path(), output.backupPath);
@@ -290,24 +303,35 @@ void FileCommit::Install(Output& output, bool laterOutputs, Undo& undo,
   }
 }
 
-LeftFiles FileCommit::Commit() {
-  // Every new file is on the disk before any takes its name.
-  for (const auto& output : outputs_) {
-    Naming(output->path, [&] { output->file.FinishWriting(); });
+LeftFiles FileCommit::Commit(const std::function<void()>& write) {
+  try {
+    if (write) {
+      write();
+    }
+    // Every new file is on the disk before any takes its name.
+    for (const auto& output : outputs_) {
+      Naming(output->path, [&] { output->file.FinishWriting(); });
+    }
+  } catch (...) {
+    RaiseAbandoned();
   }
   const TerminationSignalsDeferred deferred;
   // Each folder once, opened before the renames to be flushed after them;
   // a failure there names the first output in it.
-  std::vector<std::string> folders;
   std::vector<std::pair<const std::string*, std::unique_ptr<native::FolderSync>>> syncs;
-  for (const auto& output : outputs_) {
-    std::string folder = native::FolderOf(output->path);
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-      Naming(output->path, [&] {
-        syncs.emplace_back(&output->path, std::make_unique<native::FolderSync>(folder));
-      });
-      folders.push_back(std::move(folder));
+  try {
+    std::vector<std::string> folders;
+    for (const auto& output : outputs_) {
+      std::string folder = native::FolderOf(output->path);
+      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+        Naming(output->path, [&] {
+          syncs.emplace_back(&output->path, std::make_unique<native::FolderSync>(folder));
+        });
+        folders.push_back(std::move(folder));
+      }
     }
+  } catch (...) {
+    RaiseAbandoned();
   }
   // The renames last across a power cut once their folders are flushed;
   // without a flush between two of them, a file system that keeps no order
@@ -328,7 +352,7 @@ LeftFiles FileCommit::Commit() {
     }
   } catch (...) {
     const bool renamed = !undo.Empty();
-    const std::string notMovedBack = undo.Run();
+    const std::string notMovedBack = undo.Run(unremoved_);
     if (renamed) { // the names put back last across a power cut too
       for (const auto& folder : syncs) {
         try {
@@ -337,10 +361,7 @@ LeftFiles FileCommit::Commit() {
         }
       }
     }
-    if (!notMovedBack.empty()) {
-      RaiseWithNotMovedBack(notMovedBack);
-    }
-    throw;
+    RaiseAbandoned(notMovedBack);
   }
   LeftFiles left = undo.Forget();
   settle();
@@ -351,10 +372,13 @@ std::string PreviousFileMovedText(const std::string& path, const std::string& no
   return "The previous " + path + " could not be put back: it is now at " + now + ".";
 }
 
+std::string NotRemovedText(const std::string& path) {
+  return "This run's file " + path + " could not be removed; delete it.";
+}
+
 LeftFiles WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes) {
   FileCommit commit;
-  commit.Add(path, WhenTaken::Replace).Write(bytes);
-  return commit.Commit();
+  return commit.Commit([&] { commit.Add(path, WhenTaken::Replace).Write(bytes); });
 }
 
 } // namespace tamblor

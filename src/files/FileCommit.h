@@ -74,7 +74,8 @@ public:
   // already has, as path or backup.
   StagedFile& Add(const std::string& path, WhenTaken whenTaken, const std::string& backupPath = {});
 
-  // Flushes every staged file, then gives each its name in the order they
+  // Runs write, which Adds the outputs and writes them (when given), then
+  // flushes every staged file and gives each its name in the order they
   // were added, flushing their folders after each rename, so that after a
   // power cut the files named are a prefix of that order on any file system
   // (each file whole, old or new). On a failure before the last rename,
@@ -82,10 +83,12 @@ public:
   // staged files and second names are gone. A replaced file that cannot be
   // renamed back (a second failure) keeps its second name, never removed,
   // and the error raised (the first failure's number, source and text) goes
-  // on with PreviousFileMovedText for it. A failure of the final folder
-  // flush is raised with every new file in place. Returns the files it could
-  // not remove once every name was given. Call once.
-  [[nodiscard]] LeftFiles Commit();
+  // on with PreviousFileMovedText for it; a file of the run that cannot be
+  // removed, even at a second try, likewise with NotRemovedText. A failure
+  // of the final folder flush is raised with every new file in place.
+  // Returns the files it could not remove once every name was given. Call
+  // once.
+  [[nodiscard]] LeftFiles Commit(const std::function<void()>& write = {});
 
 private:
   struct Output;
@@ -94,9 +97,18 @@ private:
   // output's, so that the output never outlives a power cut without it.
   void Install(Output& output, bool laterOutputs, Undo& undo, const std::function<void()>& settle);
   void MakeBackup(const Output& output, const FileState& current, Undo& undo);
+  // A second name of the file at path, for putting it back.
+  std::unique_ptr<TemporaryName> Kept(const std::string& path);
+  // Removes every staged file not yet named, then raises the failure being
+  // handled again, its text followed by notMovedBack and a NotRemovedText
+  // line for every file in unremoved_.
+  [[noreturn]] void RaiseAbandoned(const std::string& notMovedBack = {});
   template <typename Body>
   void Naming(const std::string& path, Body&& body) const;
 
+  // Files of a failed run that could not be removed, for its error; before
+  // outputs_, whose staged files list theirs here as they go.
+  LeftFiles unremoved_;
   std::vector<std::unique_ptr<Output>> outputs_;
   FailureSource source_;
 };
@@ -104,6 +116,10 @@ private:
 // The line that a failed commit's error ends with for a file that was not
 // put back: the previous file at path, renamed back in vain, is at now.
 std::string PreviousFileMovedText(const std::string& path, const std::string& now);
+
+// The line that a failed commit's error ends with for a file of the run, at
+// path, that could not be removed.
+std::string NotRemovedText(const std::string& path);
 
 // Replaces the file at path with bytes, all or nothing: a FileCommit of one
 // output, WhenTaken::Replace. Returns what its Commit returns.

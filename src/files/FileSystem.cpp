@@ -218,8 +218,9 @@ void InputFile::ExpectEnd() {
   }
 }
 
-StagedFile::StagedFile(std::string path)
+StagedFile::StagedFile(std::string path, std::vector<std::string>* unremoved)
     : path_(std::move(path)), temporary_(std::make_unique<TemporaryName>()), handle_(kNoHandle) {
+  temporary_->ReportTo(unremoved);
   const FileState target = QueryName(path_);
   if (target.kind != FileKind::Missing && target.kind != FileKind::Ordinary) {
     RaiseNotOrdinaryFile(target.kind, path_);
@@ -242,6 +243,13 @@ StagedFile::~StagedFile() {
     native::Release(handle_);
   }
   // An uncommitted temporary file then goes with temporary_.
+}
+
+void StagedFile::Abandon() noexcept {
+  if (handle_ != kNoHandle) {
+    native::Release(std::exchange(handle_, kNoHandle));
+  }
+  temporary_->Discard();
 }
 
 void StagedFile::Write(std::span<const std::byte> bytes) {

@@ -202,8 +202,9 @@ inline constexpr const char* kFolderBusyText =
 // symbolic link), which is never replaced.
 class StagedFile {
 public:
-  // The new file, empty.
-  explicit StagedFile(std::string path);
+  // The new file, empty. A temporary file that a failure leaves, unable to
+  // remove it, is listed in unremoved when given (TemporaryName::ReportTo).
+  explicit StagedFile(std::string path, std::vector<std::string>* unremoved = nullptr);
   // The new file holding bytes: StagedFile(path), then Write(bytes).
   StagedFile(std::string path, std::span<const std::byte> bytes);
   ~StagedFile();
@@ -228,6 +229,9 @@ private:
   friend class FileCommit;
   // Flushes the new file to the disk and closes it.
   void FinishWriting();
+  // Closes the new file and removes it (TemporaryName::Discard): the run
+  // failed.
+  void Abandon() noexcept;
 
   std::string path_;
   std::unique_ptr<TemporaryName> temporary_; // the new file, until it is renamed

@@ -185,15 +185,30 @@ void TemporaryName::Keep() noexcept {
   path_.clear();
 }
 
-bool TemporaryName::Remove() noexcept {
-  // A second try: a virus scanner or an indexer may have held it a moment.
+bool RemoveName(const std::string& path) noexcept {
   constexpr int kTries = 2;
-  bool removed = path_.empty();
-  for (int attempt = 0; attempt < kTries && !removed; ++attempt) {
-    removed = native::Remove(path_) || native::LastError() == native::kFileNotFound;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    if (native::Remove(path) || native::LastError() == native::kFileNotFound) {
+      return true;
+    }
   }
+  return false;
+}
+
+bool TemporaryName::Remove() noexcept {
+  const bool removed = path_.empty() || RemoveName(path_);
   Keep();
   return removed;
+}
+
+void TemporaryName::Discard() noexcept {
+  if (!path_.empty() && !RemoveName(path_) && unremoved_ != nullptr) {
+    try {
+      unremoved_->push_back(path_);
+    } catch (...) { // NOLINT(bugprone-empty-catch): out of memory; the run fails all the same
+    }
+  }
+  Keep();
 }
 
 native::Handle CreateBeside(const std::string& path, TemporaryName& name) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace tamblor {
 
@@ -28,12 +29,16 @@ public:
 
   // The file no longer has its temporary name: it was renamed.
   void Keep() noexcept;
-  // Removes the file now, trying a second time when the first fails, and
-  // forgets it either way. Returns false when it is still there (at the
-  // Path() it had): the caller reports it.
+  // Removes the file now (RemoveName), and forgets it either way. Returns
+  // false when it is still there (at the Path() it had): the caller reports
+  // it.
   [[nodiscard]] bool Remove() noexcept;
-  // As Remove, best effort: on a way out that already failed.
-  void Discard() noexcept { static_cast<void>(Remove()); }
+  // As Remove, on a way out that already failed: a file still there is
+  // added to the list given to ReportTo, if any.
+  void Discard() noexcept;
+  // Where Discard lists a file it could not remove; it must outlive this
+  // object.
+  void ReportTo(std::vector<std::string>* unremoved) noexcept { unremoved_ = unremoved; }
 
 private:
   friend native::Handle CreateBeside(const std::string& path, TemporaryName& name);
@@ -47,7 +52,13 @@ private:
 
   std::string path_;
   TemporarySlot* slot_ = nullptr;
+  std::vector<std::string>* unremoved_ = nullptr;
 };
+
+// Removes the file at path, trying a second time when the first fails (a
+// virus scanner or an indexer may have held it a moment). Returns whether
+// nothing has that name now.
+[[nodiscard]] bool RemoveName(const std::string& path) noexcept;
 
 // Creates a new, empty ordinary file under a fresh temporary name beside
 // path ("Static.spr.tmp-k3J9aQ"; a long name is shortened first, so that the

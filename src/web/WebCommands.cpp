@@ -48,6 +48,12 @@ constexpr std::uint64_t kLongestOutput = kMaxPictureFileLength;
 static_assert(kLongestOutput >= static_cast<std::uint64_t>(kLongestSpriteFile));
 constexpr const char* kLongerThanAnyOutputText = "The file is longer than any file Tamblor writes";
 
+// The command finds a picture's mask under the picture's name with "_mask":
+// a mask given with a picture of a name at the limit has no name to go by.
+constexpr const char* kMaskNameTooLongText =
+    "The mask goes under the picture's name with \"_mask\", which is too long for a file name. "
+    "Choose a shorter name for the picture.";
+
 const std::string& PlainName(const std::string& name) {
   const bool plain = !name.empty() && name != "." && name != ".." &&
                      name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
@@ -95,9 +101,10 @@ public:
         throw ErrorInfo(platform_errors::kFileExists, name, "File already exists");
       }
       FileCommit commit(FailureSource::OutputPath);
-      commit.Add(name, WhenTaken::Refuse).Write(std::as_bytes(std::span(file.bytes)));
       // A name left behind goes with the run's folder, removed whole.
-      static_cast<void>(commit.Commit());
+      static_cast<void>(commit.Commit([&] {
+        commit.Add(name, WhenTaken::Refuse).Write(std::as_bytes(std::span(file.bytes)));
+      }));
     });
   }
 
@@ -266,7 +273,12 @@ RunResult Replace(const NamedFile& spriteFile, int index, const NamedFile& pictu
     folder.Put(spriteFile);
     folder.Put(picture);
     if (mask) {
-      folder.Put({MaskNameFor(picture.name), mask->bytes});
+      std::string maskName = MaskNameFor(picture.name);
+      if (NameBeyondLimit(maskName)) {
+        throw ErrorInfo(platform_errors::kPathFileAccessError, std::move(maskName),
+                        kMaskNameTooLongText);
+      }
+      folder.Put({std::move(maskName), mask->bytes});
     }
     const CommandOutcome outcome =
         RunReplace(spriteFile.name, index, picture.name, hideHealthBar, iconHeight, dialogs);

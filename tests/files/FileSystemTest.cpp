@@ -476,7 +476,8 @@ TEST_P(RefuseTakenNameTest, LeavesAFileThatAppearedMeanwhile) {
     test::WriteBytes(path_, Bytes(10, 1));
     ExpectTakenName(CaughtError([&] { static_cast<void>(commit.Commit()); }), path_);
     EXPECT_EQ(test::ReadBytes(path_), Bytes(10, 1));
-    EXPECT_EQ(folder_.Listing().size(), 2U); // the temporary file until the object goes
+    // The failed commit has removed its temporary file already.
+    EXPECT_EQ(folder_.Listing(), std::vector<std::string>{"Units.bmp"});
   }
   EXPECT_EQ(folder_.Listing(), std::vector<std::string>{"Units.bmp"});
   EXPECT_EQ(test::ReadBytes(path_), Bytes(10, 1));

@@ -8,6 +8,7 @@
 #include "files/FileFaults.h"
 #include "files/FileSystem.h"
 #include "support/BitmapWriter.h"
+#include "support/FaultSweep.h"
 #include "support/Faults.h"
 #include "support/FilledBytes.h"
 #include "support/PlatformErrors.h"
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -130,6 +132,98 @@ TEST(LeftFilesTest, AFailedRemovalIsTriedAgainThenReported) {
       }
       EXPECT_EQ(test::ReadBytes(folder.File(outputs.front())), Bytes(3, 9));
     }
+  }
+}
+
+struct FailedRunCase {
+  const char* name;
+  std::vector<const char*> before; // the files there first
+  FileCall failing;                // the first call of this kind ...
+  const char* on;                  // ... about a name starting so (new name, or path) fails
+  std::function<void(FileCommit&, const test::TempFolder&)> write;
+};
+
+// A run that fails, and whose every removal is refused too: the files it
+// leaves are those of the folder before, as they were, and the new names
+// that its error ends with, one NotRemovedText line each.
+TEST(LeftFilesTest, AFailedRunNamesEveryFileItCouldNotRemove) {
+  const auto add = [](FileCommit& commit, const test::TempFolder& folder, const char* name,
+                      WhenTaken whenTaken = WhenTaken::Refuse) {
+    commit.Add(folder.File(name), whenTaken, folder.File(std::string(name) + ".bak"))
+        .Write(Bytes(3, 9));
+  };
+  const std::vector<FailedRunCase> cases = {
+      {"WhileWriting",
+       {},
+       FileCall::Write,
+       "units.bmp",
+       [&](FileCommit& c, const test::TempFolder& f) { add(c, f, "units.bmp"); }},
+      {"AtTheSecondName",
+       {},
+       FileCall::Rename,
+       "units_mask.bmp",
+       [&](FileCommit& c, const test::TempFolder& f) {
+         add(c, f, "units.bmp");
+         add(c, f, "units_mask.bmp");
+       }},
+      {"AfterTheBackup",
+       {"Static.spr"},
+       FileCall::Rename,
+       "Static.spr",
+       [&](FileCommit& c, const test::TempFolder& f) {
+         add(c, f, "Static.spr", WhenTaken::KeepBackup);
+       }},
+  };
+  for (const FailedRunCase& run : cases) {
+    SCOPED_TRACE(run.name);
+    test::TempFolder folder;
+    for (const char* name : run.before) {
+      test::WriteBytes(folder.File(name), Bytes(10, 1));
+    }
+    const test::FolderSnapshot before = test::SnapshotOf(folder.Path());
+    bool failed = false;
+    SetFileFaultHook([&](const FileEvent& event) {
+      if (event.call == FileCall::Remove) {
+        return test::os_error::kAccessDenied;
+      }
+      const std::string& about = event.target.empty() ? event.path : event.target;
+      // A write is about the new file's temporary name: the name, then a suffix.
+      if (!failed && event.call == run.failing && about.rfind(folder.File(run.on), 0) == 0) {
+        failed = true;
+        return test::os_error::kDeviceError;
+      }
+      return 0;
+    });
+    std::optional<ErrorInfo> error;
+    {
+      FileCommit commit;
+      error = CaughtError(
+          [&] { static_cast<void>(commit.Commit([&] { run.write(commit, folder); })); });
+    }
+    SetFileFaultHook({});
+    ASSERT_TRUE(failed);
+    ASSERT_TRUE(error);
+    const test::FolderSnapshot after = test::SnapshotOf(folder.Path());
+    std::string told = test::ErrorText(test::os_error::kDeviceError);
+    for (const auto& [name, bytes] : after) {
+      if (const auto there = before.find(name); there != before.end()) {
+        EXPECT_EQ(bytes, there->second) << name;
+      } else {
+        told += "\n" + NotRemovedText(folder.File(name));
+      }
+    }
+    EXPECT_GT(after.size(), before.size()) << "no removal was refused";
+    // The order of the lines is the order of the removals: compare as sets.
+    const auto lines = [](const std::string& text) {
+      std::multiset<std::string> set;
+      std::size_t start = 0;
+      for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        set.insert(text.substr(start, end - start));
+      }
+      set.insert(text.substr(start));
+      return set;
+    };
+    EXPECT_EQ(lines(error->Description()), lines(told));
   }
 }
 

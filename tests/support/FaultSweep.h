@@ -273,7 +273,8 @@ inline void SweepEveryCall(const std::function<void(TempFolder&)>& prepare, cons
 // itself may fail: every file of original is there byte for byte, under its
 // own name or under a second name that shown reports
 // (PreviousFileMovedText), and every name that is new is such a reported
-// one. Returns the faults; empty when it holds.
+// one or a file that shown names as not removed (NotRemovedText). Returns
+// the faults; empty when it holds.
 inline std::vector<std::string> PutBackFaults(const TempFolder& folder,
                                               const FolderSnapshot& original,
                                               const FolderSnapshot& after,
@@ -302,7 +303,8 @@ inline std::vector<std::string> PutBackFaults(const TempFolder& folder,
     }
   }
   for (const auto& entry : after) {
-    if (!original.contains(entry.first) && !reported.contains(entry.first)) {
+    if (!original.contains(entry.first) && !reported.contains(entry.first) &&
+        shown.find(NotRemovedText(folder.File(entry.first))) == std::string::npos) {
       std::string fault = entry.first;
       fault += " is left without a word: ";
       fault += shown;
@@ -341,11 +343,6 @@ inline void SweepEveryPair(const std::function<void(TempFolder&)>& prepare, cons
       ++after;
     }
     for (std::size_t secondAt = after; secondAt < firstTrace.size(); ++secondAt) {
-      // A failed run's removals of its temporary files are still best effort
-      // and untold: not swept until a failure can name what it leaves.
-      if (firstTrace[secondAt].call == FileCall::Remove) {
-        continue;
-      }
       SCOPED_TRACE(testing::Message()
                    << "call " << firstAt << " of " << trace.size() << " (kind "
                    << static_cast<int>(trace[firstAt].call) << " on " << trace[firstAt].path

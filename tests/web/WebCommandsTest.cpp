@@ -329,6 +329,24 @@ TEST_F(WebCommandsTest, UnpackedFilesConvertBackIntoTheSameBytes) {
   EXPECT_EQ(again.files[0].bytes, converted.files[0].bytes);
 }
 
+// A picture's name at the limit: it is replaced without a mask, and a mask
+// given with it, which could have no name, is refused naming that name.
+TEST_F(WebCommandsTest, APictureNamedAtTheLimitTakesNoMask) {
+  const RunResult converted =
+      Convert(SheetFiles(test::MakeRandomSheet(3U, false)), "units.bmp", {});
+  ASSERT_EQ(converted.outcome, CommandOutcome::Succeeded);
+  const NamedFile picture{std::string(kLongestName - 4, 'u') + ".bmp",
+                          Bitmap(test::Picture(kCellSize, kCellSize))};
+  EXPECT_EQ(Replace(converted.files[0], 7, picture, {}, {}, {}).outcome, CommandOutcome::Succeeded);
+
+  const RunResult masked =
+      Replace(converted.files[0], 7, picture, NamedFile{"mask.bmp", picture.bytes}, {}, {});
+  const std::string maskName = std::string(kLongestName - 4, 'u') + "_mask.bmp";
+  ExpectFailed(masked, maskName + " caused an error (#75");
+  EXPECT_NE(masked.messages[0].text.find("Choose a shorter name for the picture."),
+            std::string::npos);
+}
+
 // Unit heights of the sprite file in a run's result.
 std::vector<std::int32_t> Heights(const NamedFile& spriteFile) {
   std::vector<std::byte> bytes(spriteFile.bytes.size());
