@@ -76,6 +76,9 @@ struct Writer {
   // The output whose rename fails, so that the run puts back the others;
   // null for a run that succeeds.
   const char* failingRename = nullptr;
+  // The file whose rename back fails too (a second failure), so that it
+  // stays under its second name; null when every name goes back.
+  const char* failingPutBack = nullptr;
 };
 
 // Its name, for the test names that CTest shows.
@@ -141,6 +144,7 @@ TEST_P(PowerCutTest, EveryFolderThatCanSurviveHoldsEachFileOldOrNew) {
     });
   };
   bool failed = false;
+  int renamesBack = 0;
   SetFileFaultHook([&](const FileEvent& event) {
     cutHere("after call " + std::to_string(calls));
     int refusal = background(event);
@@ -148,6 +152,10 @@ TEST_P(PowerCutTest, EveryFolderThatCanSurviveHoldsEachFileOldOrNew) {
         event.target == folder.File(writer.failingRename)) {
       refusal = test::os_error::kDeviceError;
       failed = true;
+    } else if (writer.failingPutBack != nullptr && failed && event.call == FileCall::Rename &&
+               event.target == folder.File(writer.failingPutBack)) {
+      refusal = test::kSweptRefusal;
+      ++renamesBack;
     }
     if (refusal == 0) {
       model.Take(event);
@@ -159,7 +167,19 @@ TEST_P(PowerCutTest, EveryFolderThatCanSurviveHoldsEachFileOldOrNew) {
   SetFileFaultHook({});
   cutHere("after the run");
   // A failed run puts every name back.
-  const test::FolderSnapshot& left = writer.failingRename == nullptr ? finished : before;
+  test::FolderSnapshot left = writer.failingRename == nullptr ? finished : before;
+  if (writer.failingPutBack != nullptr) {
+    // It holds the new file; the previous one keeps a second name of its own.
+    const std::vector<std::byte>& previous = before.at(writer.failingPutBack);
+    left[writer.failingPutBack] = finished.at(writer.failingPutBack);
+    for (const auto& [name, bytes] : test::SnapshotOf(folder.Path())) {
+      if (!left.contains(name) && bytes == previous) {
+        left[name] = bytes;
+      }
+    }
+    EXPECT_EQ(left.size(), before.size() + 1) << "the previous file is lost";
+    EXPECT_GT(renamesBack, 0) << "no rename back to fail";
+  }
   EXPECT_EQ(succeeded, writer.failingRename == nullptr);
   EXPECT_EQ(failed, writer.failingRename != nullptr) << "no rename to fail";
   EXPECT_EQ(test::SnapshotOf(folder.Path()), left);
@@ -175,7 +195,8 @@ TEST_P(PowerCutTest, EveryFolderThatCanSurviveHoldsEachFileOldOrNew) {
   model.ForEachSurvivor(test::CutOrder::Unordered, [&](const test::CutFolder& survivor) {
     std::size_t onDisk = 0;
     for (const auto& [name, bytes] : survivor) {
-      if (succeeded || name.find(".tmp-") == std::string::npos) {
+      // A second name that the run reported is a file it left, too.
+      if (succeeded || name.find(".tmp-") == std::string::npos || left.contains(name)) {
         EXPECT_TRUE(left.contains(name) && bytes != nullptr && *bytes == left.at(name))
             << name << " is not on the disk as the run left it";
         if (left.contains(name)) {
@@ -299,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // A run whose last rename fails puts the files named before it back, and a
-// power cut during that, or after it, leaves each file old or new as well.
+// power cut during that, or after it, leaves each file old or new as well...
 INSTANTIATE_TEST_SUITE_P(
     FailingWriters, PowerCutTest,
     ::testing::Values(Writer{"ConvertPutsTheBackupBack", SheetWithOlder(true, true),
@@ -310,7 +331,15 @@ INSTANTIATE_TEST_SUITE_P(
                              kBackupThenOutput, true, "Static.spr"},
                       Writer{"UnpackPutsTheSheetBack", SpriteFileWith(true, true),
                              Cli({"unpack", "Static.spr", "units.bmp", "--force"}), kSheetThenMask,
-                             true, "units_mask.bmp"}),
+                             true, "units_mask.bmp"},
+                      // ... and when a file cannot be put back, it keeps its
+                      // second name across a power cut.
+                      Writer{"ConvertLeavesTheOldBackupAside", SheetWithOlder(true, true),
+                             Cli({"convert", "--backup", "replace", "units.bmp"}),
+                             kBackupThenOutput, true, "Static.spr", "Static.spr.bak"},
+                      Writer{"UnpackLeavesTheOldSheetAside", SpriteFileWith(true, true),
+                             Cli({"unpack", "Static.spr", "units.bmp", "--force"}), kSheetThenMask,
+                             true, "units_mask.bmp", "units.bmp"}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 } // namespace
