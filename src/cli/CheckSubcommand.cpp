@@ -11,6 +11,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <memory>
+
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -31,8 +33,9 @@ void DescribeBlankCells(std::ostream& out, const std::vector<int>& sprites) {
 } // namespace
 
 CLI::App* AddCheck(CLI::App& app, CheckChoices& choices) {
-  CLI::App* check = app.add_subcommand(
-      "check", "Find what would go wrong in a units sheet and its mask; writes nothing");
+  CLI::App* check =
+      app.add_subcommand(kCheckSubcommand.name,
+                         "Find what would go wrong in a units sheet and its mask; writes nothing");
   check->footer(
       std::string("Says first which mask it uses (the file beside the sheet named with ") +
       kMaskSuffix +
@@ -103,5 +106,12 @@ int RunCheck(const CheckChoices& choices, const CliStreams& streams) {
     return errors > 0 || notesFail ? kExitFailure : kExitSuccess;
   });
 }
+
+const Subcommand kCheckSubcommand{
+    "check", "[--strict] UNITS_PATH", [](CLI::App& app, const CliStreams& streams) {
+      auto choices = std::make_shared<CheckChoices>();
+      return AttachedSubcommand{AddCheck(app, *choices),
+                                [choices, &streams] { return RunCheck(*choices, streams); }};
+    }};
 
 } // namespace tamblor

@@ -1,8 +1,9 @@
 #pragma once
 
-// tamblor-cli check UNITS_PATH
+// The check command of tamblor-cli: kCheckSubcommand.
 
 #include "cli/CliApp.h"
+#include "cli/Subcommand.h"
 
 #include <string>
 
@@ -11,6 +12,9 @@ class App;
 }
 
 namespace tamblor {
+
+// Its name, usage line, parser and run.
+extern const Subcommand kCheckSubcommand;
 
 struct CheckChoices {
   std::string unitsPath;

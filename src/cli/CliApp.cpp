@@ -5,6 +5,7 @@
 #include "cli/InspectSubcommand.h"
 #include "cli/PreviewSubcommand.h"
 #include "cli/ReplaceSubcommand.h"
+#include "cli/Subcommand.h"
 #include "cli/TemplateSubcommand.h"
 #include "cli/ToBmpSubcommand.h"
 #include "cli/UnpackSubcommand.h"
@@ -14,36 +15,21 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <ostream>
+#include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tamblor {
 
 namespace {
 
-struct CommandSynopsis {
-  std::string_view name;
-  std::string_view synopsis; // after "tamblor-cli "
-};
-
-constexpr std::array<CommandSynopsis, 8> kSynopses{{
-    {"convert", "convert [--height N] [--hide LIST]... [--backup MODE] UNITS_PATH"},
-    {"inspect", "inspect FILE [--json]"},
-    {"preview", "preview FILE OUT.png [--scale N] [--show-mask] [--force]"},
-    {"check", "check [--strict] UNITS_PATH"},
-    {"replace",
-     "replace SPRITE_FILE INDEX PICTURE_PATH [--hide | --show] [--height N] [--backup MODE]"},
-    {"unpack", "unpack SPRITE_FILE UNITS_PATH [--force]"},
-    {"template", "template UNITS_PATH"},
-    {"to-bmp", "to-bmp PICTURE OUTPUT.bmp [--mask] [--force]"},
-}};
-
-const CommandSynopsis* FindCommand(std::string_view name) {
-  const auto found = std::find_if(kSynopses.begin(), kSynopses.end(),
-                                  [&](const CommandSynopsis& c) { return c.name == name; });
-  return found == kSynopses.end() ? nullptr : &*found;
+const Subcommand* FindCommand(std::string_view name) {
+  const auto all = Subcommands();
+  const auto found =
+      std::find_if(all.begin(), all.end(), [&](const Subcommand* c) { return c->name == name; });
+  return found == all.end() ? nullptr : *found;
 }
 
 // The command word: the first argument that is not an option (the program
@@ -92,6 +78,13 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 
 } // namespace
 
+std::span<const Subcommand* const> Subcommands() {
+  static constexpr std::array<const Subcommand*, 8> kAll{
+      &kConvertSubcommand, &kInspectSubcommand, &kPreviewSubcommand,  &kCheckSubcommand,
+      &kReplaceSubcommand, &kUnpackSubcommand,  &kTemplateSubcommand, &kToBmpSubcommand};
+  return kAll;
+}
+
 std::string NearestCommand(std::string_view word) {
   // Two edits or fewer: a typing slip. Longer words are also taken as the
   // start of a command ("temp" for "template") when only one starts so.
@@ -99,19 +92,20 @@ std::string NearestCommand(std::string_view word) {
   constexpr std::size_t kShortestPrefix = 2;
   std::string_view nearest;
   std::size_t fewest = kMostEdits + 1;
-  for (const CommandSynopsis& command : kSynopses) {
-    const std::size_t edits = EditDistance(word, command.name);
+  const auto all = Subcommands();
+  for (const Subcommand* command : all) {
+    const std::size_t edits = EditDistance(word, command->name);
     if (edits < fewest) {
       fewest = edits;
-      nearest = command.name;
+      nearest = command->name;
     }
   }
   if (nearest.empty() && word.size() >= kShortestPrefix) {
-    const auto startsWith = [&](const CommandSynopsis& c) {
-      return StartsWithIgnoringCase(c.name, word);
+    const auto startsWith = [&](const Subcommand* c) {
+      return StartsWithIgnoringCase(c->name, word);
     };
-    if (std::count_if(kSynopses.begin(), kSynopses.end(), startsWith) == 1) {
-      nearest = std::find_if(kSynopses.begin(), kSynopses.end(), startsWith)->name;
+    if (std::count_if(all.begin(), all.end(), startsWith) == 1) {
+      nearest = (*std::find_if(all.begin(), all.end(), startsWith))->name;
     }
   }
   return std::string(nearest);
@@ -126,8 +120,9 @@ void ShowUnknownCommand(std::ostream& err, std::string_view word) {
   const std::string nearest = NearestCommand(word);
   if (nearest.empty()) {
     err << "\nThe commands are";
-    for (const CommandSynopsis& command : kSynopses) {
-      err << (&command == kSynopses.data() ? " " : ", ") << command.name;
+    const char* separator = " ";
+    for (const Subcommand* command : Subcommands()) {
+      err << std::exchange(separator, ", ") << command->name;
     }
     err << ".\n";
   } else {
@@ -137,14 +132,15 @@ void ShowUnknownCommand(std::ostream& err, std::string_view word) {
 }
 
 // The usage of the command named, or of every command.
-void ShowUsage(std::ostream& err, const CommandSynopsis* command) {
+void ShowUsage(std::ostream& err, const Subcommand* command) {
   if (command != nullptr) {
-    err << "Usage: tamblor-cli " << command->synopsis << '\n'
+    err << "Usage: tamblor-cli " << command->name << ' ' << command->synopsis << '\n'
         << "Run 'tamblor-cli " << command->name << " --help' for more.\n";
     return;
   }
-  for (const CommandSynopsis& each : kSynopses) {
-    err << (&each == kSynopses.data() ? "Usage: " : "       ") << "tamblor-cli " << each.synopsis
+  const char* start = "Usage: ";
+  for (const Subcommand* each : Subcommands()) {
+    err << std::exchange(start, "       ") << "tamblor-cli " << each->name << ' ' << each->synopsis
         << '\n';
   }
   err << "Run 'tamblor-cli --help' for more.\n";
@@ -160,31 +156,10 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& strea
   // subcommands inherit this.
   app.allow_windows_style_options(false);
   // Each command's subcommand, and how it runs once parsed.
-  std::vector<std::pair<const CLI::App*, std::function<int()>>> commands;
-  ConvertChoices convertChoices;
-  commands.emplace_back(AddConvert(app, convertChoices),
-                        [&] { return RunConvert(convertChoices, streams); });
-  InspectChoices inspectChoices;
-  commands.emplace_back(AddInspect(app, inspectChoices),
-                        [&] { return RunInspect(inspectChoices, streams); });
-  PreviewChoices previewChoices;
-  commands.emplace_back(AddPreview(app, previewChoices),
-                        [&] { return RunPreview(previewChoices, streams); });
-  CheckChoices checkChoices;
-  commands.emplace_back(AddCheck(app, checkChoices),
-                        [&] { return RunCheck(checkChoices, streams); });
-  ReplaceChoices replaceChoices;
-  commands.emplace_back(AddReplace(app, replaceChoices),
-                        [&] { return RunReplaceCommand(replaceChoices, streams); });
-  UnpackChoices unpackChoices;
-  commands.emplace_back(AddUnpack(app, unpackChoices),
-                        [&] { return RunUnpack(unpackChoices, streams); });
-  TemplateChoices templateChoices;
-  commands.emplace_back(AddTemplate(app, templateChoices),
-                        [&] { return RunTemplate(templateChoices, streams); });
-  ToBmpChoices toBmpChoices;
-  commands.emplace_back(AddToBmp(app, toBmpChoices),
-                        [&] { return RunToBmp(toBmpChoices, streams); });
+  std::vector<AttachedSubcommand> commands;
+  for (const Subcommand* command : Subcommands()) {
+    commands.push_back(command->attach(app, streams));
+  }
 
   std::vector<const char*> argv;
   argv.reserve(args.size());
@@ -204,7 +179,7 @@ int RunCommandLine(const std::vector<std::string>& args, const CliStreams& strea
     return kExitSuccess;
   } catch (const CLI::ParseError& e) {
     const std::string_view word = CommandWord(args);
-    const CommandSynopsis* command = FindCommand(word);
+    const Subcommand* command = FindCommand(word);
     if (!word.empty() && command == nullptr) {
       ShowUnknownCommand(streams.err, word);
       return kExitUsage;

@@ -11,6 +11,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <memory>
+
 #include <new>
 #include <ostream>
 #include <string>
@@ -19,8 +21,9 @@
 namespace tamblor {
 
 CLI::App* AddConvert(CLI::App& app, ConvertChoices& choices) {
-  CLI::App* convert = app.add_subcommand("convert", std::string("Convert a units sheet into ") +
-                                                        kOutputFileName + " in the sheet's folder");
+  CLI::App* convert =
+      app.add_subcommand(kConvertSubcommand.name, std::string("Convert a units sheet into ") +
+                                                      kOutputFileName + " in the sheet's folder");
   const std::vector<int> heights(kIconHeights.begin(), kIconHeights.end());
   AddDecimalOption(*convert, "--height", choices.height,
                    "Unit icon height of units whose health bar is hidden" + DefaultHeightText(),
@@ -88,5 +91,13 @@ int RunConvert(const ConvertChoices& choices, const CliStreams& streams) {
   dialogs.SetFileRead(choices.unitsPath);
   return ExitCodeFor(RunGeneration(choices.unitsPath, options, dialogs));
 }
+
+const Subcommand kConvertSubcommand{
+    "convert", "[--height N] [--hide LIST]... [--backup MODE] UNITS_PATH",
+    [](CLI::App& app, const CliStreams& streams) {
+      auto choices = std::make_shared<ConvertChoices>();
+      return AttachedSubcommand{AddConvert(app, *choices),
+                                [choices, &streams] { return RunConvert(*choices, streams); }};
+    }};
 
 } // namespace tamblor

@@ -1,8 +1,9 @@
 #pragma once
 
-// tamblor-cli convert [--height N] [--hide LIST] [--backup MODE] UNITS_PATH
+// The convert command of tamblor-cli: kConvertSubcommand.
 
 #include "cli/CliApp.h"
+#include "cli/Subcommand.h"
 #include "sheet/GenerateSpriteFile.h"
 
 #include <array>
@@ -13,6 +14,9 @@ class App;
 }
 
 namespace tamblor {
+
+// Its name, usage line, parser and run.
+extern const Subcommand kConvertSubcommand;
 
 struct ConvertChoices {
   int height = kDefaultIconHeight;

@@ -8,11 +8,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <memory>
+
 namespace tamblor {
 
 CLI::App* AddInspect(CLI::App& app, InspectChoices& choices) {
-  CLI::App* inspect =
-      app.add_subcommand("inspect", "Summarise a sprite file and check the rules it should obey");
+  CLI::App* inspect = app.add_subcommand(
+      kInspectSubcommand.name, "Summarise a sprite file and check the rules it should obey");
   inspect->footer("Exit 0 when the file reads and every rule holds, 1 when a rule fails (it is "
                   "named FAILED) or the file cannot be read (the error on standard error).");
   inspect->add_flag("--json", choices.json, "Print the same as JSON");
@@ -33,5 +35,12 @@ int RunInspect(const InspectChoices& choices, const CliStreams& streams) {
     return inspection.AllHold() ? kExitSuccess : kExitFailure;
   });
 }
+
+const Subcommand kInspectSubcommand{
+    "inspect", "FILE [--json]", [](CLI::App& app, const CliStreams& streams) {
+      auto choices = std::make_shared<InspectChoices>();
+      return AttachedSubcommand{AddInspect(app, *choices),
+                                [choices, &streams] { return RunInspect(*choices, streams); }};
+    }};
 
 } // namespace tamblor

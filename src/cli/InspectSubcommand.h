@@ -1,8 +1,9 @@
 #pragma once
 
-// tamblor-cli inspect FILE [--json]
+// The inspect command of tamblor-cli: kInspectSubcommand.
 
 #include "cli/CliApp.h"
+#include "cli/Subcommand.h"
 
 #include <string>
 
@@ -11,6 +12,9 @@ class App;
 }
 
 namespace tamblor {
+
+// Its name, usage line, parser and run.
+extern const Subcommand kInspectSubcommand;
 
 struct InspectChoices {
   std::string path;

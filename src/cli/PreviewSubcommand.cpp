@@ -12,6 +12,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <memory>
+
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -20,8 +22,8 @@
 namespace tamblor {
 
 CLI::App* AddPreview(CLI::App& app, PreviewChoices& choices) {
-  CLI::App* preview =
-      app.add_subcommand("preview", "Draw the sprites of a sprite file as a units sheet in a PNG");
+  CLI::App* preview = app.add_subcommand(
+      kPreviewSubcommand.name, "Draw the sprites of a sprite file as a units sheet in a PNG");
   preview->footer(
       "The " + std::to_string(kSpriteCount) + " sprites go into " + GridText() +
       " between one-pixel lines, " + SheetSizeText() +
@@ -77,5 +79,13 @@ int RunPreview(const PreviewChoices& choices, const CliStreams& streams) {
     return kExitSuccess;
   });
 }
+
+const Subcommand kPreviewSubcommand{
+    "preview", "FILE OUT.png [--scale N] [--show-mask] [--force]",
+    [](CLI::App& app, const CliStreams& streams) {
+      auto choices = std::make_shared<PreviewChoices>();
+      return AttachedSubcommand{AddPreview(app, *choices),
+                                [choices, &streams] { return RunPreview(*choices, streams); }};
+    }};
 
 } // namespace tamblor

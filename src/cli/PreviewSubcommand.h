@@ -1,8 +1,9 @@
 #pragma once
 
-// tamblor-cli preview FILE OUT.png [--scale N] [--show-mask] [--force]
+// The preview command of tamblor-cli: kPreviewSubcommand.
 
 #include "cli/CliApp.h"
+#include "cli/Subcommand.h"
 
 #include <string>
 
@@ -11,6 +12,9 @@ class App;
 }
 
 namespace tamblor {
+
+// Its name, usage line, parser and run.
+extern const Subcommand kPreviewSubcommand;
 
 struct PreviewChoices {
   std::string path;

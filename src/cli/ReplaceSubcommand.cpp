@@ -7,6 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <memory>
+
 #include <optional>
 #include <vector>
 
@@ -14,7 +16,8 @@ namespace tamblor {
 
 CLI::App* AddReplace(CLI::App& app, ReplaceChoices& choices) {
   CLI::App* replace = app.add_subcommand(
-      "replace", "Put one unit's 64 x 64 picture into a sprite file in place of its sprite");
+      kReplaceSubcommand.name,
+      "Put one unit's 64 x 64 picture into a sprite file in place of its sprite");
   replace->footer(
       std::string("The picture's mask, if any, is beside it, named with ") + kMaskSuffix +
       " as a sheet's mask is, and must be 64 x 64 too. The sprite comes out exactly as convert "
@@ -63,5 +66,14 @@ int RunReplaceCommand(const ReplaceChoices& choices, const CliStreams& streams) 
   return ExitCodeFor(RunReplace(choices.spritePath, choices.index, choices.picturePath, hide,
                                 iconHeight, dialogs));
 }
+
+const Subcommand kReplaceSubcommand{
+    "replace", "SPRITE_FILE INDEX PICTURE_PATH [--hide | --show] [--height N] [--backup MODE]",
+    [](CLI::App& app, const CliStreams& streams) {
+      auto choices = std::make_shared<ReplaceChoices>();
+      return AttachedSubcommand{AddReplace(app, *choices), [choices, &streams] {
+                                  return RunReplaceCommand(*choices, streams);
+                                }};
+    }};
 
 } // namespace tamblor

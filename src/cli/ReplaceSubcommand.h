@@ -1,9 +1,9 @@
 #pragma once
 
-// tamblor-cli replace SPRITE_FILE INDEX PICTURE_PATH [--hide | --show] [--height N]
-//                     [--backup MODE]
+// The replace command of tamblor-cli: kReplaceSubcommand.
 
 #include "cli/CliApp.h"
+#include "cli/Subcommand.h"
 #include "sheet/GenerateSpriteFile.h"
 
 #include <string>
@@ -13,6 +13,9 @@ class App;
 }
 
 namespace tamblor {
+
+// Its name, usage line, parser and run.
+extern const Subcommand kReplaceSubcommand;
 
 struct ReplaceChoices {
   std::string spritePath;

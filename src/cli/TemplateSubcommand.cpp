@@ -9,12 +9,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <memory>
+
 #include <ostream>
 
 namespace tamblor {
 
 CLI::App* AddTemplate(CLI::App& app, TemplateChoices& choices) {
-  CLI::App* command = app.add_subcommand("template", "Write a blank units sheet to draw units on");
+  CLI::App* command =
+      app.add_subcommand(kTemplateSubcommand.name, "Write a blank units sheet to draw units on");
   command->footer(
       "The sheet is " + SheetSizeText() + ": " + GridText() + " between grey lines, every cell " +
       kKeyColourText +
@@ -42,5 +45,12 @@ int RunTemplate(const TemplateChoices& choices, const CliStreams& streams) {
     return kExitSuccess;
   });
 }
+
+const Subcommand kTemplateSubcommand{
+    "template", "UNITS_PATH", [](CLI::App& app, const CliStreams& streams) {
+      auto choices = std::make_shared<TemplateChoices>();
+      return AttachedSubcommand{AddTemplate(app, *choices),
+                                [choices, &streams] { return RunTemplate(*choices, streams); }};
+    }};
 
 } // namespace tamblor

@@ -1,8 +1,9 @@
 #pragma once
 
-// tamblor-cli template UNITS_PATH
+// The template command of tamblor-cli: kTemplateSubcommand.
 
 #include "cli/CliApp.h"
+#include "cli/Subcommand.h"
 
 #include <string>
 
@@ -11,6 +12,9 @@ class App;
 }
 
 namespace tamblor {
+
+// Its name, usage line, parser and run.
+extern const Subcommand kTemplateSubcommand;
 
 struct TemplateChoices {
   std::string unitsPath;

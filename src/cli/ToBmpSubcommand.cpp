@@ -9,13 +9,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <memory>
+
 #include <ostream>
 
 namespace tamblor {
 
 CLI::App* AddToBmp(CLI::App& app, ToBmpChoices& choices) {
   CLI::App* command = app.add_subcommand(
-      kToBmpCommand, "Write a PNG or any bitmap as the 24-bit bitmap that Tamblor reads");
+      kToBmpSubcommand.name, "Write a PNG or any bitmap as the 24-bit bitmap that Tamblor reads");
   command->footer(
       std::string("PICTURE is a PNG of any kind (grey, palette, RGB, with alpha, 16 bits a "
                   "channel, interlaced) or a bitmap of any depth (1 to 32 bits, bit fields, with "
@@ -55,5 +57,13 @@ int RunToBmp(const ToBmpChoices& choices, const CliStreams& streams) {
     return kExitSuccess;
   });
 }
+
+const Subcommand kToBmpSubcommand{
+    kToBmpCommand, "PICTURE OUTPUT.bmp [--mask] [--force]",
+    [](CLI::App& app, const CliStreams& streams) {
+      auto choices = std::make_shared<ToBmpChoices>();
+      return AttachedSubcommand{AddToBmp(app, *choices),
+                                [choices, &streams] { return RunToBmp(*choices, streams); }};
+    }};
 
 } // namespace tamblor

@@ -1,8 +1,9 @@
 #pragma once
 
-// tamblor-cli to-bmp PICTURE OUTPUT.bmp [--mask] [--force]
+// The to-bmp command of tamblor-cli: kToBmpSubcommand.
 
 #include "cli/CliApp.h"
+#include "cli/Subcommand.h"
 
 #include <string>
 
@@ -11,6 +12,9 @@ class App;
 }
 
 namespace tamblor {
+
+// Its name, usage line, parser and run.
+extern const Subcommand kToBmpSubcommand;
 
 struct ToBmpChoices {
   std::string picturePath;

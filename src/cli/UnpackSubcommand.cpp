@@ -10,13 +10,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <memory>
+
 #include <ostream>
 
 namespace tamblor {
 
 CLI::App* AddUnpack(CLI::App& app, UnpackChoices& choices) {
-  CLI::App* unpack = app.add_subcommand(
-      "unpack", "Turn a sprite file back into a units sheet and its mask, for convert");
+  CLI::App* unpack =
+      app.add_subcommand(kUnpackSubcommand.name,
+                         "Turn a sprite file back into a units sheet and its mask, for convert");
   unpack->footer(
       std::string("Each sprite goes into its cell where the game draws it. Every cell is filled "
                   "with ") +
@@ -82,5 +85,12 @@ int RunUnpack(const UnpackChoices& choices, const CliStreams& streams) {
     return kExitSuccess;
   });
 }
+
+const Subcommand kUnpackSubcommand{
+    "unpack", "SPRITE_FILE UNITS_PATH [--force]", [](CLI::App& app, const CliStreams& streams) {
+      auto choices = std::make_shared<UnpackChoices>();
+      return AttachedSubcommand{AddUnpack(app, *choices),
+                                [choices, &streams] { return RunUnpack(*choices, streams); }};
+    }};
 
 } // namespace tamblor

@@ -1,8 +1,9 @@
 #pragma once
 
-// tamblor-cli unpack SPRITE_FILE UNITS_PATH [--force]
+// The unpack command of tamblor-cli: kUnpackSubcommand.
 
 #include "cli/CliApp.h"
+#include "cli/Subcommand.h"
 
 #include <string>
 
@@ -11,6 +12,9 @@ class App;
 }
 
 namespace tamblor {
+
+// Its name, usage line, parser and run.
+extern const Subcommand kUnpackSubcommand;
 
 struct UnpackChoices {
   std::string spritePath;

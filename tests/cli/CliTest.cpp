@@ -1,4 +1,5 @@
 #include "cli/CliRunner.h"
+#include "cli/Subcommand.h"
 #include "command/ConvertCommand.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
@@ -12,6 +13,9 @@
 
 #include <filesystem>
 #include <ostream>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace tamblor {
 namespace {
@@ -236,6 +240,45 @@ TEST(NearestCommandTest, IsAFewEditsAwayOrTheOnlyCommandStartingSo) {
   for (const auto& [word, nearest] : cases) {
     EXPECT_EQ(NearestCommand(word), nearest) << word;
   }
+}
+
+// The manual page and the README tell of every command the program has,
+// with its usage line, and the manual page of no other.
+TEST(CommandListTest, TheManualPageAndReadmeListEveryCommand) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the same files as on Linux, where they are checked";
+#else
+  const auto read = [](const char* path) {
+    const std::vector<std::byte> bytes = test::ReadBytes(std::string(TAMBLOR_SOURCE_DIR) + path);
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  const std::string readme = read("/README.md");
+  const std::string manual = read("/data/tamblor-cli.1");
+  // troff writes a hyphen as "\-".
+  const auto troff = [](std::string text) {
+    for (std::size_t at = 0; (at = text.find('-', at)) != std::string::npos; at += 2) {
+      text.insert(at, 1, '\\');
+    }
+    return text;
+  };
+  std::set<std::string> names;
+  for (const Subcommand* command : Subcommands()) {
+    SCOPED_TRACE(command->name);
+    names.insert(command->name);
+    EXPECT_NE(
+        readme.find(std::string("\ntamblor-cli ") + command->name + " " + command->synopsis + "\n"),
+        std::string::npos);
+    EXPECT_NE(manual.find(".SY tamblor\\-cli\n.B " + troff(command->name) + "\n"),
+              std::string::npos);
+  }
+  const std::string synopsis = ".SY tamblor\\-cli\n.B ";
+  for (std::size_t at = 0; (at = manual.find(synopsis, at)) != std::string::npos;) {
+    at += synopsis.size();
+    std::string name = manual.substr(at, manual.find('\n', at) - at);
+    std::erase(name, '\\');
+    EXPECT_TRUE(names.contains(name)) << "the manual page's " << name << " is no command";
+  }
+#endif
 }
 
 TEST_F(CliTest, FailureShowsTheErrorBoxTextOnStandardError) {
