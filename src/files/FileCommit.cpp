@@ -376,9 +376,4 @@ std::string NotRemovedText(const std::string& path) {
   return "This run's file " + path + " could not be removed; delete it.";
 }
 
-LeftFiles WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes) {
-  FileCommit commit;
-  return commit.Commit([&] { commit.Add(path, WhenTaken::Replace).Write(bytes); });
-}
-
 } // namespace tamblor

@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -120,9 +119,5 @@ std::string PreviousFileMovedText(const std::string& path, const std::string& no
 // The line that a failed commit's error ends with for a file of the run, at
 // path, that could not be removed.
 std::string NotRemovedText(const std::string& path);
-
-// Replaces the file at path with bytes, all or nothing: a FileCommit of one
-// output, WhenTaken::Replace. Returns what its Commit returns.
-LeftFiles WriteFileAtomically(const std::string& path, std::span<const std::byte> bytes);
 
 } // namespace tamblor

@@ -10,6 +10,7 @@
 #include "support/PlatformErrors.h"
 #include "support/SpecialFiles.h"
 #include "support/TempFolder.h"
+#include "support/WriteAtomically.h"
 
 #include <gtest/gtest.h>
 
@@ -255,7 +256,7 @@ TEST(StagedFileTest, KeepsThePermissionsOfTheFileItReplaces) {
   const std::string path = folder.File("Static.spr");
   test::WriteBytes(path, Bytes(10, 1));
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
-  WriteFileAtomically(path, Bytes(3, 2));
+  test::WriteFileAtomically(path, Bytes(3, 2));
   EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::group_read);
   EXPECT_EQ(test::ReadBytes(path), Bytes(3, 2));
 }
@@ -263,7 +264,8 @@ TEST(StagedFileTest, KeepsThePermissionsOfTheFileItReplaces) {
 TEST(StagedFileTest, NeverReplacesAFolder) {
   test::TempFolder folder;
   fs::create_directory(folder.File("folder"));
-  const auto error = CaughtError([&] { WriteFileAtomically(folder.File("folder"), Bytes(3, 2)); });
+  const auto error =
+      CaughtError([&] { test::WriteFileAtomically(folder.File("folder"), Bytes(3, 2)); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->Number(), platform_errors::kPathFileAccessError);
   EXPECT_TRUE(fs::is_directory(folder.File("folder")));
@@ -276,7 +278,7 @@ TEST(StagedFileTest, NeverReplacesANamedPipe) {
   }
   test::TempFolder folder;
   const test::NamedPipe pipe(folder, "pipe");
-  const auto error = CaughtError([&] { WriteFileAtomically(pipe.Path(), Bytes(3, 2)); });
+  const auto error = CaughtError([&] { test::WriteFileAtomically(pipe.Path(), Bytes(3, 2)); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->Number(), platform_errors::kPathFileAccessError);
   EXPECT_TRUE(pipe.StillThere());
@@ -295,7 +297,7 @@ TEST(StagedFileTest, PassesOverNamesThatAreTaken) {
   SetFileFaultHook([&](const FileEvent& event) {
     return event.call == FileCall::Create && clashes-- > 0 ? test::os_error::kExists : 0;
   });
-  WriteFileAtomically(path, Bytes(3, 2));
+  test::WriteFileAtomically(path, Bytes(3, 2));
   SetFileFaultHook({});
   EXPECT_EQ(test::ReadBytes(path), Bytes(3, 2));
   EXPECT_EQ(folder.Listing(), std::vector<std::string>{"Static.spr"});
@@ -618,7 +620,7 @@ TEST(StagedFileTest, TheLongestNameTakesItsTemporaryFile) {
     // The name's UTF-8 as the file layer takes it, whatever the narrow
     // character set of the test's own library calls.
     const std::string path = folder.File("x").substr(0, folder.File("x").size() - 1) + name;
-    WriteFileAtomically(path, Bytes(3, 2));
+    test::WriteFileAtomically(path, Bytes(3, 2));
     const InputFile written(path);
     EXPECT_EQ(written.Length(), 3U);
     EXPECT_EQ(folder.Listing().size(), 1U);

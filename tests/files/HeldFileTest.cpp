@@ -9,6 +9,7 @@
 #include "support/BitmapWriter.h"
 #include "support/Faults.h"
 #include "support/TempFolder.h"
+#include "support/WriteAtomically.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ std::vector<Operation> Operations() {
        }},
       {"ReplaceByRename", FileCall::Rename,
        [](const test::TempFolder& folder) {
-         WriteFileAtomically(folder.File("target"), kNew);
+         test::WriteFileAtomically(folder.File("target"), kNew);
          EXPECT_EQ(test::ReadBytes(folder.File("target")), kNew);
        }},
   };
@@ -189,7 +190,7 @@ TEST(HeldFileTest, ARenameWaitsUntilTheHolderLetsGo) {
     ::Sleep(300);
     ::CloseHandle(held);
   });
-  const auto error = CaughtError([&] { WriteFileAtomically(folder.File("target"), kNew); });
+  const auto error = CaughtError([&] { test::WriteFileAtomically(folder.File("target"), kNew); });
   holder.join();
   EXPECT_FALSE(error) << error->MessageText();
   EXPECT_EQ(test::ReadBytes(folder.File("target")), kNew);
@@ -215,7 +216,7 @@ TEST(HeldFileTest, AFileHeldForLongIsNamedWhateverItsHolderShares) {
     HANDLE held = ::CreateFileW(Utf16(folder.File("target")).c_str(), GENERIC_READ, holder.share,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const auto error = CaughtError([&] { WriteFileAtomically(folder.File("target"), kNew); });
+    const auto error = CaughtError([&] { test::WriteFileAtomically(folder.File("target"), kNew); });
     ::CloseHandle(held);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Number(), platform_errors::kPermissionDenied);
@@ -232,7 +233,7 @@ TEST(HeldFileTest, AccessDeniedWithNoHolderStaysAccessDenied) {
   const test::TempFolder folder;
   test::WriteBytes(folder.File("target"), kOld);
   const FaultyCalls faults(FileCall::Rename, folder.File("target"), ERROR_ACCESS_DENIED, 1000000);
-  const auto error = CaughtError([&] { WriteFileAtomically(folder.File("target"), kNew); });
+  const auto error = CaughtError([&] { test::WriteFileAtomically(folder.File("target"), kNew); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->MessageText(), PlatformError(ERROR_ACCESS_DENIED).MessageText());
   EXPECT_EQ(test::ReadBytes(folder.File("target")), kOld);
@@ -257,7 +258,7 @@ TEST(DeviceNameTest, NamesOfDevicesAreNotOrdinaryFiles) {
       ASSERT_TRUE(read);
       EXPECT_EQ(read->Number(), platform_errors::kPathFileAccessError);
       EXPECT_EQ(read->Description(), kNotOrdinaryFileText);
-      const auto written = CaughtError([&] { WriteFileAtomically(path, kNew); });
+      const auto written = CaughtError([&] { test::WriteFileAtomically(path, kNew); });
       ASSERT_TRUE(written);
       EXPECT_EQ(written->Number(), platform_errors::kPathFileAccessError);
     }
@@ -271,7 +272,7 @@ TEST(DeviceNameTest, NamesThatOnlyLookLikeDevicesAreFiles) {
                                           "units_NUL.bmp", "xcon.bmp",    "COM.bmp"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    WriteFileAtomically(folder.File(name), kNew);
+    test::WriteFileAtomically(folder.File(name), kNew);
     EXPECT_EQ(QueryFile(folder.File(name)).kind, FileKind::Ordinary);
     EXPECT_EQ(QueryName(folder.File(name)).length, kNew.size());
     InputFile file(folder.File(name));
@@ -279,7 +280,7 @@ TEST(DeviceNameTest, NamesThatOnlyLookLikeDevicesAreFiles) {
   }
   // A long path takes every name literally.
   const std::string literal = R"(\\?\)" + Utf8(fs::absolute(folder.Path() / "NUL.bmp").wstring());
-  WriteFileAtomically(literal, kNew);
+  test::WriteFileAtomically(literal, kNew);
   EXPECT_EQ(QueryFile(literal).kind, FileKind::Ordinary);
   EXPECT_EQ(InputFile(literal).Length(), kNew.size());
   EXPECT_NE(::DeleteFileW(Utf16(literal).c_str()), FALSE);
@@ -327,7 +328,7 @@ TEST(DeviceNameTest, PathsIntoTheDeviceNamespaceAreNotOrdinaryFiles) {
     EXPECT_EQ(
         read->MessageText(),
         ErrorInfo(platform_errors::kPathFileAccessError, path, kNotOrdinaryFileText).MessageText());
-    const auto written = CaughtError([&] { WriteFileAtomically(path, kNew); });
+    const auto written = CaughtError([&] { test::WriteFileAtomically(path, kNew); });
     ASSERT_TRUE(written);
     EXPECT_EQ(written->Number(), platform_errors::kPathFileAccessError);
     EXPECT_EQ(written->Description(), kNotOrdinaryFileText);
@@ -347,7 +348,7 @@ TEST(DeviceNameTest, LiteralPathsOfADriveAreOrdinaryPaths) {
        {R"(\\?\)" + whole, "//?/" + WithSlashes(whole), R"(\??\)" + whole}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(QueryFile(path).kind, FileKind::Ordinary);
-    WriteFileAtomically(path, kNew);
+    test::WriteFileAtomically(path, kNew);
     EXPECT_EQ(InputFile(path).Length(), kNew.size());
     test::WriteBytes(folder.File("units.bmp"), kOld);
 
