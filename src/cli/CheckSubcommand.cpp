@@ -1,7 +1,7 @@
 #include "cli/CheckSubcommand.h"
 
 #include "cli/CommandFailure.h"
-#include "command/ConvertCommand.h"
+#include "command/BmpName.h"
 #include "command/MaskLookup.h"
 #include "command/SheetCheckText.h"
 #include "command/SpriteList.h"

@@ -9,7 +9,7 @@
 #include "cli/TemplateSubcommand.h"
 #include "cli/ToBmpSubcommand.h"
 #include "cli/UnpackSubcommand.h"
-#include "command/ConvertCommand.h"
+#include "command/OutputName.h"
 
 #include <CLI/CLI.hpp>
 

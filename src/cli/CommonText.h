@@ -3,7 +3,7 @@
 // Words that several subcommands print, in their messages and their help,
 // made from the constants they speak of.
 
-#include "command/ConvertCommand.h"
+#include "command/OutputName.h"
 #include "sheet/GenerateSpriteFile.h"
 #include "sheet/SheetGrid.h"
 

@@ -3,6 +3,8 @@
 #include "cli/CommonText.h"
 #include "cli/DecimalOption.h"
 #include "cli/TerminalDialogs.h"
+#include "command/BackupPolicy.h"
+#include "command/MaskLookup.h"
 #include "command/ReplaceCommand.h"
 
 #include <CLI/CLI.hpp>
@@ -22,8 +24,8 @@ CLI::App* AddReplace(CLI::App& app, ReplaceChoices& choices) {
       std::string("The picture's mask, if any, is beside it, named with ") + kMaskSuffix +
       " as a sheet's mask is, and must be 64 x 64 too. The sprite comes out exactly as convert "
       "makes it from a sheet holding the picture in cell INDEX; every other sprite stays byte "
-      "for byte. The previous file becomes SPRITE_FILE" +
-      kBackupSuffix +
+      "for byte. The previous file becomes " +
+      BackupPathFor("SPRITE_FILE") +
       " as with convert. Exit 0 after success, 1 after a failure "
       "(its message on standard error), 3 when the backup question was answered Cancel.");
   replace

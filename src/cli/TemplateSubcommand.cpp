@@ -3,8 +3,8 @@
 #include "cli/CommandFailure.h"
 #include "cli/CommonText.h"
 #include "cli/RebuildLine.h"
-#include "command/ConvertCommand.h"
 #include "command/LeftFilesNote.h"
+#include "command/MaskLookup.h"
 #include "command/TemplateCommand.h"
 
 #include <CLI/CLI.hpp>

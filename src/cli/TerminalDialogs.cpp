@@ -2,6 +2,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/CommandFailure.h"
+#include "command/BackupPolicy.h"
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
 
@@ -50,7 +51,7 @@ std::optional<std::string> ReadShortLine(std::istream& in) {
 void AddBackupOption(CLI::App& command, std::string& choice, const std::string& fileName) {
   command
       .add_option("--backup", choice,
-                  "Answer when " + fileName + " and " + fileName + kBackupSuffix +
+                  "Answer when " + fileName + " and " + BackupPathFor(fileName) +
                       " both exist: ask (default on a terminal), replace, keep or cancel")
       ->check(CLI::IsMember({"ask", "replace", "keep", "cancel"}));
 }

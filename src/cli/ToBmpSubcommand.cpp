@@ -3,7 +3,7 @@
 #include "cli/CommandFailure.h"
 #include "cli/CommonText.h"
 #include "cli/RebuildLine.h"
-#include "command/ConvertCommand.h"
+#include "command/MaskLookup.h"
 #include "command/ToBmpCommand.h"
 #include "picture/PngReader.h"
 

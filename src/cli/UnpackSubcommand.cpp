@@ -3,8 +3,9 @@
 #include "cli/CommandFailure.h"
 #include "cli/CommonText.h"
 #include "cli/RebuildLine.h"
-#include "command/ConvertCommand.h"
 #include "command/LeftFilesNote.h"
+#include "command/MaskLookup.h"
+#include "command/OutputName.h"
 #include "command/UnpackCommand.h"
 #include "files/ErrorInfo.h"
 

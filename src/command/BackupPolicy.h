@@ -3,6 +3,8 @@
 // What happens to an existing "Static.spr" and "Static.spr.bak" when a new
 // "Static.spr" is written.
 
+#include "command/BackupPolicy.h"
+#include "command/CommandDialogs.h"
 #include "command/ConvertCommand.h"
 #include "files/FileCommit.h"
 
@@ -12,6 +14,9 @@
 #include <string>
 
 namespace tamblor {
+
+// What a backup's name adds to its file's.
+inline constexpr const char* kBackupSuffix = ".bak";
 
 enum class BackupStep {
   None,      // no "Static.spr" yet: the new file is simply written

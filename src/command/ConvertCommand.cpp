@@ -1,5 +1,10 @@
 #include "command/ConvertCommand.h"
 
+#include "command/BmpName.h"
+#include "command/CommandDialogs.h"
+#include "command/MaskLookup.h"
+#include "command/OutputName.h"
+
 #include "command/BackupPolicy.h"
 #include "command/LeftFilesNote.h"
 #include "command/ShownFailure.h"
@@ -13,48 +18,6 @@
 #include <string_view>
 
 namespace tamblor {
-
-bool EndsWithAnyCase(std::string_view text, std::string_view ending) {
-  return text.size() >= ending.size() &&
-         std::equal(ending.begin(), ending.end(),
-                    text.end() - static_cast<std::ptrdiff_t>(ending.size()), [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) ==
-                             std::tolower(static_cast<unsigned char>(b));
-                    });
-}
-
-void CheckBmpName(const std::string& unitsPath) {
-  if (!EndsWithAnyCase(unitsPath, kBmpExtension)) {
-    std::string text = kProgramTitle;
-    text += " only accepts bitmaps with the ";
-    text += kBmpExtension;
-    text += " file extension.";
-    throw ErrorInfo(errors::kNotBmpName, unitsPath, text);
-  }
-}
-
-FileState QueryMaskName(const std::string& maskPath) {
-  return NameBeyondLimit(maskPath) ? FileState{} : QueryName(maskPath);
-}
-
-std::string ProbeMask(const std::string& unitsPath) {
-  std::string maskPath = MaskPathFor(unitsPath);
-  if (NameBeyondLimit(maskPath)) {
-    return {}; // no file can have it: a sheet's name at the limit has no mask
-  }
-  try {
-    (void)FileLength(maskPath);
-  } catch (const ErrorInfo& error) {
-    if (error.Number() == platform_errors::kFileNotFound) {
-      // The length follows links; the name itself may still be taken.
-      if (NamingFailures(maskPath, [&] { return QueryName(maskPath).kind; }) == FileKind::Link) {
-        throw ErrorInfo(error.Number(), maskPath, error.Description() + kDanglingMaskText);
-      }
-      maskPath.clear();
-    }
-  }
-  return maskPath;
-}
 
 namespace {
 
@@ -94,15 +57,6 @@ void WriteConvertedSheet(StagedFile& file, const std::string& unitsPath,
   });
 }
 
-std::string OutputPathFor(const std::string& unitsPath) {
-  return unitsPath.substr(0, FolderPartLength(unitsPath)) + kOutputFileName;
-}
-
-std::string MaskPathFor(const std::string& unitsPath) {
-  return unitsPath.substr(0, unitsPath.size() - std::min(unitsPath.size(), kBmpExtension.size())) +
-         kMaskSuffix;
-}
-
 std::string BackupQuestionText(const std::string& backupPath) {
   return backupPath + " already exists. Overwrite existing backup?";
 }
@@ -129,23 +83,6 @@ std::string ConvertSuccessText(const std::string& outputPath, const std::string&
     break;
   }
   return text;
-}
-
-CommandOutcome RunShowingErrors(CommandDialogs& dialogs,
-                                const std::function<CommandOutcome()>& body) {
-  dialogs.SetControlsEnabled(false);
-  std::optional<ErrorInfo> pending;
-  CommandOutcome outcome = CommandOutcome::Failed;
-  try {
-    outcome = body();
-  } catch (const std::exception& failure) {
-    pending = ShownFailure(failure);
-  }
-  dialogs.SetControlsEnabled(true);
-  if (pending) {
-    dialogs.ShowError(*pending);
-  }
-  return outcome;
 }
 
 CommandOutcome RunGeneration(const std::string& unitsPath, const GenerationOptions& options,

@@ -1,7 +1,7 @@
 #include "command/FailureHint.h"
 
 #include "bitmap/BitmapDiagnosis.h"
-#include "command/ConvertCommand.h"
+#include "command/BmpName.h"
 #include "command/MaskLookup.h"
 #include "command/ToBmpName.h"
 #include "files/FileSystem.h"

@@ -1,6 +1,6 @@
 #include "command/MaskLookup.h"
 
-#include "command/ConvertCommand.h"
+#include "command/BmpName.h"
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
 
@@ -9,6 +9,34 @@
 #include <vector>
 
 namespace tamblor {
+
+std::string MaskPathFor(const std::string& unitsPath) {
+  return unitsPath.substr(0, unitsPath.size() - std::min(unitsPath.size(), kBmpExtension.size())) +
+         kMaskSuffix;
+}
+
+FileState QueryMaskName(const std::string& maskPath) {
+  return NameBeyondLimit(maskPath) ? FileState{} : QueryName(maskPath);
+}
+
+std::string ProbeMask(const std::string& unitsPath) {
+  std::string maskPath = MaskPathFor(unitsPath);
+  if (NameBeyondLimit(maskPath)) {
+    return {}; // no file can have it: a sheet's name at the limit has no mask
+  }
+  try {
+    (void)FileLength(maskPath);
+  } catch (const ErrorInfo& error) {
+    if (error.Number() == platform_errors::kFileNotFound) {
+      // The length follows links; the name itself may still be taken.
+      if (NamingFailures(maskPath, [&] { return QueryName(maskPath).kind; }) == FileKind::Link) {
+        throw ErrorInfo(error.Number(), maskPath, error.Description() + kDanglingMaskText);
+      }
+      maskPath.clear();
+    }
+  }
+  return maskPath;
+}
 
 namespace {
 

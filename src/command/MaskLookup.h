@@ -1,12 +1,34 @@
 #pragma once
 
-// Finding a mask (or another file) that is there but not used because its
-// name differs in letter case, which matters on file systems that tell case
+// Where a units sheet's mask is: its name, whether a file has it, and a
+// mask (or another file) that is there but not used because its name
+// differs in letter case, which matters on file systems that tell case
 // apart.
+
+#include "files/FileSystem.h"
 
 #include <string>
 
 namespace tamblor {
+
+inline constexpr const char* kMaskSuffix = "_mask.bmp"; // in place of the sheet's ".bmp"
+
+// unitsPath less its last four characters (".bmp"), then kMaskSuffix.
+std::string MaskPathFor(const std::string& unitsPath);
+// What has the mask's name maskPath (QueryName): Missing also when the name
+// is longer than any file's can be (NameBeyondLimit), which a sheet's name
+// at the limit gives. Raises as QueryName.
+FileState QueryMaskName(const std::string& maskPath);
+// MaskPathFor(unitsPath) when a mask file may be there; empty when the file
+// system says nothing is (53), or when the name is longer than any file's
+// can be (NameBeyondLimit). A symbolic link that leads nowhere has the name
+// of a mask the user meant: raises 53 with the mask's path as source, the
+// system's text, then kDanglingMaskText. Any other failure is left for the
+// reading of the mask to report.
+std::string ProbeMask(const std::string& unitsPath);
+inline constexpr const char* kDanglingMaskText =
+    " (the mask's name is a symbolic link that leads nowhere: restore the file it leads to, or "
+    "remove the link to go on without a mask)";
 
 // The path of a file in the sheet's folder (the folder part of unitsPath, as
 // given; the current folder when there is none) whose name equals the mask's

@@ -1,7 +1,9 @@
 #include "command/ReplaceCommand.h"
 
 #include "command/BackupPolicy.h"
+#include "command/BmpName.h"
 #include "command/LeftFilesNote.h"
+#include "command/MaskLookup.h"
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
 #include "sheet/CellEncoding.h"

@@ -6,7 +6,8 @@
 // it; it shows its messages through CommandDialogs, as the convert command
 // does.
 
-#include "command/ConvertCommand.h"
+#include "command/CommandDialogs.h"
+#include "sheet/GenerateSpriteFile.h"
 #include "spritefile/SpriteFile.h"
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 #include "command/TemplateCommand.h"
 
 #include "bitmap/BitmapWriter.h"
-#include "command/ConvertCommand.h"
+#include "command/BmpName.h"
+#include "command/MaskLookup.h"
 #include "files/ErrorInfo.h"
 #include "files/FileCommit.h"
 #include "files/FileSystem.h"

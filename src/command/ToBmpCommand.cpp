@@ -2,8 +2,9 @@
 
 #include "bitmap/BitmapDecoder.h"
 #include "bitmap/BitmapWriter.h"
-#include "command/ConvertCommand.h"
+#include "command/BmpName.h"
 #include "command/LeftFilesNote.h"
+#include "command/MaskLookup.h"
 #include "command/OutputRules.h"
 #include "files/ErrorInfo.h"
 #include "files/FileCommit.h"

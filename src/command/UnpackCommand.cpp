@@ -1,7 +1,8 @@
 #include "command/UnpackCommand.h"
 
 #include "bitmap/BitmapWriter.h"
-#include "command/ConvertCommand.h"
+#include "command/BmpName.h"
+#include "command/MaskLookup.h"
 #include "command/OutputRules.h"
 #include "files/FileCommit.h"
 #include "files/FileSystem.h"

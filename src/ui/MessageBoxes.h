@@ -4,7 +4,7 @@
 // and its information and warning boxes. Behind an interface so that tests
 // answer them without a real box.
 
-#include "command/ConvertCommand.h"
+#include "command/CommandDialogs.h"
 
 #include <QString>
 

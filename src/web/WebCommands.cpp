@@ -2,8 +2,12 @@
 
 #include "bitmap/Bitmap.h"
 #include "bitmap/BitmapWriter.h"
+#include "command/BmpName.h"
+#include "command/ConvertCommand.h"
 #include "command/DecimalNumber.h"
 #include "command/FailureHint.h"
+#include "command/MaskLookup.h"
+#include "command/OutputName.h"
 #include "command/ReplaceCommand.h"
 #include "command/SheetCheckText.h"
 #include "command/TemplateCommand.h"

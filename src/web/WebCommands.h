@@ -10,7 +10,7 @@
 // run with an error that names it, and a failed run hands back no file and
 // no report of success. Every file of a run is gone when the run ends.
 
-#include "command/ConvertCommand.h"
+#include "command/CommandDialogs.h"
 #include "sheet/GenerateSpriteFile.h"
 #include "spritefile/SpriteFileInspection.h"
 

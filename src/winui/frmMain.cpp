@@ -1,5 +1,6 @@
 #include "winui/frmMain.h"
 
+#include "command/CommandDialogs.h"
 #include "command/ConvertCommand.h"
 #include "command/FailureHint.h"
 #include "files/ErrorInfo.h"

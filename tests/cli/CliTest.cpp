@@ -1,5 +1,6 @@
 #include "cli/CliRunner.h"
 #include "cli/Subcommand.h"
+#include "command/CommandDialogs.h"
 #include "command/ConvertCommand.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"

@@ -4,6 +4,7 @@
 
 #include "cli/CliRunner.h"
 #include "cli/TerminalDialogs.h"
+#include "command/CommandDialogs.h"
 #include "command/ConvertCommand.h"
 #include "command/FailureHint.h"
 #include "files/ErrorInfo.h"

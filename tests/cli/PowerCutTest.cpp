@@ -9,6 +9,7 @@
 
 #include "support/PowerCut.h"
 #include "cli/CliRunner.h"
+#include "command/CommandDialogs.h"
 #include "command/ConvertCommand.h"
 #include "files/FileFaults.h"
 #include "spritefile/SpriteFileWriter.h"

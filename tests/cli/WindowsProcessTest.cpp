@@ -2,7 +2,6 @@
 // wide command line, paths in every spelling Windows accepts, in a folder
 // whose name is not ASCII.
 
-#include "command/ConvertCommand.h"
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
 #include "spritefile/SpriteFileWriter.h"

@@ -1,4 +1,7 @@
 #include "command/ConvertCommand.h"
+#include "command/CommandDialogs.h"
+#include "command/MaskLookup.h"
+#include "command/OutputName.h"
 #include "files/ErrorInfo.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"

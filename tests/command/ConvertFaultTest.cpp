@@ -2,6 +2,7 @@
 // the folder is lost: the older Static.spr and its backup stay byte for byte,
 // and no temporary file is left behind.
 
+#include "command/CommandDialogs.h"
 #include "command/ConvertCommand.h"
 #include "command/ReplaceCommand.h"
 #include "files/FileFaults.h"

@@ -4,6 +4,7 @@
 // of the writers: convert's new Static.spr and its backup's name, unpack's
 // sheet and mask.
 
+#include "command/CommandDialogs.h"
 #include "command/ConvertCommand.h"
 #include "command/UnpackCommand.h"
 #include "files/FileFaults.h"

@@ -5,7 +5,7 @@
 
 #include "bitmap/Bitmap.h"
 #include "bitmap/BitmapWriter.h"
-#include "command/ConvertCommand.h"
+#include "command/MaskLookup.h"
 #include "command/OutputRules.h"
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"

@@ -3,7 +3,6 @@
 
 #include "command/UnpackCommand.h"
 #include "bitmap/BitmapWriter.h"
-#include "command/ConvertCommand.h"
 #include "command/OutputRules.h"
 #include "files/FileSystem.h"
 #include "spritefile/SpriteFileWriter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "command/ConvertCommand.h"
+#include "command/CommandDialogs.h"
 
 #include <deque>
 #include <functional>

@@ -3,7 +3,6 @@
 
 #include "TestWindow.h"
 
-#include "command/ConvertCommand.h"
 #include "support/BitmapWriter.h"
 #include "support/TempFolder.h"
 #include "ui/SettingsStore.h"

@@ -3,6 +3,7 @@
 
 #include "TestWindow.h"
 
+#include "command/CommandDialogs.h"
 #include "command/ConvertCommand.h"
 #include "command/FailureHint.h"
 #include "files/ErrorInfo.h"

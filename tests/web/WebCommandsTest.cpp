@@ -1,7 +1,9 @@
 #include "web/WebCommands.h"
 
+#include "command/CommandDialogs.h"
 #include "command/ConvertCommand.h"
 #include "command/FailureHint.h"
+#include "command/OutputName.h"
 #include "command/ToBmpCommand.h"
 #include "command/ToBmpName.h"
 #include "files/FileFaults.h"

@@ -6,7 +6,7 @@
 // Usage: tamblor-sample-sheet FOLDER   (writes FOLDER/units.bmp and FOLDER/units_mask.bmp)
 
 #include "bitmap/BitmapWriter.h"
-#include "command/ConvertCommand.h"
+#include "command/MaskLookup.h"
 #include "sheet/SampleSheet.h"
 
 #include <cstddef>
