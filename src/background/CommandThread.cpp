@@ -1,5 +1,6 @@
 #include "background/CommandThread.h"
 
+#include <system_error>
 #include <utility>
 
 namespace tamblor {
@@ -45,31 +46,44 @@ CommandThread::~CommandThread() {
   }
 }
 
-bool CommandThread::Start(CommandDialogs& windowDialogs, Command command) {
-  if (Running()) {
+bool CommandThread::Start(CommandDialogs& windowDialogs, const Command& command) {
+  if (running_) {
     return false;
   }
+  running_ = true;
   ended_ = false;
   failure_ = nullptr;
-  thread_ = std::thread([this, &windowDialogs, command = std::move(command)] {
-    Relay relay(*this, windowDialogs);
-    CommandOutcome outcome = CommandOutcome::Failed;
-    std::exception_ptr failure;
-    try {
-      outcome = command(relay);
-    } catch (...) {
-      failure = std::current_exception(); // raised again on the window's thread
-    }
-    {
-      const std::lock_guard lock(mutex_);
-      ended_ = true;
-      outcome_ = outcome;
-      failure_ = failure;
-    }
-    changed_.notify_all();
-    wake_();
-  });
+  try {
+    thread_ = std::thread(
+        [this, &windowDialogs](const Command& ownCopy) {
+          Relay relay(*this, windowDialogs);
+          RunToTheEnd(relay, ownCopy);
+        },
+        command);
+  } catch (const std::system_error&) {
+    // No thread to be had (a capped address space): the window waits for
+    // the command, as if it had no thread of its own.
+    RunToTheEnd(windowDialogs, command);
+  }
   return true;
+}
+
+void CommandThread::RunToTheEnd(CommandDialogs& dialogs, const Command& command) {
+  CommandOutcome outcome = CommandOutcome::Failed;
+  std::exception_ptr failure;
+  try {
+    outcome = command(dialogs);
+  } catch (...) {
+    failure = std::current_exception(); // raised again on the window's thread
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    ended_ = true;
+    outcome_ = outcome;
+    failure_ = failure;
+  }
+  changed_.notify_all();
+  wake_();
 }
 
 void CommandThread::RelayCall(const std::function<void()>& call) {
@@ -111,12 +125,15 @@ std::optional<CommandOutcome> CommandThread::ServePending() {
   std::exception_ptr failure;
   {
     const std::lock_guard lock(mutex_);
-    if (!ended_ || !thread_.joinable()) {
+    if (!ended_ || !running_) {
       return std::nullopt;
     }
     failure = std::exchange(failure_, nullptr);
   }
-  thread_.join();
+  if (thread_.joinable()) {
+    thread_.join();
+  }
+  running_ = false;
   if (failure) {
     std::rethrow_exception(failure);
   }

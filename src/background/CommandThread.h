@@ -37,10 +37,12 @@ public:
   // which must live until the command has ended. Returns false, and starts
   // nothing, while a command runs. The new thread inherits the signal mask
   // of the thread that calls Start (see ExitCleanlyOnTerminationSignals).
-  bool Start(CommandDialogs& windowDialogs, Command command);
+  // When the system gives no thread, the command runs here and now, on
+  // windowDialogs itself, and its outcome is reported as any other's.
+  bool Start(CommandDialogs& windowDialogs, const Command& command);
 
   // From Start until ServePending or WaitServing has reported the outcome.
-  [[nodiscard]] bool Running() const { return thread_.joinable(); }
+  [[nodiscard]] bool Running() const { return running_; }
 
   // On the window's thread: makes the relayed call that waits, if any.
   // Returns the outcome once the command has ended, and only once; nothing
@@ -60,8 +62,12 @@ private:
   // On the command's thread: hands call to the window's thread and waits
   // until it has been made. Raises what call raised.
   void RelayCall(const std::function<void()>& call);
+  // Runs command with dialogs and keeps its outcome, or what it raised, for
+  // the window's thread; then wakes it.
+  void RunToTheEnd(CommandDialogs& dialogs, const Command& command);
 
   std::function<void()> wake_;
+  bool running_ = false; // the window's thread's own
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable changed_;
