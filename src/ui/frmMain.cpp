@@ -261,8 +261,10 @@ void frmMain::RunGeneration() {
   }
   // The path goes to the file calls as the bytes the system uses for names.
   const std::string unitsPath = QFile::encodeName(txtUnits->text()).toStdString();
-  // Read here, on the window's thread; the locked frame keeps them as they are.
-  const GenerationOptions options = ReadOptions();
+  // Read here, on the window's thread; the locked frame keeps them as they
+  // are, but the path box stays editable while the command runs.
+  commandChoices_ = ReadChoices();
+  const GenerationOptions options = commandChoices_.options;
   commandDialogs_ = std::make_unique<CommandDialogsAdapter>(*this, unitsPath);
   setCursor(Qt::BusyCursor); // busy, yet the window still moves and repaints
   command_->Start(*commandDialogs_, [unitsPath, options](CommandDialogs& dialogs) {
@@ -284,7 +286,9 @@ void frmMain::EndCommand(CommandOutcome outcome) {
   commandDialogs_.reset();
   unsetCursor();
   if (outcome == CommandOutcome::Succeeded) {
-    SaveChoices(*choices_, ReadChoices()); // choices that worked, even if the program is killed
+    // The choices that worked, even if the program is killed: those the
+    // command started with, whatever the path box holds now.
+    SaveChoices(*choices_, commandChoices_);
   }
   if (std::exchange(closeWhenEnded_, false)) {
     close();

@@ -114,6 +114,7 @@ private:
   QString lastChosenFile_; // what the Open dialog returned last; offered when the box is empty
   QPointer<QWidget> focusBeforeRun_; // where the focus returns when the command ends
   bool closeWhenEnded_ = false;      // closed while the command ran
+  WindowChoices commandChoices_;     // what the running command was started with
   std::unique_ptr<CommandDialogsAdapter> commandDialogs_; // the running command's
   // Last: goes first, waiting for a running command while the rest still lives.
   std::unique_ptr<CommandThread> command_;

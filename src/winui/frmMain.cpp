@@ -386,9 +386,11 @@ void frmMain::RunGeneration() {
   if (command_->Running()) {
     return; // a second press before the first has locked OK
   }
-  const std::string unitsPath = Utf8(TextOf(txtUnits));
-  // Read here, on the window's thread; the locked frame keeps them as they are.
-  const GenerationOptions options = ReadOptions();
+  // Read here, on the window's thread; the locked frame keeps them as they
+  // are, but the path box stays editable while the command runs.
+  commandChoices_ = ReadChoices();
+  const std::string unitsPath = commandChoices_.unitsPath;
+  const GenerationOptions options = commandChoices_.options;
   commandDialogs_ = std::make_unique<CommandDialogsAdapter>(*this, unitsPath);
   command_->Start(*commandDialogs_, [unitsPath, options](CommandDialogs& dialogs) {
     return tamblor::RunGeneration(unitsPath, options, dialogs);
@@ -408,7 +410,9 @@ void frmMain::ServeCommand() {
 void frmMain::EndCommand(CommandOutcome outcome) {
   commandDialogs_.reset();
   if (outcome == CommandOutcome::Succeeded) {
-    SaveChoices(*choices_, ReadChoices()); // choices that worked, even if the program is killed
+    // The choices that worked, even if the program is killed: those the
+    // command started with, whatever the path box holds now.
+    SaveChoices(*choices_, commandChoices_);
   }
   if (std::exchange(closeWhenEnded_, false)) {
     Close();

@@ -129,6 +129,7 @@ private:
   HWND focusBeforeRun_ = nullptr;    // where the focus returns when the command ends
   HWND focusWhenInactive_ = nullptr; // where it returns when the window is active again
   bool closeWhenEnded_ = false;      // closed while the command ran
+  WindowChoices commandChoices_;     // what the running command was started with
   std::unique_ptr<CommandDialogsAdapter> commandDialogs_; // the running command's
   std::unique_ptr<CommandThread> command_;                // made with the window
 };

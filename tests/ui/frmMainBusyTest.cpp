@@ -112,6 +112,22 @@ TEST_F(frmMainBusyTest, WhileAnotherRunHoldsTheFolderTheWindowRepaintsAndStartsN
   EXPECT_EQ(test_.window->cursor().shape(), Qt::ArrowCursor);
 }
 
+// The path box is never locked: typed into during a run, it changes neither
+// the run nor the choices remembered as the ones that converted.
+TEST_F(frmMainBusyTest, APathTypedDuringARunIsNotRememberedAsTheOneThatConverted) {
+  std::optional<FolderLock> otherRun(std::in_place, File("Static.spr"));
+  PressOkAndSeeItLocked();
+  QLineEdit* box = test_.controls.txtUnits;
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, "other.bmp");
+  otherRun.reset();
+  test_.WaitForCommand();
+  EXPECT_EQ(test::ReadBytes(File("Static.spr")), NewFile());
+  EXPECT_EQ(box->text(), "other.bmp");
+  EXPECT_EQ(test_.settings->at("unitsPath"), unitsPath_);
+}
+
 TEST_F(frmMainBusyTest, TheBackupQuestionIsAskedOnTheWindowsThreadAndItsAnswerHonoured) {
   struct Case {
     BackupAnswer answer;

@@ -96,6 +96,19 @@ TEST_F(frmMainBusyTest, WhileAnotherRunHoldsTheFolderTheWindowHandlesMessagesAnd
   EXPECT_TRUE(Enabled(window.cmdOK));
 }
 
+// The path box is never locked: typed into during a run, it changes neither
+// the run nor the choices remembered as the ones that converted.
+TEST_F(frmMainBusyTest, APathTypedDuringARunIsNotRememberedAsTheOneThatConverted) {
+  std::optional<FolderLock> otherRun(std::in_place, outputPath_);
+  TestWindow::Click(test_.window->cmdOK);
+  ::SetWindowTextW(test_.window->txtUnits, L"other.bmp");
+  otherRun.reset();
+  test_.WaitForCommand();
+  EXPECT_EQ(test::ReadBytes(outputPath_), NewFile());
+  EXPECT_EQ(test::TextOf(test_.window->txtUnits), L"other.bmp");
+  EXPECT_EQ(test_.settings->at("unitsPath"), unitsPath_);
+}
+
 TEST_F(frmMainBusyTest, TheBackupQuestionIsAskedOnTheWindowsThreadAndItsAnswerHonoured) {
   struct Case {
     BackupAnswer answer;
