@@ -76,6 +76,12 @@ void TestWindow::WaitForCommand() const {
     }
   }
   EXPECT_FALSE(window->CommandRunning()) << "the command is still running";
+  // Other tests' windows on the same desktop may have taken the activation
+  // while the messages were handled; the window is made active again, as a
+  // click of the user's would, and gives the focus to its own control.
+  if (window->Window() != nullptr && ::GetActiveWindow() != window->Window()) {
+    ::SetActiveWindow(window->Window());
+  }
 }
 
 std::wstring TextOf(HWND control) {

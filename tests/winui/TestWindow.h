@@ -31,8 +31,8 @@ struct TestWindow {
   // Clicks OK and waits for the command it starts, as WaitForCommand does.
   void PressOk() const;
   // Handles the thread's messages, as the message loop does, until the
-  // window's command has ended and its boxes have been shown; fails the test
-  // when it runs for a minute.
+  // window's command has ended and its boxes have been shown, and leaves the
+  // window active; fails the test when it runs for a minute.
   void WaitForCommand() const;
 
   FakeMessageBoxes* boxes = nullptr; // owned by window
