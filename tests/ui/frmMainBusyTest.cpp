@@ -62,9 +62,12 @@ protected:
     test_.controls.txtUnits->setText(QString::fromStdString(unitsPath_));
   }
   ~frmMainBusyTest() override { SetFolderLockWait(std::nullopt); }
+
+public:
   frmMainBusyTest(const frmMainBusyTest&) = delete;
   frmMainBusyTest& operator=(const frmMainBusyTest&) = delete;
 
+protected:
   // Clicks OK and returns once the command has locked the controls.
   void PressOkAndSeeItLocked() {
     QTest::mouseClick(test_.controls.cmdOK, Qt::LeftButton);

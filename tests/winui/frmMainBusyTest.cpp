@@ -58,9 +58,12 @@ protected:
     ::SetWindowTextW(test_.window->txtUnits, Utf16(unitsPath_).c_str());
   }
   ~frmMainBusyTest() override { SetFolderLockWait(std::nullopt); }
+
+public:
   frmMainBusyTest(const frmMainBusyTest&) = delete;
   frmMainBusyTest& operator=(const frmMainBusyTest&) = delete;
 
+protected:
   [[nodiscard]] Bytes NewFile() const {
     return SerializeSpriteFile(GenerateSpriteFile(unitsPath_, "", {}));
   }
