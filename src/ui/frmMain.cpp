@@ -1,5 +1,6 @@
 #include "ui/frmMain.h"
 
+#include "background/CommandThread.h"
 #include "command/CommandDialogs.h"
 #include "command/ConvertCommand.h"
 #include "command/FailureHint.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRect>
@@ -128,7 +130,11 @@ frmMain::frmMain()
 frmMain::frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<OpenDialog> openDialog,
                  std::unique_ptr<ChoiceStore> choices)
     : messageBoxes_(std::move(messageBoxes)), openDialog_(std::move(openDialog)),
-      choices_(std::move(choices)) {
+      choices_(std::move(choices)),
+      // Called on the command's thread: the call itself is made on this one.
+      command_(std::make_unique<CommandThread>([this] {
+        QMetaObject::invokeMethod(this, &frmMain::ServeCommand, Qt::QueuedConnection);
+      })) {
   RegisterWindowResources();
   setWindowTitle(QString::fromUtf8(kProgramTitle));
   setWindowIcon(QIcon(QStringLiteral(":/icons/tamblor.png")));
@@ -251,21 +257,58 @@ WindowChoices frmMain::ReadChoices() const {
 }
 
 void frmMain::RunGeneration() {
+  if (command_->Running()) {
+    return; // a second press before the first has locked OK
+  }
   // The path goes to the file calls as the bytes the system uses for names.
   const std::string unitsPath = QFile::encodeName(txtUnits->text()).toStdString();
-  CommandDialogsAdapter dialogs(*this, unitsPath);
-  if (tamblor::RunGeneration(unitsPath, ReadOptions(), dialogs) == CommandOutcome::Succeeded) {
-    SaveChoices(*choices_, ReadChoices()); // choices that worked, even if the program is killed
+  // Read here, on the window's thread; the locked frame keeps them as they
+  // are, but the path box stays editable while the command runs.
+  commandChoices_ = ReadChoices();
+  const GenerationOptions options = commandChoices_.options;
+  commandDialogs_ = std::make_unique<CommandDialogsAdapter>(*this, unitsPath);
+  setCursor(Qt::BusyCursor); // busy, yet the window still moves and repaints
+  command_->Start(*commandDialogs_, [unitsPath, options](CommandDialogs& dialogs) {
+    return tamblor::RunGeneration(unitsPath, options, dialogs);
+  });
+}
+
+bool frmMain::CommandRunning() const {
+  return command_->Running();
+}
+
+void frmMain::ServeCommand() {
+  if (const std::optional<CommandOutcome> outcome = command_->ServePending()) {
+    EndCommand(*outcome);
+  }
+}
+
+void frmMain::EndCommand(CommandOutcome outcome) {
+  commandDialogs_.reset();
+  unsetCursor();
+  if (outcome == CommandOutcome::Succeeded) {
+    // The choices that worked, even if the program is killed: those the
+    // command started with, whatever the path box holds now.
+    SaveChoices(*choices_, commandChoices_);
+  }
+  if (std::exchange(closeWhenEnded_, false)) {
+    close();
   }
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+  if (command_->Running()) {
+    // Closed now, the program would end inside the command; the window goes
+    // once the command has ended, its boxes answered.
+    closeWhenEnded_ = true;
+    event->ignore();
+    return;
+  }
   SaveChoices(*choices_, ReadChoices());
   QWidget::closeEvent(event);
 }
 
 void frmMain::SetCommandControlsEnabled(bool enabled) {
-  commandRunning_ = !enabled;
   if (!enabled) {
     focusBeforeRun_ = focusWidget();
   }
@@ -302,7 +345,7 @@ std::optional<QString> frmMain::AnswerDrag(QDropEvent* event) const {
   const Qt::DropAction action = actions.testFlag(Qt::CopyAction)   ? Qt::CopyAction
                                 : actions.testFlag(Qt::LinkAction) ? Qt::LinkAction
                                                                    : Qt::IgnoreAction;
-  if (commandRunning_ || !path || action == Qt::IgnoreAction) {
+  if (command_->Running() || !path || action == Qt::IgnoreAction) {
     event->ignore();
     return std::nullopt;
   }

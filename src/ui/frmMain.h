@@ -2,7 +2,9 @@
 
 // The main window: the units path, Browse, OK and Exit, the 9 × 9 grid of
 // health-bar boxes and the unit icon height. OK runs the shared generation
-// command; the window only reads its options and locks its controls. A file
+// command on a thread of its own (CommandThread), so the window keeps
+// repainting while the command waits or works; the window only reads its
+// options, locks its controls and shows the command's boxes. A file
 // dropped anywhere on the window fills the path box. The path, the ticks and
 // the height are remembered from one run of the program to the next.
 
@@ -33,6 +35,8 @@ class QPushButton;
 
 namespace tamblor {
 
+class CommandThread;
+
 class frmMain : public QWidget {
   Q_OBJECT
 
@@ -50,9 +54,13 @@ public:
   // Shows the window in the centre of its screen.
   void ShowCentred();
 
-  // The cmdOK handler: runs the convert command on the path as typed and
-  // the options below, with the four controls locked while it runs.
+  // The cmdOK handler: starts the convert command on the path as typed and
+  // the options below, with the four controls locked and a busy cursor
+  // while it runs, and returns at once. Does nothing while a command runs.
   void RunGeneration();
+  // From OK until the command has ended and its outcome is handled.
+  [[nodiscard]] bool CommandRunning() const;
+
   // The options as the window shows them: the height from the selected
   // item's text, flag i from check box i.
   [[nodiscard]] GenerationOptions ReadOptions() const;
@@ -69,7 +77,9 @@ protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  // Closing, by Exit, Escape or the close box, keeps the choices.
+  // Closing, by Exit, Escape or the close box, keeps the choices. While a
+  // command runs the window stays until it has ended, and then closes: a
+  // commit is never cut off.
   void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -80,6 +90,9 @@ private:
   void ShowChoices(const WindowChoices& choices);
   void Browse();
   void SetCommandControlsEnabled(bool enabled);
+  // Makes the command's waiting call, if any; once it has ended, ends its run.
+  void ServeCommand();
+  void EndCommand(CommandOutcome outcome);
   // Accepts event and returns the dropped file's path when the window takes
   // it; ignores event otherwise.
   std::optional<QString> AnswerDrag(QDropEvent* event) const;
@@ -100,7 +113,11 @@ private:
   std::unique_ptr<ChoiceStore> choices_;
   QString lastChosenFile_; // what the Open dialog returned last; offered when the box is empty
   QPointer<QWidget> focusBeforeRun_; // where the focus returns when the command ends
-  bool commandRunning_ = false;      // the controls are locked; drops are refused
+  bool closeWhenEnded_ = false;      // closed while the command ran
+  WindowChoices commandChoices_;     // what the running command was started with
+  std::unique_ptr<CommandDialogsAdapter> commandDialogs_; // the running command's
+  // Last: goes first, waiting for a running command while the rest still lives.
+  std::unique_ptr<CommandThread> command_;
 };
 
 } // namespace tamblor

@@ -1,5 +1,6 @@
 #include "winui/frmMain.h"
 
+#include "background/CommandThread.h"
 #include "command/CommandDialogs.h"
 #include "command/ConvertCommand.h"
 #include "command/FailureHint.h"
@@ -23,6 +24,8 @@ namespace tamblor {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TamblorMain";
+// Posted by the command's thread: a relayed call waits, or the command ended.
+constexpr UINT kServeCommandMessage = WM_APP + 1;
 
 using layout::TwipsRect;
 
@@ -165,6 +168,9 @@ frmMain::frmMain(std::unique_ptr<MessageBoxes> messageBoxes, std::unique_ptr<Ope
   CreateControls();
   LayOut(::GetDpiForWindow(window_));
   ShowChoices(LoadChoices(*choices_));
+  // Called on the command's thread; the window outlives every command.
+  command_ = std::make_unique<CommandThread>(
+      [window = window_] { ::PostMessageW(window, kServeCommandMessage, 0, 0); });
 }
 
 // A remembered path is shown as it was, even when its file has gone since:
@@ -182,6 +188,7 @@ void frmMain::ShowChoices(const WindowChoices& choices) {
 }
 
 frmMain::~frmMain() {
+  command_.reset(); // waits for a running command, its boxes shown over the window
   if (window_ != nullptr) {
     ::DestroyWindow(window_); // forgets the boxes' names (WM_DESTROY)
   }
@@ -377,14 +384,47 @@ WindowChoices frmMain::ReadChoices() const {
 }
 
 void frmMain::RunGeneration() {
-  const std::string unitsPath = Utf8(TextOf(txtUnits));
-  CommandDialogsAdapter dialogs(*this, unitsPath);
-  if (tamblor::RunGeneration(unitsPath, ReadOptions(), dialogs) == CommandOutcome::Succeeded) {
-    SaveChoices(*choices_, ReadChoices()); // choices that worked, even if the program is killed
+  if (command_->Running()) {
+    return; // a second press before the first has locked OK
+  }
+  // Read here, on the window's thread; the locked frame keeps them as they
+  // are, but the path box stays editable while the command runs.
+  commandChoices_ = ReadChoices();
+  const std::string unitsPath = commandChoices_.unitsPath;
+  const GenerationOptions options = commandChoices_.options;
+  commandDialogs_ = std::make_unique<CommandDialogsAdapter>(*this, unitsPath);
+  command_->Start(*commandDialogs_, [unitsPath, options](CommandDialogs& dialogs) {
+    return tamblor::RunGeneration(unitsPath, options, dialogs);
+  });
+}
+
+bool frmMain::CommandRunning() const {
+  return command_->Running();
+}
+
+void frmMain::ServeCommand() {
+  if (const std::optional<CommandOutcome> outcome = command_->ServePending()) {
+    EndCommand(*outcome);
+  }
+}
+
+void frmMain::EndCommand(CommandOutcome outcome) {
+  commandDialogs_.reset();
+  if (outcome == CommandOutcome::Succeeded) {
+    // The choices that worked, even if the program is killed: those the
+    // command started with, whatever the path box holds now.
+    SaveChoices(*choices_, commandChoices_);
+  }
+  if (std::exchange(closeWhenEnded_, false)) {
+    Close();
   }
 }
 
 void frmMain::Close() {
+  if (command_->Running()) {
+    closeWhenEnded_ = true; // the command's boxes are still shown over the window
+    return;
+  }
   SaveChoices(*choices_, ReadChoices());
   ::DestroyWindow(window_);
 }
@@ -400,6 +440,10 @@ void frmMain::SetCommandControlsEnabled(bool enabled) {
   // Disabling the focused control took the focus away; give it back.
   if (enabled && focusBeforeRun_ != nullptr) {
     ::SetFocus(focusBeforeRun_);
+    // The window's messages go on during the command: deactivated meanwhile,
+    // it kept no focus (the control was disabled), and is given this one
+    // when it is active again.
+    focusWhenInactive_ = focusBeforeRun_;
     focusBeforeRun_ = nullptr;
   }
 }
@@ -496,6 +540,17 @@ LRESULT frmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   case WM_CLOSE:
     Close();
     return 0;
+  case kServeCommandMessage:
+    ServeCommand();
+    return 0;
+  case WM_SETCURSOR:
+    // Busy, yet the window still moves and repaints: the arrow with the
+    // hourglass, over the window and its controls.
+    if (command_ != nullptr && command_->Running() && LOWORD(lParam) == HTCLIENT) {
+      ::SetCursor(::LoadCursorW(nullptr, IDC_APPSTARTING));
+      return TRUE;
+    }
+    break;
   case WM_DESTROY:
     ForgetBoxNames();
     ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);

@@ -2,8 +2,10 @@
 
 // The main window on Windows, as a native Win32 window: the units path,
 // Browse, OK and Exit, the 9 × 9 grid of health-bar boxes and the unit icon
-// height. OK runs the shared convert command; the window only reads its
-// options and locks its controls. The path, the ticks and the height are
+// height. OK runs the shared convert command on a thread of its own
+// (CommandThread), so the window keeps handling its messages while the
+// command waits or works; the window only reads its options, locks its
+// controls and shows the command's boxes. The path, the ticks and the height are
 // remembered from one run of the program to the next.
 
 #include "choices/WindowChoices.h"
@@ -19,6 +21,8 @@
 struct IAccPropServices;
 
 namespace tamblor {
+
+class CommandThread;
 
 // Control identifiers. cmdExit is the window's cancel button, so Escape
 // presses it; no control is IDOK, which Enter sends.
@@ -62,9 +66,13 @@ public:
   // Returns true when msg was used up.
   bool HandleDialogKey(MSG& msg);
 
-  // The cmdOK handler: runs the convert command on the path as typed and
-  // the options below, with the four controls locked while it runs.
+  // The cmdOK handler: starts the convert command on the path as typed and
+  // the options below, with the four controls locked and the busy cursor
+  // while it runs, and returns at once. Does nothing while a command runs.
+  // The command's boxes come through the window's messages.
   void RunGeneration();
+  // From OK until the command has ended and its outcome is handled.
+  [[nodiscard]] bool CommandRunning() const;
   // The options as the window shows them: the height from the selected
   // item's text, flag i from check box i.
   [[nodiscard]] GenerationOptions ReadOptions() const;
@@ -98,12 +106,16 @@ private:
   void CreateControls();
   void NameTheBoxes();
   void ShowChoices(const WindowChoices& choices);
-  // Keeps the choices and ends the window, and with it the program.
+  // Keeps the choices and ends the window, and with it the program; while
+  // a command runs, once it has ended, so that its commit is never cut off.
   void Close();
   void ForgetBoxNames();
   void OnCommand(int id);
   void Browse();
   void SetCommandControlsEnabled(bool enabled);
+  // Makes the command's waiting call, if any; once it has ended, ends its run.
+  void ServeCommand();
+  void EndCommand(CommandOutcome outcome);
 
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
@@ -116,6 +128,10 @@ private:
   std::wstring lastChosenFile_; // what the Open dialog returned last; offered when the box is empty
   HWND focusBeforeRun_ = nullptr;    // where the focus returns when the command ends
   HWND focusWhenInactive_ = nullptr; // where it returns when the window is active again
+  bool closeWhenEnded_ = false;      // closed while the command ran
+  WindowChoices commandChoices_;     // what the running command was started with
+  std::unique_ptr<CommandDialogsAdapter> commandDialogs_; // the running command's
+  std::unique_ptr<CommandThread> command_;                // made with the window
 };
 
 // Runs the message loop, with the window's dialog keys, until the program

@@ -7,6 +7,7 @@
 #include "ui/OpenDialog.h"
 
 #include <QString>
+#include <QThread>
 
 #include <deque>
 #include <functional>
@@ -15,8 +16,9 @@
 
 namespace tamblor::test {
 
-// Records every box as "question: …", "information: …" or "warning: …", and
-// the hint of each error box (empty: none) in hints.
+// Records every box as "question: …", "information: …" or "warning: …", with
+// its owner and the thread it was shown on, and the hint of each error box
+// (empty: none) in hints.
 class FakeMessageBoxes : public MessageBoxes {
 public:
   BackupAnswer AskBackup(QWidget* owner, const QString& text) override {
@@ -42,11 +44,13 @@ public:
   std::vector<QString> shown;
   std::vector<QString> hints;
   std::vector<QWidget*> owners;
+  std::vector<QThread*> threads;
 
 private:
   void Record(QWidget* owner, const QString& entry) {
     shown.push_back(entry);
     owners.push_back(owner);
+    threads.push_back(QThread::currentThread());
     if (onBox) {
       onBox();
     }

@@ -34,4 +34,15 @@ bool TestWindow::CommandControlsEnabled() const {
   return browse && ok && exit && frame;
 }
 
+void TestWindow::PressOk() const {
+  QTest::mouseClick(controls.cmdOK, Qt::LeftButton);
+  WaitForCommand();
+}
+
+void TestWindow::WaitForCommand() const {
+  constexpr int kMinute = 60000;
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !window->CommandRunning(); }, kMinute))
+      << "the command is still running";
+}
+
 } // namespace tamblor::test

@@ -23,6 +23,12 @@ struct TestWindow {
   // disabled (false); anything else fails the test and counts as false.
   [[nodiscard]] bool CommandControlsEnabled() const;
 
+  // Clicks OK and waits for the command it starts, as WaitForCommand does.
+  void PressOk() const;
+  // Handles events until the window's command has ended and its boxes have
+  // been shown; fails the test when it runs for a minute.
+  void WaitForCommand() const;
+
   FakeMessageBoxes* boxes;
   FakeOpenDialog* openDialog;
   std::shared_ptr<MemoryChoiceStore::Texts> settings;

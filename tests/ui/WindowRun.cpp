@@ -1,8 +1,9 @@
 // The window started as its program starts it (termination signals first,
 // then QApplication and its threads), drawing offscreen, with boxes that
 // answer Yes to the backup question: it converts the sheet given as its one
-// argument, as a click on OK does, prints each box it showed on a line of
-// its own and ends. For the process tests that stop the window mid-commit.
+// argument, as a click on OK does (on the command's own thread, started
+// after the signals were set up), prints each box it showed on a line of its
+// own and ends. For the process tests that stop the window mid-commit.
 
 #include "FakeWindowDialogs.h"
 #include "WindowControls.h"
@@ -43,6 +44,12 @@ int main(int argc, char** argv) {
   }
   controls.txtUnits->setText(arguments[1]);
   QTest::mouseClick(controls.cmdOK, Qt::LeftButton);
+  // The command runs on a thread of its own; its boxes come through the event loop.
+  constexpr int kMinute = 60000;
+  if (!QTest::qWaitFor([&] { return !window.CommandRunning(); }, kMinute)) {
+    std::fputs("the command never ended\n", stderr);
+    return 2;
+  }
   for (const QString& box : shown.shown) {
     std::printf("%s\n", box.toUtf8().constData());
   }

@@ -1,7 +1,7 @@
 // SIGTERM to the running window at each instant of its commit, with Qt's
 // threads running: the folder ends old or new, never half renamed, and no
-// temporary file is left. strace holds the window's thread as it enters the
-// chosen file-system call of the commit; the test signals the process while
+// temporary file is left. strace holds the command's thread as it enters
+// the chosen file-system call of the commit; the test signals the process while
 // it is held. One run for each call, all at once.
 
 #include "cli/ChildProcess.h"
@@ -99,12 +99,24 @@ std::vector<CommitCall> CommitCalls(const test::TempFolder& folder) {
   return calls;
 }
 
+// The process that thread belongs to: the command commits on a thread of
+// its own, and the signal is for the whole process.
+pid_t ProcessOf(pid_t thread) {
+  std::ifstream status("/proc/" + std::to_string(thread) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Tgid:", 0) == 0) {
+      return static_cast<pid_t>(std::stoi(line.substr(5)));
+    }
+  }
+  return thread; // gone meanwhile: kill then fails and says so
+}
+
 // How long strace holds the call: ample time to see the hold and signal.
 constexpr int kHoldMicroseconds = 1000000;
 // Only guards against a hang; never a measure of speed.
 constexpr std::chrono::seconds kPatience{60};
 
-// A run of the window whose thread strace holds as it enters call.
+// A run of the window whose command's thread strace holds as it enters call.
 class HeldRun {
 public:
   explicit HeldRun(const CommitCall& call) : call_(call) {
@@ -120,19 +132,19 @@ public:
     run_ = std::make_unique<ChildProcess>(kStrace, args);
   }
 
-  // The window's process once its thread is held in the call (strace has
-  // written the call's start, not its end), else 0.
+  // The window's process once its command's thread is held in the call
+  // (strace has written the call's start, not its end), else 0.
   [[nodiscard]] pid_t HeldProcess() const {
     std::ifstream lines(Trace());
     int number = 0;
     for (std::string line; std::getline(lines, line);) {
-      // "1234 rename(...": the window's thread, its first, so the process.
+      // "1234 rename(...": the thread that makes the call.
       std::istringstream words(line);
       std::string thread;
       std::string call;
       words >> thread >> call;
       if (call.rfind(call_.name + "(", 0) == 0 && ++number == call_.number) {
-        return line.find(" = ") == std::string::npos ? std::stoi(thread) : 0;
+        return line.find(" = ") == std::string::npos ? ProcessOf(std::stoi(thread)) : 0;
       }
     }
     return 0;

@@ -100,12 +100,12 @@ TEST(frmMainChoicesTest, ChoicesThatConvertAreKeptAtOnceAndFailingOnesOnlyOnClos
   TestWindow test(settings);
 
   Choose(test.controls, {QString::fromStdString(folder.File("missing.bmp")), "512", {40}});
-  QTest::mouseClick(test.controls.cmdOK, Qt::LeftButton);
+  test.PressOk();
   EXPECT_TRUE(settings->empty()) << "a path that fails is not kept by OK";
 
   const Shown converting{QString::fromStdString(units), "512", {40}};
   test.controls.txtUnits->setText(converting.path);
-  QTest::mouseClick(test.controls.cmdOK, Qt::LeftButton);
+  test.PressOk();
   ASSERT_EQ(test.boxes->shown.size(), 2U);
   EXPECT_TRUE(test.boxes->shown[1].startsWith("information: "))
       << test.boxes->shown[1].toStdString();
@@ -123,7 +123,7 @@ TEST(frmMainChoicesTest, ARememberedPathThatHasGoneIsShownAndReportedOnOk) {
   TestWindow test(settings);
   EXPECT_EQ(test.controls.txtUnits->text(), QString::fromStdString(gone));
 
-  QTest::mouseClick(test.controls.cmdOK, Qt::LeftButton);
+  test.PressOk();
   ASSERT_EQ(test.boxes->shown.size(), 1U);
   EXPECT_TRUE(test.boxes->shown[0].startsWith("warning: Tamblor caused an error (#"))
       << test.boxes->shown[0].toStdString();

@@ -158,7 +158,7 @@ protected:
   std::vector<bool> PressOkAndWatchTheControls() {
     std::vector<bool> enabledDuringBoxes;
     test_.boxes->onBox = [&] { enabledDuringBoxes.push_back(test_.CommandControlsEnabled()); };
-    QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
+    test_.PressOk();
     return enabledDuringBoxes;
   }
 
@@ -174,7 +174,7 @@ TEST_F(frmMainConvertTest, OkWritesStaticSprBesideTheSheetWithTheWindowsOptions)
   controls_.cboHeight->setCurrentIndex(5);
   QTest::mouseClick(controls_.chkShield[9], Qt::LeftButton);
   QTest::mouseClick(controls_.chkShield[80], Qt::LeftButton);
-  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
+  test_.PressOk();
 
   EXPECT_EQ(test_.boxes->shown, (std::vector<QString>{SuccessBox()}));
   EXPECT_EQ(test_.boxes->owners, (std::vector<QWidget*>{&window_}));
@@ -204,7 +204,7 @@ TEST_F(frmMainConvertTest, LocksBrowseOkExitAndTheFrameInOrderWhileTheCommandRun
                                                 controls_.cmdExit, controls_.fraShield}) {
     control->installEventFilter(&watcher);
   }
-  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
+  test_.PressOk();
   EXPECT_EQ(watcher.changes,
             (std::vector<std::string>{"cmdBrowse off", "cmdOK off", "cmdExit off", "fraShield off",
                                       "cmdBrowse on", "cmdOK on", "cmdExit on", "fraShield on"}));
@@ -274,6 +274,7 @@ TEST_F(frmMainConvertTest, TheFocusReturnsToOkAfterEveryWayOut) {
     controls_.cmdOK->setFocus();
     test_.boxes->shown.clear();
     QTest::keyClick(controls_.cmdOK, Qt::Key_Return);
+    test_.WaitForCommand();
     EXPECT_FALSE(test_.boxes->shown.empty());
     EXPECT_EQ(QApplication::focusWidget(), controls_.cmdOK);
   }
@@ -293,7 +294,7 @@ TEST_F(frmMainConvertTest, NothingInTheLockedWindowReacts) {
     QTest::mouseClick(controls_.cmdExit, Qt::LeftButton);
     visibleAfterEscape = window_.isVisible();
   };
-  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
+  test_.PressOk();
   EXPECT_TRUE(visibleAfterEscape);
   EXPECT_TRUE(window_.isVisible());
   EXPECT_EQ(test_.boxes->shown, (std::vector<QString>{SuccessBox()})); // no second run
@@ -304,14 +305,14 @@ TEST_F(frmMainConvertTest, NothingInTheLockedWindowReacts) {
 
 TEST_F(frmMainConvertTest, ErrorBoxShowsSourceNumberAndDescriptionOnTwoLines) {
   controls_.txtUnits->setText("sheets/units.bmp ");
-  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
+  test_.PressOk();
   EXPECT_EQ(test_.boxes->shown,
             (std::vector<QString>{"warning: sheets/units.bmp  caused an error (#518):\n"
                                   "Tamblor only accepts bitmaps with the .bmp file extension."}));
 
   test_.boxes->shown.clear();
   controls_.txtUnits->setText(Text(folder_.File("missing.bmp")));
-  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
+  test_.PressOk();
   ASSERT_EQ(test_.boxes->shown.size(), 1U);
   EXPECT_TRUE(test_.boxes->shown[0].startsWith("warning: Tamblor caused an error (#53):\n"))
       << test_.boxes->shown[0].toStdString();
@@ -323,7 +324,7 @@ TEST_F(frmMainConvertTest, ErrorBoxShowsSourceNumberAndDescriptionOnTwoLines) {
 // own text, which stays as it is.
 TEST_F(frmMainConvertTest, ErrorBoxShowsTheHintUnderTheError) {
   test::WriteBitmap(unitsPath_, sheet_.Pixels(), {.bitCount = 32});
-  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
+  test_.PressOk();
   const ErrorInfo refusal(514, unitsPath_, "Not a true color bitmap");
   EXPECT_EQ(test_.boxes->shown, (std::vector<QString>{"warning: " + Text(refusal.MessageText())}));
   const std::optional<std::string> hint = FailureHint(refusal);
@@ -337,14 +338,14 @@ TEST_F(frmMainConvertTest, ErrorBoxShowsTheHintUnderTheError) {
   test_.boxes->hints.clear();
   const std::string missing = folder_.File("missing.bmp");
   controls_.txtUnits->setText(Text(missing));
-  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
+  test_.PressOk();
   EXPECT_EQ(test_.boxes->hints, (std::vector<QString>{"there is no file \"" + Text(missing) +
                                                       "\": check its name and its folder"}));
 
   // An error about no picture has none.
   test_.boxes->hints.clear();
   controls_.txtUnits->setText("sheets/units.bmp ");
-  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
+  test_.PressOk();
   EXPECT_EQ(test_.boxes->hints, (std::vector<QString>{QString()}));
 }
 
@@ -355,13 +356,13 @@ TEST_F(frmMainConvertTest, NamesBeyondAsciiReachTheFilesAndTheBoxesUnchanged) {
   test::WriteBitmap(unitsPath, sheet_.Pixels());
   controls_.txtUnits->setText(Text(unitsPath));
 
-  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
+  test_.PressOk();
   EXPECT_TRUE(fs::exists(folder / "Static.spr"));
 
   test::WriteBytes((folder / "Static.spr.bak").string(), {std::byte{2}});
   test_.boxes->shown.clear();
   test_.boxes->answers = {BackupAnswer::Cancel};
-  QTest::mouseClick(controls_.cmdOK, Qt::LeftButton);
+  test_.PressOk();
   EXPECT_EQ(test_.boxes->shown,
             (std::vector<QString>{"question: " + Text((folder / "Static.spr.bak").string()) +
                                       " already exists. Overwrite existing backup?",

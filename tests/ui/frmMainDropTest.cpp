@@ -216,9 +216,9 @@ TEST(frmMainDropTest, RefusedWhileTheCommandRunsAndTakenAgainAfterwards) {
     }
   };
   // The success box; then, with Static.spr and its backup there, the question.
-  QTest::mouseClick(controls.cmdOK, Qt::LeftButton);
+  test.PressOk();
   test::WriteBytes(folder.File("Static.spr.bak"), {std::byte{2}});
-  QTest::mouseClick(controls.cmdOK, Qt::LeftButton);
+  test.PressOk();
   ASSERT_EQ(test.boxes->shown.size(), 3U); // success, question, success
   ASSERT_EQ(duringBoxes.size(), 3 * kSpots.size());
   for (const DragOutcome& outcome : duringBoxes) {

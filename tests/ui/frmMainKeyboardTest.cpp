@@ -133,6 +133,7 @@ TEST(frmMainEnterTest, EnterInThePathBoxABoxOrTheListStartsNothing) {
                        [&](const FocusCase& c) { return c.name == std::string(name); });
       focusCase->control(test.controls)->setFocus();
       PressKey(key);
+      EXPECT_FALSE(test.window->CommandRunning());
       EXPECT_TRUE(test.boxes->shown.empty());
       EXPECT_TRUE(test.openDialog->offeredNames.empty());
       EXPECT_TRUE(test.window->isVisible());
@@ -147,6 +148,7 @@ TEST(frmMainEnterTest, EnterPressesTheFocusedButton) {
     TestWindow test;
     test.controls.cmdOK->setFocus();
     PressKey(key);
+    test.WaitForCommand();
     // An empty path runs the command and fails its name check.
     ASSERT_EQ(test.boxes->shown.size(), 1U);
     EXPECT_TRUE(test.boxes->shown[0].startsWith("warning: "));

@@ -15,8 +15,9 @@
 namespace tamblor::test {
 
 // Records every box as "question: …", "information: …" or "warning: …" (an
-// error box with its hint as ErrorBoxText shows it), and the hint of each
-// error box (empty: none) in hints.
+// error box with its hint as ErrorBoxText shows it), with its owner and the
+// thread it was shown on, and the hint of each error box (empty: none) in
+// hints.
 class FakeMessageBoxes : public MessageBoxes {
 public:
   BackupAnswer AskBackup(HWND owner, const std::wstring& text) override {
@@ -40,11 +41,13 @@ public:
   std::vector<std::wstring> shown;
   std::vector<std::wstring> hints;
   std::vector<HWND> owners;
+  std::vector<DWORD> threads;
 
 private:
   void Record(HWND owner, const std::wstring& entry) {
     shown.push_back(entry);
     owners.push_back(owner);
+    threads.push_back(::GetCurrentThreadId());
     if (onBox) {
       onBox();
     }

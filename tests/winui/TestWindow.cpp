@@ -1,5 +1,9 @@
 #include "TestWindow.h"
 
+#include <gtest/gtest.h>
+
+#include <chrono>
+
 namespace tamblor::test {
 
 TestWindow::TestWindow(std::shared_ptr<MemoryChoiceStore::Texts> remembered)
@@ -47,6 +51,37 @@ void TestWindow::Type(const std::wstring& text) const {
 
 void TestWindow::Click(HWND button) {
   ::SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+void TestWindow::PressOk() const {
+  Click(window->cmdOK);
+  WaitForCommand();
+}
+
+void TestWindow::WaitForCommand() const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  constexpr DWORD kPollMilliseconds = 20;
+  while (window->CommandRunning() && std::chrono::steady_clock::now() < deadline) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMilliseconds, QS_ALLINPUT);
+    MSG msg{};
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+      if (msg.message == WM_QUIT) {
+        ::PostQuitMessage(static_cast<int>(msg.wParam)); // left for the test to see
+        break;
+      }
+      if (!window->HandleDialogKey(msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+      }
+    }
+  }
+  EXPECT_FALSE(window->CommandRunning()) << "the command is still running";
+  // Other tests' windows on the same desktop may have taken the activation
+  // while the messages were handled; the window is made active again, as a
+  // click of the user's would, and gives the focus to its own control.
+  if (window->Window() != nullptr && ::GetActiveWindow() != window->Window()) {
+    ::SetActiveWindow(window->Window());
+  }
 }
 
 std::wstring TextOf(HWND control) {

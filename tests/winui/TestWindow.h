@@ -28,6 +28,12 @@ struct TestWindow {
   void Type(const std::wstring& text) const;
   // Clicks a push button as the mouse would.
   static void Click(HWND button);
+  // Clicks OK and waits for the command it starts, as WaitForCommand does.
+  void PressOk() const;
+  // Handles the thread's messages, as the message loop does, until the
+  // window's command has ended and its boxes have been shown, and leaves the
+  // window active; fails the test when it runs for a minute.
+  void WaitForCommand() const;
 
   FakeMessageBoxes* boxes = nullptr; // owned by window
   FakeOpenDialog* dialog = nullptr;  // owned by window

@@ -101,11 +101,11 @@ TEST(frmMainChoicesTest, ChoicesThatConvertAreKeptAtOnceAndFailingOnesOnlyOnClos
   TestWindow test(settings);
 
   Choose(*test.window, {Utf16(folder.File("missing.bmp")), L"512", {40}});
-  TestWindow::Click(test.window->cmdOK);
+  test.PressOk();
   EXPECT_TRUE(settings->empty()) << "a path that fails is not kept by OK";
 
   ::SetWindowTextW(test.window->txtUnits, Utf16(units).c_str());
-  TestWindow::Click(test.window->cmdOK);
+  test.PressOk();
   ASSERT_EQ(test.boxes->shown.size(), 2U);
   EXPECT_EQ(test.boxes->shown[1].rfind(L"information: ", 0), 0U) << Utf8(test.boxes->shown[1]);
   // As if the program were killed now: the next start shows what converted.
@@ -120,7 +120,7 @@ TEST(frmMainChoicesTest, ARememberedPathThatHasGoneIsShownAndReportedOnOk) {
   const std::string gone = folder.File("Units.bmp");
   TestWindow test(std::make_shared<Texts>(Texts{{"unitsPath", gone}, {"iconHeight", "tall"}}));
   EXPECT_EQ(ShownBy(*test.window), (Shown{Utf16(gone), L"768", {}}));
-  TestWindow::Click(test.window->cmdOK);
+  test.PressOk();
   ASSERT_EQ(test.boxes->shown.size(), 1U);
   EXPECT_EQ(test.boxes->shown[0].rfind(L"warning: Tamblor caused an error (#53):\n", 0), 0U)
       << Utf8(test.boxes->shown[0]);

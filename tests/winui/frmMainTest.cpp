@@ -294,6 +294,7 @@ TEST(frmMainKeyboardTest, EnterStartsNothingOutsideAButton) {
     }
     test.Press(VK_TAB);
   }
+  EXPECT_FALSE(test.window->CommandRunning());
   EXPECT_EQ(test.boxes->shown, std::vector<std::wstring>{});
   EXPECT_EQ(test.dialog->offeredNames.size(), 0U);
   EXPECT_NE(test.window->Window(), nullptr);
@@ -306,6 +307,7 @@ TEST(frmMainKeyboardTest, EnterPressesTheFocusedButton) {
   EXPECT_EQ(test.dialog->offeredNames.size(), 1U);
   test.Press(VK_TAB); // OK
   test.Press(VK_RETURN);
+  test.WaitForCommand();
   ASSERT_EQ(test.boxes->shown.size(), 1U); // the path is empty: refused by name
   EXPECT_EQ(test.boxes->shown[0].rfind(L"warning: ", 0), 0U);
   EXPECT_EQ(::GetFocus(), test.window->cmdOK);
@@ -431,6 +433,7 @@ TEST_F(frmMainConvertTest, KeyboardAloneConvertsWithTheChosenOptions) {
     EXPECT_NE(window.Window(), nullptr);
   };
   test.Press(VK_SPACE);
+  test.WaitForCommand();
 
   GenerationOptions options;
   options.iconHeight = 1024;
@@ -455,12 +458,12 @@ TEST_F(frmMainConvertTest, SecondRunBacksUpThirdAsksAndCancelKeepsTheBackup) {
   TestWindow test;
   frmMain& window = *test.window;
   ::SetWindowTextW(window.txtUnits, Utf16(unitsPath_).c_str());
-  TestWindow::Click(window.cmdOK);
-  TestWindow::Click(window.cmdOK); // Static.spr moved aside without a question
+  test.PressOk();
+  test.PressOk(); // Static.spr moved aside without a question
   ASSERT_TRUE(fs::exists(outputPath_ + ".bak"));
   const std::vector<std::byte> backup = test::ReadBytes(outputPath_ + ".bak");
   test.boxes->answers = {BackupAnswer::Cancel};
-  TestWindow::Click(window.cmdOK);
+  test.PressOk();
   ASSERT_EQ(test.boxes->shown.size(), 4U);
   EXPECT_EQ(test.boxes->shown[2], L"question: " + Utf16(BackupQuestionText(outputPath_ + ".bak")));
   EXPECT_EQ(test.boxes->shown[3], L"information: " + Utf16(kAbortedText));
@@ -472,7 +475,7 @@ TEST_F(frmMainConvertTest, FailureIsShownAfterTheControlsAreUnlocked) {
   frmMain& window = *test.window;
   ::SetWindowTextW(window.txtUnits, Utf16(folder_.File("missing.bmp")).c_str());
   test.boxes->onBox = [&] { EXPECT_NE(::IsWindowEnabled(window.cmdOK), FALSE); };
-  TestWindow::Click(window.cmdOK);
+  test.PressOk();
   ASSERT_EQ(test.boxes->shown.size(), 1U);
   EXPECT_EQ(test.boxes->shown[0].rfind(L"warning: Tamblor caused an error (#53):\n", 0), 0U);
   EXPECT_FALSE(fs::exists(outputPath_));
@@ -486,7 +489,7 @@ TEST_F(frmMainConvertTest, ErrorBoxShowsTheHintAfterTheError) {
   test::WriteBitmap(unitsPath_, sheet.Pixels(), {.bitCount = 32});
   TestWindow test;
   ::SetWindowTextW(test.window->txtUnits, Utf16(unitsPath_).c_str());
-  TestWindow::Click(test.window->cmdOK);
+  test.PressOk();
   const ErrorInfo refusal(514, unitsPath_, "Not a true color bitmap");
   const std::optional<std::string> hint = FailureHint(refusal);
   ASSERT_TRUE(hint.has_value());
@@ -503,7 +506,7 @@ TEST_F(frmMainConvertTest, ErrorBoxShowsTheHintAfterTheError) {
   test.boxes->hints.clear();
   const std::string missing = folder_.File("missing.bmp");
   ::SetWindowTextW(test.window->txtUnits, Utf16(missing).c_str());
-  TestWindow::Click(test.window->cmdOK);
+  test.PressOk();
   EXPECT_EQ(test.boxes->hints,
             (std::vector<std::wstring>{
                 Utf16("there is no file \"" + missing + "\": check its name and its folder")}));
