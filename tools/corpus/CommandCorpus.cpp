@@ -109,6 +109,7 @@ SpriteFile BlankFile() {
 
 SpriteFile DrawnFile() {
   std::vector<SpriteRecord> sprites;
+  sprites.reserve(kSpriteCount);
   for (int i = 0; i < kSpriteCount; ++i) {
     sprites.push_back(i == 0 || i == 10 || i == 40 || i == 80 ? ShadedBlock(i) : MarkedKeyPixel());
   }

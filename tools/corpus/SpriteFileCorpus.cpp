@@ -62,8 +62,9 @@ Bytes EmptyRecordShortOfItsTrailer(std::int32_t dataSize) {
   SpriteRecord sprite = test::EmptyRecord();
   sprite.dataSize = dataSize;
   const SpriteFile spriteFile = WithCompleteTable({sprite});
-  return Truncated(SerializeSpriteFile(spriteFile),
-                   static_cast<std::size_t>(spriteFile.dataStart + spriteFile.offsets.back()));
+  return Truncated(
+      SerializeSpriteFile(spriteFile),
+      static_cast<std::size_t>(std::int64_t{spriteFile.dataStart} + spriteFile.offsets.back()));
 }
 
 // Sets the five entries of record k's group.
@@ -272,6 +273,7 @@ std::vector<CorpusFile> SpriteFileCorpus() {
        OneRecord(RecordWithRows(0, 0, 64, 1, {SpriteRow{kIntMax, 4, {0x7FFF, 0x7FFF}}}))},
   };
   std::vector<CorpusFile> corpus;
+  corpus.reserve(files.size());
   for (auto& [name, bytes] : files) {
     corpus.push_back({"spritefile/" + name + ".spr", std::move(bytes)});
   }
