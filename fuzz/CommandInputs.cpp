@@ -277,25 +277,6 @@ std::string Page(std::span<const std::byte> input) {
   }
 }
 
-// An input of the command-line fuzzers' layout: each of pieces but the last
-// with its length before it.
-Bytes Joined(std::initializer_list<std::uint8_t> leading, std::initializer_list<Bytes> pieces) {
-  Bytes input;
-  for (const std::uint8_t byte : leading) {
-    input.push_back(std::byte{byte});
-  }
-  std::size_t left = pieces.size();
-  for (const Bytes& piece : pieces) {
-    if (--left > 0) {
-      Bytes length(4);
-      test::PutInt32(length, 0, static_cast<std::int32_t>(piece.size()));
-      input.insert(input.end(), length.begin(), length.end());
-    }
-    input.insert(input.end(), piece.begin(), piece.end());
-  }
-  return input;
-}
-
 } // namespace
 
 std::uint8_t InputPieces::Byte() {
@@ -340,31 +321,48 @@ const CommandFuzzer* FindCommandFuzzer(std::string_view name) {
   return found == fuzzers.end() ? nullptr : &*found;
 }
 
+Bytes JoinInput(std::initializer_list<std::uint8_t> leading, std::initializer_list<Bytes> pieces) {
+  Bytes input;
+  for (const std::uint8_t byte : leading) {
+    input.push_back(std::byte{byte});
+  }
+  std::size_t left = pieces.size();
+  for (const Bytes& piece : pieces) {
+    if (--left > 0) {
+      Bytes length(4);
+      test::PutInt32(length, 0, static_cast<std::int32_t>(piece.size()));
+      input.insert(input.end(), length.begin(), length.end());
+    }
+    input.insert(input.end(), piece.begin(), piece.end());
+  }
+  return input;
+}
+
 std::vector<std::vector<std::byte>> CommandSeeds(std::string_view name, const SeedFiles& files) {
   std::vector<Bytes> seeds;
   const Bytes none;
   for (const Bytes& spriteFile : files.spriteFiles) {
     if (name == "unpack") {
-      seeds.push_back(Joined({0}, {spriteFile}));
-      seeds.push_back(Joined({3}, {spriteFile})); // --force over a file at the mask's name
+      seeds.push_back(JoinInput({0}, {spriteFile}));
+      seeds.push_back(JoinInput({3}, {spriteFile})); // --force over a file at the mask's name
     } else if (name == "replace") {
-      seeds.push_back(Joined({4, 0}, {spriteFile, files.picture, files.pictureMask}));
-      seeds.push_back(Joined({80, 1 | (3U << 2U)}, {spriteFile, files.picture, none}));
+      seeds.push_back(JoinInput({4, 0}, {spriteFile, files.picture, files.pictureMask}));
+      seeds.push_back(JoinInput({80, 1 | (3U << 2U)}, {spriteFile, files.picture, none}));
     } else if (name == "inspect_json") {
       seeds.push_back(spriteFile);
     } else if (name == "page") {
-      seeds.push_back(Joined({1, 7, 2}, {spriteFile, files.picture, files.pictureMask}));
-      seeds.push_back(Joined({2}, {spriteFile}));
-      seeds.push_back(Joined({3, 1}, {spriteFile}));
+      seeds.push_back(JoinInput({1, 7, 2}, {spriteFile, files.picture, files.pictureMask}));
+      seeds.push_back(JoinInput({2}, {spriteFile}));
+      seeds.push_back(JoinInput({3, 1}, {spriteFile}));
     }
   }
   if (name == "check") {
-    seeds.push_back(Joined({}, {files.sheet, files.sheetMask}));
-    seeds.push_back(Joined({}, {files.sheet, none}));
+    seeds.push_back(JoinInput({}, {files.sheet, files.sheetMask}));
+    seeds.push_back(JoinInput({}, {files.sheet, none}));
   } else if (name == "page") {
-    seeds.push_back(Joined({0, 9}, {files.sheet, files.sheetMask}));
-    seeds.push_back(Joined({4}, {files.sheet, files.sheetMask}));
-    seeds.push_back(Joined({5, 0}, {files.picture}));
+    seeds.push_back(JoinInput({0, 9}, {files.sheet, files.sheetMask}));
+    seeds.push_back(JoinInput({4}, {files.sheet, files.sheetMask}));
+    seeds.push_back(JoinInput({5, 0}, {files.picture}));
   }
   return seeds;
 }

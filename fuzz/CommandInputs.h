@@ -7,6 +7,8 @@
 // tamblor-cli or the page runs it.
 
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +29,11 @@ public:
 private:
   std::span<const std::byte> input_;
 };
+
+// An input as InputPieces cuts it: the leading bytes, then each of pieces,
+// all but the last with its 4-byte length before it.
+std::vector<std::byte> JoinInput(std::initializer_list<std::uint8_t> leading,
+                                 std::initializer_list<std::vector<std::byte>> pieces);
 
 // A command run on one input. Returns a finding, empty when the outcome is
 // one the command may give: its exit code and messages as documented, its

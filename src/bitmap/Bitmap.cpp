@@ -12,28 +12,6 @@ namespace tamblor {
 
 namespace {
 
-BitmapHeader DecodeHeader(std::span<const std::byte, kBitmapHeaderSize> bytes) {
-  const std::byte* b = bytes.data();
-  BitmapHeader header;
-  header.bfType[0] = std::to_integer<std::uint8_t>(b[0]);
-  header.bfType[1] = std::to_integer<std::uint8_t>(b[1]);
-  header.bfSize = LoadI32LE(bytes.subspan<2, 4>());
-  header.bfReserved = LoadI32LE(bytes.subspan<6, 4>());
-  header.bfOffBits = LoadI32LE(bytes.subspan<10, 4>());
-  header.biSize = LoadI32LE(bytes.subspan<14, 4>());
-  header.biWidth = LoadI32LE(bytes.subspan<18, 4>());
-  header.biHeight = LoadI32LE(bytes.subspan<22, 4>());
-  header.biPlanes = LoadI16LE(bytes.subspan<26, 2>());
-  header.biBitCount = LoadI16LE(bytes.subspan<28, 2>());
-  header.biCompression = LoadI32LE(bytes.subspan<30, 4>());
-  header.biSizeImage = LoadI32LE(bytes.subspan<34, 4>());
-  header.biXPelsPerMeter = LoadI32LE(bytes.subspan<38, 4>());
-  header.biYPelsPerMeter = LoadI32LE(bytes.subspan<42, 4>());
-  header.biClrUsed = LoadI32LE(bytes.subspan<46, 4>());
-  header.biClrImportant = LoadI32LE(bytes.subspan<50, 4>());
-  return header;
-}
-
 [[noreturn]] void RaiseInvalidBitmap() {
   throw ErrorInfo(errors::kInvalidBitmap, "", "Invalid bitmap file");
 }
@@ -48,25 +26,24 @@ struct PixelLayout {
 // Applies the reader's checks in their order and returns where the rows lie.
 // Everything is checked before anything is allocated.
 PixelLayout CheckHeader(const BitmapHeader& header, std::uint64_t fileLength) {
-  if (header.bfType[0] != 'B' || header.bfType[1] != 'M' || header.bfSize < 0 ||
-      static_cast<std::uint64_t>(header.bfSize) != fileLength) {
+  if (!header.HasSignature() || header.FileSize() < 0 ||
+      static_cast<std::uint64_t>(header.FileSize()) != fileLength) {
     RaiseInvalidBitmap();
   }
-  if (header.biBitCount != 24) {
+  if (header.BitCount() != 24) {
     throw ErrorInfo(errors::kNotTrueColor, "", "Not a true color bitmap");
   }
-  const auto inLimits = [](std::int32_t n) { return n >= 1 && n <= kMaxBitmapDimension; };
-  if (!inLimits(header.biWidth) || !inLimits(header.biHeight)) {
+  if (!IsBitmapDimension(header.Width()) || !IsBitmapDimension(header.Height())) {
     RaiseInvalidBitmap();
   }
   PixelLayout layout;
   layout.rowsStart = std::max<std::uint64_t>(
-      kBitmapHeaderSize, static_cast<std::uint64_t>(std::max(header.bfOffBits, 0)));
-  layout.pixelBytes = std::uint64_t{3} * static_cast<std::uint64_t>(header.biWidth);
-  layout.padBytes = static_cast<std::uint64_t>(RowPadding(header.biWidth));
+      kBitmapHeaderSize, static_cast<std::uint64_t>(std::max(header.PixelsOffset(), 0)));
+  layout.pixelBytes = std::uint64_t{3} * static_cast<std::uint64_t>(header.Width());
+  layout.padBytes = static_cast<std::uint64_t>(RowPadding(header.Width()));
   // At most 32,768 rows of 98,308 bytes: no overflow in 64 bits.
   const std::uint64_t areaNeeded =
-      static_cast<std::uint64_t>(header.biHeight) * (layout.pixelBytes + layout.padBytes);
+      static_cast<std::uint64_t>(header.Height()) * (layout.pixelBytes + layout.padBytes);
   if (layout.rowsStart > fileLength || fileLength - layout.rowsStart < areaNeeded) {
     RaiseInvalidBitmap();
   }
@@ -79,7 +56,7 @@ BitmapHeader ReadHeader(InputFile& file) {
   }
   std::array<std::byte, kBitmapHeaderSize> headerBytes{};
   file.Read(headerBytes);
-  return DecodeHeader(headerBytes);
+  return BitmapHeader::Decode(headerBytes);
 }
 
 } // namespace
@@ -99,11 +76,11 @@ BitmapRows::BitmapRows(const std::string& path) try : path_(path), file_(path) {
 }
 
 PixelGrid BitmapRows::MakeRows(std::int32_t count) const {
-  return {count, header_.biWidth, rowBytes_};
+  return {count, header_.Width(), rowBytes_};
 }
 
 void BitmapRows::Read(std::int32_t first, PixelGrid& rows) {
-  if (first < 0 || rows.Height() > header_.biHeight - first || rows.Width() != header_.biWidth ||
+  if (first < 0 || rows.Height() > header_.Height() - first || rows.Width() != header_.Width() ||
       rows.Bytes().size() !=
           static_cast<std::size_t>(rows.Height()) * static_cast<std::size_t>(rowBytes_)) {
     throw std::logic_error("Bitmap rows outside the picture or of another layout");
@@ -119,7 +96,7 @@ void BitmapRows::Read(std::int32_t first, PixelGrid& rows) {
 
 BitmapImage ReadBitmap(const std::string& path) {
   BitmapRows file(path);
-  BitmapImage image{file.Header(), file.MakeRows(file.Header().biHeight)};
+  BitmapImage image{file.Header(), file.MakeRows(file.Header().Height())};
   file.Read(0, image.grid); // the rows with their pad bytes, straight into the grid
   return image;
 }

@@ -2,6 +2,7 @@
 
 // Reading uncompressed 24-bit bitmap files into a header and a pixel grid.
 
+#include "bitmap/BitmapHeader.h"
 #include "bitmap/Rgb24.h"
 #include "files/FileSystem.h"
 #include "files/PageBlock.h"
@@ -14,29 +15,6 @@
 #include <vector>
 
 namespace tamblor {
-
-// The first 54 bytes of a bitmap file, with the BMP standard's field names.
-// The two reserved 16-bit words are held as one field.
-struct BitmapHeader {
-  std::uint8_t bfType[2]{};
-  std::int32_t bfSize = 0;
-  std::int32_t bfReserved = 0;
-  std::int32_t bfOffBits = 0;
-  std::int32_t biSize = 0;
-  std::int32_t biWidth = 0;
-  std::int32_t biHeight = 0;
-  std::int16_t biPlanes = 0;
-  std::int16_t biBitCount = 0;
-  std::int32_t biCompression = 0;
-  std::int32_t biSizeImage = 0;
-  std::int32_t biXPelsPerMeter = 0;
-  std::int32_t biYPelsPerMeter = 0;
-  std::int32_t biClrUsed = 0;
-  std::int32_t biClrImportant = 0;
-};
-
-inline constexpr std::size_t kBitmapHeaderSize = 54;
-inline constexpr std::int32_t kMaxBitmapDimension = 32768;
 
 // Height × width pixels, indexed [stored row][column]; stored row 0 is the
 // first row in the file, the bottom row of the picture. Rows lie rowBytes
@@ -86,7 +64,7 @@ private:
 
 struct BitmapImage {
   BitmapHeader header;
-  PixelGrid grid; // biHeight rows of biWidth pixels
+  PixelGrid grid; // Height() rows of Width() pixels
 };
 
 // Pad bytes after the 3 × width pixel bytes of a stored row: 0, 3, 2 or 1.
@@ -94,13 +72,14 @@ std::int32_t RowPadding(std::int32_t width);
 
 // Reads the bitmap file at path. Returns its header and every pixel.
 // Raises ErrorInfo with path as source:
-//   513 "Invalid bitmap file": shorter than 54 bytes, no "BM", bfSize not the
-//       file's length, width or height outside 1 to 32,768, or fewer pixel
+//   513 "Invalid bitmap file": shorter than 54 bytes, no "BM", the size
+//       field not the file's length, width or height outside 1 to 32,768
+//       (IsBitmapDimension), or fewer pixel
 //       bytes than the rows need (checked before the grid is allocated);
-//   514 "Not a true color bitmap": biBitCount not 24;
+//   514 "Not a true color bitmap": a bit count other than 24;
 //   the platform's number and text when the file cannot be read.
-// The pixel rows start at bfOffBits when that is beyond the 54-byte header,
-// straight after the header otherwise. The file is closed on every way out.
+// The pixel rows start at the header's PixelsOffset when that is beyond the
+// 54-byte header, straight after the header otherwise. The file is closed on every way out.
 BitmapImage ReadBitmap(const std::string& path);
 
 // A bitmap file open for reading its rows a few at a time. The header is

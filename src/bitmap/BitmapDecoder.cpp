@@ -1,5 +1,6 @@
 #include "bitmap/BitmapDecoder.h"
 
+#include "bitmap/BitmapHeader.h"
 #include "files/LittleEndian.h"
 
 #include <algorithm>
@@ -13,9 +14,9 @@ namespace tamblor {
 
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::uint32_t kCoreHeaderSize = 12; // OS/2 BITMAPCOREHEADER
-constexpr std::uint32_t kInfoHeaderSize = 40; // BITMAPINFOHEADER
+constexpr std::size_t kFileHeaderSize = kBitmapFileHeaderSize;
+constexpr std::uint32_t kCoreHeaderSize = kBitmapCoreHeaderSize;
+constexpr std::uint32_t kInfoHeaderSize = kBitmapInfoHeaderSize;
 constexpr std::array<std::uint32_t, 6> kKnownHeaderSizes{
     kCoreHeaderSize, kInfoHeaderSize, 52, 56, 108, 124};
 
@@ -137,7 +138,8 @@ Layout ReadLayout(std::span<const std::byte> bytes) {
   if (!LooksLikeBitmapFile(bytes)) {
     RaiseUnreadablePicture("a bitmap file starts with \"BM\".");
   }
-  const std::uint32_t headerSize = U32(bytes, kFileHeaderSize);
+  const BitmapHeader header = BitmapHeader::Decode(bytes);
+  const auto headerSize = static_cast<std::uint32_t>(header.InfoSize());
   if (std::find(kKnownHeaderSizes.begin(), kKnownHeaderSizes.end(), headerSize) ==
       kKnownHeaderSizes.end()) {
     RaiseUnreadablePicture("its header of " + std::to_string(headerSize) +
@@ -148,21 +150,23 @@ Layout ReadLayout(std::span<const std::byte> bytes) {
   }
   const std::size_t h = kFileHeaderSize;
   const bool core = headerSize == kCoreHeaderSize;
+  // Each field read here lies within the header that bytes holds, as
+  // checked above.
   Layout layout;
   std::uint32_t compression = kBiRgb;
   std::uint32_t coloursUsed = 0;
   if (core) {
-    layout.width = U16(bytes, h + 4);
-    layout.height = U16(bytes, h + 6);
-    layout.bitsPerPixel = U16(bytes, h + 10);
+    layout.width = header.CoreWidth();
+    layout.height = header.CoreHeight();
+    layout.bitsPerPixel = header.CoreBitCount();
   } else {
-    layout.width = static_cast<std::int32_t>(U32(bytes, h + 4));
-    const auto height = static_cast<std::int32_t>(U32(bytes, h + 8));
+    layout.width = header.Width();
+    const std::int32_t height = header.Height();
     layout.topDown = height < 0;
     layout.height = height < 0 ? -std::int64_t{height} : height;
-    layout.bitsPerPixel = U16(bytes, h + 14);
-    compression = U32(bytes, h + 16);
-    coloursUsed = U32(bytes, h + 32);
+    layout.bitsPerPixel = static_cast<std::uint16_t>(header.BitCount());
+    compression = header.Compression();
+    coloursUsed = header.ColoursUsed();
   }
   RefuseCompression(compression);
   const std::uint32_t bits = layout.bitsPerPixel;
@@ -203,7 +207,7 @@ Layout ReadLayout(std::span<const std::byte> bytes) {
     tableStart += entries * entrySize;
   }
   // Some writers leave the rows' offset 0; then they follow the tables.
-  const std::uint32_t offBits = U32(bytes, 10);
+  const auto offBits = static_cast<std::uint32_t>(header.PixelsOffset());
   layout.rowsStart = offBits != 0 ? offBits : tableStart;
   // At most 32,768 × 32 bits a row and 32,768 rows: no overflow in 64 bits.
   layout.rowBytes = (static_cast<std::uint64_t>(layout.width) * bits + 31U) / 32U * 4U;
@@ -268,7 +272,7 @@ void OpaqueWhenAlphaUnused(RgbaPicture& picture) {
 } // namespace
 
 bool LooksLikeBitmapFile(std::span<const std::byte> bytes) {
-  return bytes.size() >= 2 && bytes[0] == std::byte{'B'} && bytes[1] == std::byte{'M'};
+  return BitmapHeader::Decode(bytes).HasSignature();
 }
 
 RgbaPicture DecodeBitmapFile(std::span<const std::byte> bytes) {

@@ -2,7 +2,6 @@
 
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
-#include "files/LittleEndian.h"
 
 #include <algorithm>
 #include <array>
@@ -14,13 +13,7 @@ namespace tamblor {
 
 namespace {
 
-constexpr std::size_t kInfoSizeOffset = 14;
-constexpr std::size_t kOs2InfoSize = 12;
-constexpr std::size_t kOs2HeaderEnd = 14 + kOs2InfoSize; // both kinds give width and height before
-constexpr std::size_t kHeightOffset = 22;
 constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1A\n";
-constexpr std::size_t kPlanesOffset = 26;
-constexpr std::size_t kBitCountOffset = 28;
 
 std::uint8_t ByteAt(std::span<const std::byte> head, std::size_t i) {
   return std::to_integer<std::uint8_t>(head[i]);
@@ -38,20 +31,12 @@ bool StartsWith(std::span<const std::byte> head, std::size_t offset, std::string
   return true;
 }
 
-std::int32_t I32At(std::span<const std::byte> head, std::size_t offset) {
-  return LoadI32LE(head.subspan(offset).first<4>());
-}
-
-std::int16_t I16At(std::span<const std::byte> head, std::size_t offset) {
-  return LoadI16LE(head.subspan(offset).first<2>());
-}
-
-// The info header's size, when head holds it.
-std::optional<std::int32_t> InfoSize(std::span<const std::byte> head) {
-  if (head.size() < kInfoSizeOffset + 4) {
+// The info header's size, when the header holds it.
+std::optional<std::int32_t> InfoSize(const BitmapHeader& header) {
+  if (!header.Holds(BitmapField::InfoSize)) {
     return std::nullopt;
   }
-  return I32At(head, kInfoSizeOffset);
+  return header.InfoSize();
 }
 
 // The sizes that the kinds of bitmap info header have: OS/2 1.x, 2.x (short
@@ -255,16 +240,16 @@ std::optional<std::string> DiagnoseSize(std::int32_t width, std::int32_t height,
 }
 
 // The checks of the header of a file that starts with "BM" and holds at
-// least the 54-byte header.
-std::optional<std::string> DiagnoseHeader(std::span<const std::byte> head, std::uint64_t fileLength,
+// least the 54-byte header, whose first bytes are head.
+std::optional<std::string> DiagnoseHeader(std::span<const std::byte> head,
+                                          const BitmapHeader& header, std::uint64_t fileLength,
                                           const std::optional<ExpectedPicture>& expected) {
-  const std::int32_t fileSize = I32At(head, 2);
-  const std::int32_t offBits = I32At(head, 10);
-  const std::int32_t width = I32At(head, 18);
-  const std::int32_t height = I32At(head, kHeightOffset);
-  const std::int16_t planes = I16At(head, kPlanesOffset);
-  const std::int16_t bits = I16At(head, kBitCountOffset);
-  if (planes != 1 || !IsKnownBitCount(bits)) {
+  const std::int32_t fileSize = header.FileSize();
+  const std::int32_t offBits = header.PixelsOffset();
+  const std::int32_t width = header.Width();
+  const std::int32_t height = header.Height();
+  const std::int16_t bits = header.BitCount();
+  if (header.Planes() != 1 || !IsKnownBitCount(bits)) {
     return NoBitmapHeaderText(head);
   }
   if (bits != 24) {
@@ -275,8 +260,7 @@ std::optional<std::string> DiagnoseHeader(std::span<const std::byte> head, std::
            "); Tamblor reads only the usual bottom-up bitmaps, as picture editors save them: " +
            SaveAgainText();
   }
-  const auto inLimits = [](std::int32_t n) { return n >= 1 && n <= kMaxBitmapDimension; };
-  if (!inLimits(width) || !inLimits(height)) {
+  if (!IsBitmapDimension(width) || !IsBitmapDimension(height)) {
     return "the header gives a picture of " + SizeText(width, height) +
            " pixels, outside the 1 to " + std::to_string(kMaxBitmapDimension) +
            " a bitmap may have: the header is damaged; " + SaveAgainText();
@@ -361,6 +345,7 @@ std::optional<std::string> DiagnoseBitmapBytes(std::span<const std::byte> head,
                                                std::uint64_t fileLength,
                                                const std::optional<ExpectedPicture>& expected) {
   head = head.first(std::min<std::size_t>(head.size(), kDiagnosisBytes));
+  const BitmapHeader header = BitmapHeader::Decode(head);
   if (fileLength == 0) {
     return "the file is empty (0 bytes): nothing was saved into it; " + SaveAgainText();
   }
@@ -370,28 +355,28 @@ std::optional<std::string> DiagnoseBitmapBytes(std::span<const std::byte> head,
            "it in a picture editor and " +
            SaveAgainText();
   }
-  if (!StartsWith(head, 0, "BM")) {
+  if (!header.HasSignature()) {
     if (LooksLikeText(head)) {
       return TextHint(head);
     }
     return "the file does not start with \"BM\", as every bitmap does (it starts with the bytes " +
            HexStart(head) + "): it is no .bmp picture; " + SaveAgainText();
   }
-  const std::optional<std::int32_t> infoSize = InfoSize(head);
+  const std::optional<std::int32_t> infoSize = InfoSize(header);
   if (infoSize && !IsKnownInfoSize(*infoSize)) {
     return NoBitmapHeaderText(head);
   }
-  if (infoSize == static_cast<std::int32_t>(kOs2InfoSize)) {
+  if (infoSize == kBitmapCoreHeaderSize) {
     return "this is an OS/2 bitmap (a 12-byte header); Tamblor reads only Windows bitmaps (a "
            "40-byte header or longer): " +
            SaveAgainText();
   }
-  if (fileLength < kBitmapHeaderSize || head.size() < kBitmapHeaderSize) {
+  if (fileLength < kBitmapHeaderSize || !header.Complete()) {
     return "the file is only " + std::to_string(fileLength) +
            " bytes long, less than the 54-byte header of a bitmap: it was cut short; " +
            SaveAgainText();
   }
-  return DiagnoseHeader(head, fileLength, expected);
+  return DiagnoseHeader(head, header, fileLength, expected);
 }
 
 std::optional<std::string> DiagnoseBitmapFile(const std::string& path,
@@ -407,19 +392,21 @@ PictureFormat PictureFormatOf(std::span<const std::byte> head) {
   if (StartsWith(head, 0, kPngSignature)) {
     return PictureFormat::Png;
   }
-  const std::optional<std::int32_t> infoSize = InfoSize(head);
-  if (!StartsWith(head, 0, "BM") || !infoSize || !IsKnownInfoSize(*infoSize)) {
+  const BitmapHeader header = BitmapHeader::Decode(head);
+  const std::optional<std::int32_t> infoSize = InfoSize(header);
+  if (!header.HasSignature() || !infoSize || !IsKnownInfoSize(*infoSize)) {
     return PictureFormat::Unknown;
   }
-  if (*infoSize == static_cast<std::int32_t>(kOs2InfoSize)) {
-    return head.size() >= kOs2HeaderEnd ? PictureFormat::OtherBitmap : PictureFormat::Unknown;
+  if (*infoSize == kBitmapCoreHeaderSize) {
+    return header.Holds(BitmapField::CoreBitCount) ? PictureFormat::OtherBitmap
+                                                   : PictureFormat::Unknown;
   }
-  if (head.size() < kBitCountOffset + 2 || I16At(head, kPlanesOffset) != 1) {
+  if (!header.Holds(BitmapField::BitCount) || header.Planes() != 1) {
     return PictureFormat::Unknown;
   }
-  switch (I16At(head, kBitCountOffset)) {
+  switch (header.BitCount()) {
   case 24:
-    return I32At(head, kHeightOffset) < 0 ? PictureFormat::OtherBitmap : PictureFormat::Bitmap24;
+    return header.Height() < 0 ? PictureFormat::OtherBitmap : PictureFormat::Bitmap24;
   case 1:
   case 4:
   case 8:
@@ -438,19 +425,22 @@ PictureFormat PictureFileFormat(const std::string& path) {
 
 std::optional<PictureSize> ReadPictureSize(const std::string& path) {
   const std::optional<FileStart> start = ReadFileStart(path);
-  if (!start || !StartsWith(start->head, 0, "BM") || start->head.size() < kOs2HeaderEnd) {
+  if (!start) {
     return std::nullopt;
   }
-  const std::span<const std::byte> head = start->head;
-  const std::int32_t infoSize = I32At(head, kInfoSizeOffset);
-  if (infoSize == static_cast<std::int32_t>(kOs2InfoSize)) { // 16-bit width and height
-    return PictureSize{LoadU16LE(head.subspan(18).first<2>()),
-                       LoadU16LE(head.subspan(20).first<2>())};
-  }
-  if (infoSize < 40) {
+  const BitmapHeader header = BitmapHeader::Decode(start->head);
+  // 26 bytes hold a Windows header's width and height, and the whole of an
+  // OS/2 header.
+  if (!header.HasSignature() || !header.Holds(BitmapField::Height)) {
     return std::nullopt;
   }
-  return PictureSize{I32At(head, 18), I32At(head, 22)};
+  if (header.InfoSize() == kBitmapCoreHeaderSize) { // 16-bit width and height
+    return PictureSize{header.CoreWidth(), header.CoreHeight()};
+  }
+  if (header.InfoSize() < kBitmapInfoHeaderSize) {
+    return std::nullopt;
+  }
+  return PictureSize{header.Width(), header.Height()};
 }
 
 std::optional<std::string> DiagnoseMaskSize(const std::string& picturePath,

@@ -11,9 +11,6 @@ namespace tamblor {
 
 namespace {
 
-constexpr std::int32_t kInfoHeaderSize = 40;                                 // BITMAPINFOHEADER
-constexpr std::size_t kFileHeaderSize = kBitmapHeaderSize - kInfoHeaderSize; // 14
-
 // The front of the file's bytes, filled from the start; stores past its
 // end are a fault of the header's layout.
 class HeaderBytes {
@@ -36,8 +33,7 @@ private:
 } // namespace
 
 std::vector<std::byte> SerializeBitmap(const PixelGrid& grid) {
-  const auto inLimits = [](std::int32_t n) { return n >= 1 && n <= kMaxBitmapDimension; };
-  if (!inLimits(grid.Width()) || !inLimits(grid.Height())) {
+  if (!IsBitmapDimension(grid.Width()) || !IsBitmapDimension(grid.Height())) {
     throw std::invalid_argument("bitmap size out of range");
   }
   // At most 32,768 rows of 98,308 bytes: no overflow in 64 bits.
@@ -58,10 +54,10 @@ std::vector<std::byte> SerializeBitmap(const PixelGrid& grid) {
   out.Put32(0);                                             // bfReserved1, bfReserved2
   out.Put32(static_cast<std::uint32_t>(kBitmapHeaderSize)); // bfOffBits
   out.Flush();
-  if (header.Used() != kFileHeaderSize) {
+  if (header.Used() != kBitmapFileHeaderSize) {
     throw std::logic_error("bitmap file header of the wrong size");
   }
-  out.Put32(kInfoHeaderSize);                                   // biSize
+  out.Put32(kBitmapInfoHeaderSize);                             // biSize
   out.Put32(static_cast<std::uint32_t>(grid.Width()));          // biWidth
   out.Put32(static_cast<std::uint32_t>(grid.Height()));         // biHeight: bottom-up
   out.Put16(1);                                                 // biPlanes

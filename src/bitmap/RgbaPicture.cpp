@@ -10,8 +10,7 @@ void RaiseUnreadablePicture(const std::string& reason) {
 }
 
 void CheckPictureSize(std::int64_t width, std::int64_t height) {
-  const auto inLimits = [](std::int64_t n) { return n >= 1 && n <= kMaxBitmapDimension; };
-  if (!inLimits(width) || !inLimits(height)) {
+  if (!IsBitmapDimension(width) || !IsBitmapDimension(height)) {
     RaiseUnreadablePicture("it is " + std::to_string(width) + " x " + std::to_string(height) +
                            " pixels; each side must be 1 to " +
                            std::to_string(kMaxBitmapDimension) + ".");

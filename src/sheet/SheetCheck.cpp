@@ -86,8 +86,8 @@ struct LineProbe {
 // keeps only whether each of its first columns and lines looks like a grid
 // line.
 LineProbe ProbeLines(BitmapRows& file) {
-  const std::int32_t height = file.Header().biHeight;
-  const std::int32_t width = file.Header().biWidth;
+  const std::int32_t height = file.Header().Height();
+  const std::int32_t width = file.Header().Width();
   LineProbe probe;
   if (width <= kProbeLast || height <= kProbeLast) {
     return probe; // saved again smaller since it was checked: no grid to find
@@ -244,9 +244,9 @@ std::optional<SheetWarning> CheckGridOffset(const BitmapHeader& header, const Li
   SheetWarning warning;
   warning.kind = SheetWarningKind::GridOffset;
   warning.gridRight =
-      LineShift(header.biWidth, [&](std::int32_t x) { return probe.columns.LineLike(x); });
+      LineShift(header.Width(), [&](std::int32_t x) { return probe.columns.LineLike(x); });
   warning.gridDown =
-      LineShift(header.biHeight, [&](std::int32_t y) { return probe.lines.LineLike(y); });
+      LineShift(header.Height(), [&](std::int32_t y) { return probe.lines.LineLike(y); });
   if (warning.gridRight == 0 && warning.gridDown == 0) {
     return std::nullopt;
   }
@@ -265,8 +265,8 @@ void CheckLinesNearGrid(const BitmapHeader& header, const LineProbe& probe,
       result.warnings.push_back(warning);
     }
   };
-  add(true, header.biWidth, probe.columns);
-  add(false, header.biHeight, probe.lines);
+  add(true, header.Width(), probe.columns);
+  add(false, header.Height(), probe.lines);
 }
 
 void CheckCell(const CellView& cell, const CellView* mask, int cellRow, int cellColumn,
@@ -358,14 +358,14 @@ SheetCheckResult CheckUnitsSheet(const std::string& unitsPath, const std::string
 
   SheetCheckResult result;
   const BitmapHeader& sheetHeader = sheet.rows.Header();
-  if (mask && (mask->rows.Header().biWidth != sheetHeader.biWidth ||
-               mask->rows.Header().biHeight != sheetHeader.biHeight)) {
+  if (mask && (mask->rows.Header().Width() != sheetHeader.Width() ||
+               mask->rows.Header().Height() != sheetHeader.Height())) {
     SheetWarning warning;
     warning.kind = SheetWarningKind::MaskSize;
-    warning.sheetWidth = sheetHeader.biWidth;
-    warning.sheetHeight = sheetHeader.biHeight;
-    warning.maskWidth = mask->rows.Header().biWidth;
-    warning.maskHeight = mask->rows.Header().biHeight;
+    warning.sheetWidth = sheetHeader.Width();
+    warning.sheetHeight = sheetHeader.Height();
+    warning.maskWidth = mask->rows.Header().Width();
+    warning.maskHeight = mask->rows.Header().Height();
     result.warnings.push_back(warning);
   }
   if (const std::optional<SheetWarning> offset = CheckGridOffset(sheetHeader, probe)) {

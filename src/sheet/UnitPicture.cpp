@@ -15,12 +15,12 @@ namespace tamblor {
 namespace {
 
 std::string SizeText(const BitmapHeader& header) {
-  return std::to_string(header.biWidth) + " x " + std::to_string(header.biHeight);
+  return std::to_string(header.Width()) + " x " + std::to_string(header.Height());
 }
 
 // All rows of an opened bitmap whose size has been checked, in one read.
 PixelGrid ReadAllRows(BitmapRows& file) {
-  PixelGrid grid = file.MakeRows(file.Header().biHeight);
+  PixelGrid grid = file.MakeRows(file.Header().Height());
   file.Read(0, grid);
   return grid;
 }
@@ -33,15 +33,15 @@ SpriteRecord ConvertUnitPicture(const std::string& picturePath, const std::strin
   // size costs a header's read, however large it says it is.
   BitmapRows pictureFile(picturePath);
   const BitmapHeader& header = pictureFile.Header();
-  if (header.biWidth != kCellSize || header.biHeight != kCellSize) {
+  if (header.Width() != kCellSize || header.Height() != kCellSize) {
     throw ErrorInfo(errors::kNotUnitPicture, picturePath,
                     "A unit picture must be 64 x 64 pixels; this one is " + SizeText(header) + ".");
   }
   std::optional<BitmapRows> maskFile;
   if (!maskPath.empty()) {
     maskFile.emplace(maskPath);
-    if (maskFile->Header().biWidth != header.biWidth ||
-        maskFile->Header().biHeight != header.biHeight) {
+    if (maskFile->Header().Width() != header.Width() ||
+        maskFile->Header().Height() != header.Height()) {
       throw ErrorInfo(errors::kMaskSizeMismatch, maskPath, "Image and mask dimensions don't match");
     }
   }

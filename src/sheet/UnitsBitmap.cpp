@@ -22,7 +22,7 @@ const std::string& WithUnitsLength(const std::string& path) {
 }
 
 void CheckUnitsSize(const BitmapHeader& header, const std::string& path) {
-  if (header.biWidth < kSheetMinSide || header.biHeight < kSheetMinSide) {
+  if (header.Width() < kSheetMinSide || header.Height() < kSheetMinSide) {
     RaiseNotUnitsBitmap(path);
   }
 }
@@ -32,7 +32,7 @@ void CheckUnitsSize(const BitmapHeader& header, const std::string& path) {
 BitmapImage ReadUnitsBitmap(const std::string& path) {
   BitmapRows file(WithUnitsLength(path));
   CheckUnitsSize(file.Header(), path);
-  BitmapImage image{file.Header(), file.MakeRows(file.Header().biHeight)};
+  BitmapImage image{file.Header(), file.MakeRows(file.Header().Height())};
   file.Read(0, image.grid);
   return image;
 }
@@ -47,7 +47,7 @@ CellView CellRowReader::Cell(int cellRow, int cellColumn) {
       lines_ = file_.MakeRows(kCellSize); // on first use: a reader only opened holds no pixels
     }
     row_ = -1; // until the lines are all read
-    file_.Read(CellBase(file_.Header().biHeight, cellRow), lines_);
+    file_.Read(CellBase(file_.Header().Height(), cellRow), lines_);
     row_ = cellRow;
   }
   return {lines_, 0, CellLeft(cellColumn)};

@@ -3,8 +3,10 @@
 // The byte layout of a sprite file ("Static.spr"): three header words, the
 // offset table, then the records back to back, all little-endian and packed.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace tamblor {
 
@@ -28,11 +30,65 @@ inline constexpr std::int32_t kDataStart =
     static_cast<std::int32_t>(DataStartAfter(kOffsetEntries));
 static_assert(kDataStart == 1636);
 
-// A record: reserved[16], width, height, left, top, right, bottom, tag,
-// dataSize (45 bytes), then its rows (only when dataSize > 10) and a 10-byte
-// trailer. dataSize counts the rows' bytes and the trailer.
-inline constexpr std::int32_t kRecordFixedSize = 45;
-inline constexpr std::int32_t kRowHeaderSize = 8; // offset and length
+// A record: its fixed part (kRecordFields), then its rows (only when
+// dataSize > 10) and a 10-byte trailer. dataSize counts the rows' bytes and
+// the trailer.
+
+// One field of a record's fixed part: where it starts, counted from the
+// record's first byte, and how many bytes it takes.
+struct RecordField {
+  std::string_view name;
+  std::int32_t offset;
+  std::int32_t size;
+};
+
+inline constexpr RecordField kReservedField{"reserved", 0, 16};
+inline constexpr RecordField kWidthField{"width", 16, 4};
+inline constexpr RecordField kHeightField{"height", 20, 4};
+inline constexpr RecordField kLeftField{"left", 24, 4};
+inline constexpr RecordField kTopField{"top", 28, 4};
+inline constexpr RecordField kRightField{"right", 32, 4};
+inline constexpr RecordField kBottomField{"bottom", 36, 4};
+inline constexpr RecordField kTagField{"tag", 40, 1};
+// Straight after the one-byte tag: the game reads the part packed.
+inline constexpr RecordField kDataSizeField{"dataSize", 41, 4};
+
+// The fixed part in file order.
+inline constexpr std::array<RecordField, 9> kRecordFields{
+    kReservedField, kWidthField,  kHeightField, kLeftField,    kTopField,
+    kRightField,    kBottomField, kTagField,    kDataSizeField};
+
+// Each field starts where the one before it ends, the first at byte 0.
+[[nodiscard]] constexpr bool RecordFieldsArePacked() {
+  std::int32_t next = 0;
+  for (const RecordField& field : kRecordFields) {
+    if (field.offset != next || field.size <= 0) {
+      return false;
+    }
+    next += field.size;
+  }
+  return true;
+}
+static_assert(RecordFieldsArePacked());
+
+[[nodiscard]] constexpr std::int32_t SumOfRecordFieldSizes() {
+  std::int32_t sum = 0;
+  for (const RecordField& field : kRecordFields) {
+    sum += field.size;
+  }
+  return sum;
+}
+inline constexpr std::int32_t kRecordFixedSize = SumOfRecordFieldSizes();
+static_assert(kRecordFixedSize == kDataSizeField.offset + kDataSizeField.size);
+static_assert(kRecordFixedSize == 45);
+
+// A row's head, counted from the row's first byte; its pixel words follow.
+inline constexpr RecordField kRowOffsetField{"offset", 0, 4};
+inline constexpr RecordField kRowLengthField{"length", 4, 4};
+inline constexpr std::int32_t kRowHeaderSize = kRowLengthField.offset + kRowLengthField.size;
+static_assert(kRowOffsetField.offset + kRowOffsetField.size == kRowLengthField.offset);
+static_assert(kRowHeaderSize == 8);
+
 inline constexpr std::int32_t kTrailerSize = 10;
 inline constexpr std::int32_t kSmallestRecord = kRecordFixedSize + kTrailerSize; // 55
 inline constexpr std::uint8_t kSpriteTag = 253;

@@ -3,6 +3,7 @@
 #include "files/ErrorInfo.h"
 #include "files/FileSystem.h"
 #include "files/LittleEndian.h"
+#include "spritefile/RecordFixedPart.h"
 
 #include <algorithm>
 #include <cstring>
@@ -148,8 +149,8 @@ void ParseRows(Source& in, std::int64_t end, SpriteRecord& sprite) {
       RaiseInvalidSpriteFile();
     }
     const auto head = in.Take(kRowHeaderSize);
-    row.offset = Int32At(head, 0);
-    row.length = Int32At(head, 4);
+    row.offset = Int32At(head, static_cast<std::size_t>(kRowOffsetField.offset));
+    row.length = Int32At(head, static_cast<std::size_t>(kRowLengthField.offset));
     if (row.length < 0 || row.length % 2 != 0 || row.length > end - in.Position() ||
         row.length / 2 > mostWords) {
       RaiseInvalidSpriteFile();
@@ -170,17 +171,7 @@ SpriteRecord ParseRecord(Source& in, std::int64_t& end) {
   Require(in.Length(), start, kRecordFixedSize);
   const auto fixed = in.Take(kRecordFixedSize);
   SpriteRecord sprite;
-  for (std::size_t i = 0; i < sprite.reserved.size(); ++i) {
-    sprite.reserved[i] = ByteOf(fixed, i);
-  }
-  sprite.width = Int32At(fixed, 16);
-  sprite.height = Int32At(fixed, 20);
-  sprite.left = Int32At(fixed, 24);
-  sprite.top = Int32At(fixed, 28);
-  sprite.right = Int32At(fixed, 32);
-  sprite.bottom = Int32At(fixed, 36);
-  sprite.tag = ByteOf(fixed, 40);
-  sprite.dataSize = Int32At(fixed, 41);
+  record_fixed_part::Decode(fixed.template first<kRecordFixedSize>(), sprite);
   if (sprite.dataSize < kTrailerSize) {
     RaiseInvalidSpriteFile();
   }

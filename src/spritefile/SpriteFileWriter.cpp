@@ -2,6 +2,7 @@
 
 #include "files/FileCommit.h"
 #include "files/LittleEndian.h"
+#include "spritefile/RecordFixedPart.h"
 #include "spritefile/SpriteSizes.h"
 
 #include <cstdint>
@@ -51,17 +52,12 @@ private:
   StagedFile& file_;
 };
 
+// A row's head goes out as one store of its two words, in this order.
+static_assert(kRowOffsetField.offset == 0 && kRowLengthField.offset == kRowOffsetField.size);
+
 template <typename Writer>
 void PutRecord(Writer& out, const SpriteRecord& sprite) {
-  out.PutBytes(sprite.reserved); // record bytes 0–15
-  out.Put32(sprite.width);       // 16
-  out.Put32(sprite.height);      // 20
-  out.Put32(sprite.left);        // 24
-  out.Put32(sprite.top);         // 28
-  out.Put32(sprite.right);       // 32
-  out.Put32(sprite.bottom);      // 36
-  out.Put8(sprite.tag);          // 40, no alignment gap after it
-  out.Put32(sprite.dataSize);    // 41
+  out.PutBytes(record_fixed_part::Encode(sprite));
   if (sprite.dataSize > kTrailerSize) {
     for (const SpriteRow& row : sprite.rows) {
       out.Put32(row.offset, row.length);

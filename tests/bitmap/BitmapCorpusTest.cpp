@@ -82,7 +82,13 @@ TEST(BitmapCorpusTest, CheckNamesWrongOutcomes) {
       {"good file read with a wrong pixel", &good,
        imageOf(good, [](BitmapImage& image) { image.grid.At(1, 1).green ^= 1U; })},
       {"good file read with a wrong width", &good,
-       imageOf(good, [](BitmapImage& image) { image.header.biWidth = 1; })},
+       imageOf(good,
+               [](BitmapImage& image) {
+                 std::vector<std::byte> head(image.header.Bytes().begin(),
+                                             image.header.Bytes().end());
+                 test::PutInt32(head, 18, 1); // biWidth
+                 image.header = BitmapHeader::Decode(head);
+               })},
       {"bad file read", &bad, imageOf(good, [](BitmapImage&) {})},
       {"bad file refused with another number", &bad,
        [&] { return test::BitmapOutcome(notTrueColor); }},

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -467,9 +468,9 @@ TEST(ReadBitmapTest, UnitsSheetSizeFileHasBottomRowFirst) {
   const BitmapImage loaded = Load(bytes);
   EXPECT_EQ(loaded.grid.At(0, 0), PatternAt(0, 585));
   EXPECT_EQ(loaded.grid.At(585, 585), PatternAt(585, 0));
-  EXPECT_EQ(loaded.header.biWidth, 586);
-  EXPECT_EQ(loaded.header.biHeight, 586);
-  EXPECT_EQ(loaded.header.bfSize, 1'031'414);
+  EXPECT_EQ(loaded.header.Width(), 586);
+  EXPECT_EQ(loaded.header.Height(), 586);
+  EXPECT_EQ(loaded.header.FileSize(), 1'031'414);
 }
 
 // Width and height at the largest value the limits allow, once with and once
@@ -506,8 +507,8 @@ TEST_P(HeaderKindTest, RowsAreReadFromTheirOffsetAfterALargerInfoHeader) {
   ExpectShows(bytes, picture);
 
   const BitmapImage loaded = Load(bytes);
-  EXPECT_EQ(loaded.header.bfOffBits, 14 + infoHeaderSize);
-  EXPECT_EQ(loaded.header.biSize, infoHeaderSize);
+  EXPECT_EQ(loaded.header.PixelsOffset(), 14 + infoHeaderSize);
+  EXPECT_EQ(loaded.header.InfoSize(), infoHeaderSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(InfoHeaders, HeaderKindTest,
@@ -549,22 +550,20 @@ TEST(ReadBitmapTest, UnusedHeaderFieldsAreKeptAsReadAndChangeNothing) {
   ExpectShows(bytes, picture);
 
   const BitmapHeader header = Load(bytes).header;
-  EXPECT_EQ(header.bfType[0], 'B');
-  EXPECT_EQ(header.bfType[1], 'M');
-  EXPECT_EQ(header.bfSize, static_cast<std::int32_t>(bytes.size()));
-  EXPECT_EQ(header.bfReserved, 0x12345678);
-  EXPECT_EQ(header.bfOffBits, 54);
-  EXPECT_EQ(header.biSize, 99);
-  EXPECT_EQ(header.biWidth, 3);
-  EXPECT_EQ(header.biHeight, 2);
-  EXPECT_EQ(header.biPlanes, 3);
-  EXPECT_EQ(header.biBitCount, 24);
-  EXPECT_EQ(header.biCompression, 1);
-  EXPECT_EQ(header.biSizeImage, 12345);
-  EXPECT_EQ(header.biXPelsPerMeter, 2835);
-  EXPECT_EQ(header.biYPelsPerMeter, -1);
-  EXPECT_EQ(header.biClrUsed, 7);
-  EXPECT_EQ(header.biClrImportant, 9);
+  EXPECT_TRUE(header.HasSignature());
+  EXPECT_EQ(header.FileSize(), static_cast<std::int32_t>(bytes.size()));
+  EXPECT_EQ(header.PixelsOffset(), 54);
+  EXPECT_EQ(header.InfoSize(), 99);
+  EXPECT_EQ(header.Width(), 3);
+  EXPECT_EQ(header.Height(), 2);
+  EXPECT_EQ(header.Planes(), 3);
+  EXPECT_EQ(header.BitCount(), 24);
+  EXPECT_EQ(header.Compression(), 1U);
+  EXPECT_EQ(header.ColoursUsed(), 7U);
+  // The fields nothing names (bfReserved, biSizeImage, the pixels a metre,
+  // biClrImportant) with the rest, byte for byte as read.
+  const auto headerBytes = header.Bytes();
+  EXPECT_TRUE(std::equal(headerBytes.begin(), headerBytes.end(), bytes.begin()));
 }
 
 // ---------------------------------------------------------------------------
@@ -580,8 +579,8 @@ TEST(BitmapRowsTest, ReadsTheRowsItIsAskedFor) {
   const BitmapImage whole = ReadBitmap(path);
 
   BitmapRows file(path);
-  EXPECT_EQ(file.Header().biWidth, 5);
-  EXPECT_EQ(file.Header().biHeight, 7);
+  EXPECT_EQ(file.Header().Width(), 5);
+  EXPECT_EQ(file.Header().Height(), 7);
   PixelGrid rows = file.MakeRows(3);
   for (const std::int32_t first : {4, 0, 2}) {
     SCOPED_TRACE(first);

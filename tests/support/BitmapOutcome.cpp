@@ -61,8 +61,7 @@ Verdict Judge(std::span<const std::byte> file, Fields& fields) {
     return verdict;
   }
   verdict.notTrueColor = fields.bitCount != 24;
-  const auto inLimits = [](std::int64_t n) { return n >= 1 && n <= kMaxBitmapDimension; };
-  if (!inLimits(fields.width) || !inLimits(fields.height)) {
+  if (!IsBitmapDimension(fields.width) || !IsBitmapDimension(fields.height)) {
     verdict.invalid = true;
     return verdict;
   }
@@ -82,15 +81,15 @@ std::string CheckImage(std::span<const std::byte> file, const Fields& fields,
     return "read, although the rules refuse it";
   }
   const BitmapHeader& header = image.header;
-  if (header.bfSize != fields.size || header.bfOffBits != fields.offBits ||
-      header.biWidth != fields.width || header.biHeight != fields.height ||
-      header.biBitCount != fields.bitCount) {
+  if (header.FileSize() != fields.size || header.PixelsOffset() != fields.offBits ||
+      header.Width() != fields.width || header.Height() != fields.height ||
+      header.BitCount() != fields.bitCount) {
     return "header fields differ from the file's bytes";
   }
-  if (image.grid.Width() != header.biWidth || image.grid.Height() != header.biHeight) {
+  if (image.grid.Width() != header.Width() || image.grid.Height() != header.Height()) {
     return "grid of " + std::to_string(image.grid.Width()) + " x " +
            std::to_string(image.grid.Height()) + " for a header of " +
-           std::to_string(header.biWidth) + " x " + std::to_string(header.biHeight);
+           std::to_string(header.Width()) + " x " + std::to_string(header.Height());
   }
   for (std::int32_t row = 0; row < image.grid.Height(); ++row) {
     const auto pixels = std::as_bytes(image.grid.Row(row));
