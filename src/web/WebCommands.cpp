@@ -396,16 +396,20 @@ SheetView ViewSheet(const std::vector<NamedFile>& files, const std::string& shee
     view.blankCells = result.blankCells;
 
     // The check has read the sheet, so it is a bitmap of at least a
-    // sheet's size: show the part that the conversion reads.
-    const BitmapImage image = ReadBitmap(sheet);
-    view.width = std::min(image.grid.Width(), kSheetSide);
-    view.height = std::min(image.grid.Height(), kSheetSide);
+    // sheet's size: show the part that the conversion reads, one row at a
+    // time, so that a picture of any size costs no more than its row.
+    BitmapRows file(sheet);
+    const std::int32_t height = file.Header().Height();
+    view.width = std::min(file.Header().Width(), kSheetSide);
+    view.height = std::min(height, kSheetSide);
     view.pixels.reserve(3 * static_cast<std::size_t>(view.width) *
                         static_cast<std::size_t>(view.height));
+    PixelGrid row = file.MakeRows(1);
     for (std::int32_t y = 0; y < view.height; ++y) {
-      const auto row = image.grid.Row(image.grid.Height() - 1 - y);
+      file.Read(height - 1 - y, row); // stored bottom row first
+      const auto pixels = row.Row(0);
       for (std::int32_t x = 0; x < view.width; ++x) {
-        const Rgb24 pixel = row[static_cast<std::size_t>(x)];
+        const Rgb24 pixel = pixels[static_cast<std::size_t>(x)];
         view.pixels.insert(view.pixels.end(), {pixel.red, pixel.green, pixel.blue});
       }
     }
