@@ -29,14 +29,6 @@ void CheckUnitsSize(const BitmapHeader& header, const std::string& path) {
 
 } // namespace
 
-BitmapImage ReadUnitsBitmap(const std::string& path) {
-  BitmapRows file(WithUnitsLength(path));
-  CheckUnitsSize(file.Header(), path);
-  BitmapImage image{file.Header(), file.MakeRows(file.Header().Height())};
-  file.Read(0, image.grid);
-  return image;
-}
-
 CellRowReader::CellRowReader(const std::string& path) : file_(WithUnitsLength(path)) {
   CheckUnitsSize(file_.Header(), path);
 }

@@ -46,25 +46,21 @@ private:
 };
 
 // Cell (cellRow, cellColumn) of a sheet or mask of at least 586 × 586
-// pixels (ReadUnitsBitmap sees to it), counted from the picture's top-left.
+// pixels (CellRowReader sees to it), counted from the picture's top-left.
 [[nodiscard]] inline CellView SheetCell(const PixelGrid& grid, int cellRow, int cellColumn) {
   return {grid, CellBase(grid.Height(), cellRow), CellLeft(cellColumn)};
 }
-
-// Reads the sheet or mask at path. Raises ErrorInfo 517 "File is not a valid
-// (24-bit) Test of Time units bitmap." with path as source when the file is
-// shorter than 1030242 bytes (before reading it) or its picture is under
-// 586 × 586; ReadBitmap's errors with path as source; the platform's
-// (program title as source, 53 for a missing file) when its length cannot be
-// queried.
-BitmapImage ReadUnitsBitmap(const std::string& path);
 
 // A sheet or mask open for reading one row of cells at a time: it holds the
 // file and the 64 lines of one cell row, not the whole picture.
 class CellRowReader {
 public:
-  // Opens the file at path with the checks of ReadUnitsBitmap, and raises as
-  // it does; reads no pixels yet.
+  // Opens the sheet or mask at path; reads no pixels yet. Raises ErrorInfo
+  // 517 "File is not a valid (24-bit) Test of Time units bitmap." with path
+  // as source when the file is shorter than 1030242 bytes (before reading
+  // it) or its picture is under 586 × 586; ReadBitmap's errors with path as
+  // source; the platform's (program title as source, 53 for a missing file)
+  // when its length cannot be queried.
   explicit CellRowReader(const std::string& path);
 
   // Cell (cellRow, cellColumn), counted from the picture's top-left. Reads

@@ -1,4 +1,5 @@
 #include "sheet/GenerateSpriteFile.h"
+#include "bitmap/Bitmap.h"
 #include "files/ErrorInfo.h"
 #include "sheet/CellEncoding.h"
 #include "sheet/RowEncoding.h"
@@ -331,8 +332,8 @@ TEST(UnitsPicturesTest, EncodesSpritesInAnyOrderAsTheWholePictureGives) {
   const std::string maskPath = folder.File("units_mask.bmp");
   test::WriteBitmap(unitsPath, random.sheet.Pixels());
   test::WriteBitmap(maskPath, *random.mask);
-  const BitmapImage sheet = ReadUnitsBitmap(unitsPath);
-  const BitmapImage mask = ReadUnitsBitmap(maskPath);
+  const BitmapImage sheet = ReadBitmap(unitsPath);
+  const BitmapImage mask = ReadBitmap(maskPath);
 
   UnitsPictures pictures(unitsPath, maskPath);
   SpriteRecord reused;
