@@ -1,6 +1,7 @@
 #include "CommandCorpus.h"
 
 #include "CommandInputs.h"
+#include "CorpusFile.h"
 #include "SpriteFileCorpus.h"
 #include "spritefile/PixelWord.h"
 #include "spritefile/SpriteFileWriter.h"
@@ -9,6 +10,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tamblor::corpus {
 
@@ -30,14 +33,7 @@ SpriteRecord ShadedBlock(int index) {
   constexpr std::int32_t kRight = 35;
   constexpr std::int32_t kTop = 20;
   constexpr std::int32_t kBottom = 39;
-  SpriteRecord sprite;
-  sprite.width = 64;
-  sprite.height = 64;
-  sprite.left = kLeft;
-  sprite.top = kTop;
-  sprite.right = kRight;
-  sprite.bottom = kBottom;
-  sprite.dataSize = kTrailerSize;
+  std::vector<SpriteRow> rows;
   for (std::int32_t line = kTop; line < kBottom; ++line) {
     SpriteRow row{2 * kLeft, 2 * (kRight - kLeft), {}};
     for (std::int32_t column = kLeft; column < kRight; ++column) {
@@ -49,10 +45,9 @@ SpriteRecord ShadedBlock(int index) {
       }
       row.pixels.push_back(word);
     }
-    sprite.dataSize += kRowHeaderSize + row.length;
-    sprite.rows.push_back(row);
+    rows.push_back(row);
   }
-  return sprite;
+  return RecordWithRows(kLeft, kTop, kRight, kBottom, std::move(rows));
 }
 
 // Only the marked pixel, in the key colour (magenta) with the mask's flag.

@@ -7,6 +7,24 @@
 
 namespace tamblor::corpus {
 
+SpriteRecord RecordWithRows(std::int32_t left, std::int32_t top, std::int32_t right,
+                            std::int32_t bottom, std::vector<SpriteRow> rows) {
+  SpriteRecord sprite;
+  sprite.width = 64;
+  sprite.height = 64;
+  sprite.left = left;
+  sprite.top = top;
+  sprite.right = right;
+  sprite.bottom = bottom;
+  sprite.rows = std::move(rows);
+  sprite.dataSize = kTrailerSize;
+  for (const SpriteRow& row : sprite.rows) {
+    sprite.dataSize +=
+        static_cast<std::int32_t>(RowSize(2 * static_cast<std::int64_t>(row.pixels.size())));
+  }
+  return sprite;
+}
+
 SpriteFile WithCompleteTable(std::vector<SpriteRecord> sprites) {
   SpriteFile spriteFile;
   spriteFile.sprites = std::move(sprites);

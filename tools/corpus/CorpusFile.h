@@ -19,6 +19,11 @@ struct CorpusFile {
   Bytes bytes;
 };
 
+// A 64 × 64 sprite with the given bounds and rows; dataSize counts the
+// bytes the rows take, whatever their heads say.
+SpriteRecord RecordWithRows(std::int32_t left, std::int32_t top, std::int32_t right,
+                            std::int32_t bottom, std::vector<SpriteRow> rows);
+
 // spriteFile with a table of five equal entries per record and a closing
 // entry, and the header words as the conversion sets them.
 SpriteFile WithCompleteTable(std::vector<SpriteRecord> sprites);

@@ -16,26 +16,6 @@ namespace {
 constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
 
-// A 64 × 64 sprite with the given bounds and rows; dataSize counts the
-// bytes the rows take, whatever their heads say.
-SpriteRecord RecordWithRows(std::int32_t left, std::int32_t top, std::int32_t right,
-                            std::int32_t bottom, std::vector<SpriteRow> rows) {
-  SpriteRecord sprite;
-  sprite.width = 64;
-  sprite.height = 64;
-  sprite.left = left;
-  sprite.top = top;
-  sprite.right = right;
-  sprite.bottom = bottom;
-  sprite.rows = std::move(rows);
-  sprite.dataSize = kTrailerSize;
-  for (const SpriteRow& row : sprite.rows) {
-    sprite.dataSize +=
-        static_cast<std::int32_t>(RowSize(2 * static_cast<std::int64_t>(row.pixels.size())));
-  }
-  return sprite;
-}
-
 // One record after a complete table, as its model is.
 Bytes OneRecord(const SpriteRecord& sprite) {
   return SerializeSpriteFile(WithCompleteTable({sprite}));
