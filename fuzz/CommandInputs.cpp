@@ -3,7 +3,7 @@
 #include "bitmap/Bitmap.h"
 #include "cli/CliApp.h"
 #include "cli/CliRunner.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/LittleEndian.h"
 #include "sheet/GenerateSpriteFile.h"
 #include "spritefile/SpriteFileReader.h"

@@ -2,7 +2,7 @@
 // file, written to a private folder and converted and serialised as the
 // command would. Any outcome but a SpriteFile or an ErrorInfo is a finding.
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/LittleEndian.h"
 #include "sheet/GenerateSpriteFile.h"
 #include "spritefile/SpriteFileWriter.h"

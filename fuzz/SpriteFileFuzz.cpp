@@ -1,7 +1,8 @@
 // Parses any bytes as a sprite file and, when they pass, inspects and
 // previews the model: all three meet whatever a file on disk holds.
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ErrorNumbers.h"
 #include "sheet/SpritePreview.h"
 #include "spritefile/SpriteFileInspection.h"
 #include "spritefile/SpriteFileReader.h"

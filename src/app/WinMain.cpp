@@ -1,4 +1,5 @@
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ProgramTitle.h"
 #include "files/TerminationSignals.h"
 #include "winui/frmMain.h"
 

@@ -1,6 +1,7 @@
 #include "bitmap/Bitmap.h"
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ErrorNumbers.h"
 #include "files/FileSystem.h"
 #include "files/LittleEndian.h"
 

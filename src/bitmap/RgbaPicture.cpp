@@ -1,7 +1,8 @@
 #include "bitmap/RgbaPicture.h"
 
 #include "bitmap/Bitmap.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ErrorNumbers.h"
 
 namespace tamblor {
 

@@ -2,7 +2,7 @@
 
 #include "cli/CliApp.h"
 #include "command/ShownFailure.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 
 #include <exception>
 #include <ostream>

@@ -8,7 +8,7 @@
 #include "command/MaskLookup.h"
 #include "command/OutputName.h"
 #include "command/SpriteList.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileSystem.h"
 
 #include <CLI/CLI.hpp>

@@ -1,6 +1,6 @@
 #include "cli/PngWriter.h"
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileSystem.h"
 #include "picture/PngLibrary.h"
 

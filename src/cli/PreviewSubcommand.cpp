@@ -6,7 +6,7 @@
 #include "cli/PngWriter.h"
 #include "command/LeftFilesNote.h"
 #include "command/PreviewCommand.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileSystem.h"
 #include "spritefile/SpriteFile.h"
 

@@ -3,7 +3,7 @@
 #include "cli/CliApp.h"
 #include "cli/CommandFailure.h"
 #include "command/BackupPolicy.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileSystem.h"
 
 #include <CLI/CLI.hpp>

@@ -7,7 +7,7 @@
 #include "command/MaskLookup.h"
 #include "command/OutputName.h"
 #include "command/UnpackCommand.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 
 #include <CLI/CLI.hpp>
 

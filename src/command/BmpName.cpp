@@ -1,6 +1,8 @@
 #include "command/BmpName.h"
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ErrorNumbers.h"
+#include "errors/ProgramTitle.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 // command's run ends: the window, the command line and the page each
 // implement CommandDialogs their own way.
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 
 #include <functional>
 #include <string>

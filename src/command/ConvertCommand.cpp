@@ -8,7 +8,7 @@
 #include "command/BackupPolicy.h"
 #include "command/LeftFilesNote.h"
 #include "command/ShownFailure.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileSystem.h"
 #include "spritefile/SpriteFileWriter.h"
 

@@ -4,6 +4,7 @@
 #include "command/BmpName.h"
 #include "command/MaskLookup.h"
 #include "command/ToBmpName.h"
+#include "errors/ErrorNumbers.h"
 #include "files/FileSystem.h"
 #include "sheet/SheetGrid.h"
 #include "sheet/UnitsBitmap.h"

@@ -5,7 +5,7 @@
 // The command line prints it as a "hint: " line, the windows and the page
 // under the error's text, which stays as it is.
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 
 #include <optional>
 #include <string>

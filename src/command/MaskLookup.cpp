@@ -1,7 +1,7 @@
 #include "command/MaskLookup.h"
 
 #include "command/BmpName.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileSystem.h"
 
 #include <algorithm>

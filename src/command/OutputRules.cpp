@@ -1,6 +1,6 @@
 #include "command/OutputRules.h"
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 
 namespace tamblor {
 

@@ -1,7 +1,7 @@
 #include "command/PreviewCommand.h"
 
 #include "command/OutputRules.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileCommit.h"
 #include "files/FileSystem.h"
 #include "spritefile/SpriteFileReader.h"

@@ -2,7 +2,7 @@
 
 // How every front end turns a failure it caught into the error to show.
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 
 #include <exception>
 

@@ -3,7 +3,7 @@
 #include "bitmap/BitmapWriter.h"
 #include "command/BmpName.h"
 #include "command/MaskLookup.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileCommit.h"
 #include "files/FileSystem.h"
 #include "sheet/UnpackSpriteFile.h"

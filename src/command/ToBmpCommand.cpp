@@ -6,7 +6,7 @@
 #include "command/LeftFilesNote.h"
 #include "command/MaskLookup.h"
 #include "command/OutputRules.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileCommit.h"
 #include "files/FileSystem.h"
 #include "sheet/SheetGrid.h"

@@ -3,7 +3,7 @@
 // The unpack command: a sprite file turned back into a units sheet and its
 // mask, written beside each other for convert to read.
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileCommit.h"
 #include "sheet/GenerateSpriteFile.h"
 #include "sheet/UnpackSpriteFile.h"

@@ -1,6 +1,6 @@
 #include "files/FileCommit.h"
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/NativeFile.h"
 #include "files/TemporaryFiles.h"
 #include "files/TerminationSignals.h"

@@ -2,7 +2,7 @@
 // NativeFile.h.
 
 #include "files/FileSystem.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileFaults.h"
 #include "files/NativeFile.h"
 #include "files/TemporaryFiles.h"

@@ -10,7 +10,7 @@
 // leaves its error code for LastError(): errno on POSIX, GetLastError() on
 // Windows.
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileSystem.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The file layer's operating-system calls on POSIX systems.
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileFaults.h"
 #include "files/NativeFile.h"
 

@@ -2,7 +2,7 @@
 // themselves with UTF-16 paths, never the C runtime's POSIX imitation
 // (text mode, ANSI paths, a rename that cannot replace).
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileFaults.h"
 #include "files/NativeFile.h"
 #include "files/Win32DevicePaths.h"

@@ -1,6 +1,6 @@
 #include "files/TemporaryFiles.h"
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/TerminationSignals.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "picture/PngLibrary.h"
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileSystem.h"
 
 #ifdef TAMBLOR_LOAD_LIBPNG

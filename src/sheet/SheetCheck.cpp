@@ -1,6 +1,6 @@
 #include "sheet/SheetCheck.h"
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "sheet/RowEncoding.h"
 #include "sheet/UnitsBitmap.h"
 

@@ -1,7 +1,8 @@
 #include "sheet/UnitPicture.h"
 
 #include "bitmap/Bitmap.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ErrorNumbers.h"
 #include "sheet/CellEncoding.h"
 #include "sheet/UnitsBitmap.h"
 #include "spritefile/SpriteSizes.h"

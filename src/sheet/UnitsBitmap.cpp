@@ -1,6 +1,7 @@
 #include "sheet/UnitsBitmap.h"
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ErrorNumbers.h"
 #include "files/FileSystem.h"
 
 namespace tamblor {

@@ -1,6 +1,7 @@
 #include "spritefile/SpriteFileReader.h"
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ErrorNumbers.h"
 #include "files/FileSystem.h"
 #include "files/LittleEndian.h"
 #include "spritefile/RecordFixedPart.h"

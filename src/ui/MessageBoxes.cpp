@@ -1,6 +1,7 @@
 #include "ui/MessageBoxes.h"
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ProgramTitle.h"
 
 #include <QMessageBox>
 #include <QTextDocument>

@@ -4,7 +4,8 @@
 #include "command/CommandDialogs.h"
 #include "command/ConvertCommand.h"
 #include "command/FailureHint.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ProgramTitle.h"
 #include "layout/WindowLayout.h"
 #include "ui/SettingsStore.h"
 

@@ -13,7 +13,7 @@
 #include "command/TemplateCommand.h"
 #include "command/ToBmpCommand.h"
 #include "command/UnpackCommand.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileCommit.h"
 #include "files/FileSystem.h"
 #include "picture/PngReader.h"

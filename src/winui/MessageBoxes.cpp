@@ -1,6 +1,7 @@
 #include "winui/MessageBoxes.h"
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ProgramTitle.h"
 
 namespace tamblor {
 

@@ -1,6 +1,6 @@
 #include "winui/OpenDialog.h"
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileSystem.h"
 
 #include <algorithm>

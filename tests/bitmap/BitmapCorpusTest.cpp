@@ -2,7 +2,8 @@
 // reader: malformed and edge-case files, and inputs the fuzzer once found,
 // so that what was fixed stays fixed.
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ErrorNumbers.h"
 #include "files/FileSystem.h"
 #include "support/BitmapOutcome.h"
 #include "support/BitmapWriter.h"

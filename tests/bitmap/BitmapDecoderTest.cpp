@@ -1,7 +1,9 @@
 #include "bitmap/BitmapDecoder.h"
 #include "bitmap/Bitmap.h"
 #include "bitmap/RgbaPicture.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ErrorNumbers.h"
+#include "errors/ProgramTitle.h"
 
 #include <gtest/gtest.h>
 

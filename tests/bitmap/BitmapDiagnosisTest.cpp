@@ -2,7 +2,7 @@
 // hint it must give, and the refusal of the reader it explains.
 
 #include "bitmap/BitmapDiagnosis.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "support/BitmapWriter.h"
 #include "support/TempFolder.h"
 #include "support/TextBytes.h"

@@ -1,5 +1,6 @@
 #include "bitmap/Bitmap.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ErrorNumbers.h"
 #include "files/FileSystem.h"
 #include "support/BitmapWriter.h"
 #include "support/Faults.h"

@@ -2,7 +2,8 @@
 // ShownFailure on standard error and exit code 1, whatever was raised.
 
 #include "cli/CommandFailure.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ProgramTitle.h"
 #include "files/FileSystem.h"
 
 #include <gtest/gtest.h>

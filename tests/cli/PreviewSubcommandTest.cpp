@@ -1,6 +1,7 @@
 #include "cli/CliRunner.h"
 #include "cli/PngWriter.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ProgramTitle.h"
 #include "sheet/SpritePreview.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"

@@ -2,7 +2,7 @@
 // wide command line, paths in every spelling Windows accepts, in a folder
 // whose name is not ASCII.
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileSystem.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"

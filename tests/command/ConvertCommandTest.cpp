@@ -2,7 +2,7 @@
 #include "command/CommandDialogs.h"
 #include "command/MaskLookup.h"
 #include "command/OutputName.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/Faults.h"

@@ -3,7 +3,8 @@
 
 #include "command/PreviewCommand.h"
 #include "command/OutputRules.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ProgramTitle.h"
 #include "files/FileSystem.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"

@@ -1,6 +1,6 @@
 #include "command/ReplaceCommand.h"
 #include "command/BackupPolicy.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileFaults.h"
 #include "files/FileSystem.h"
 #include "sheet/CellEncoding.h"

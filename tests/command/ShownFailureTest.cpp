@@ -2,6 +2,7 @@
 // shows.
 
 #include "command/ShownFailure.h"
+#include "errors/ProgramTitle.h"
 #include "files/FileSystem.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,8 @@
 
 #include "command/TemplateCommand.h"
 #include "bitmap/BitmapWriter.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ErrorNumbers.h"
 #include "files/FileSystem.h"
 #include "sheet/UnpackSpriteFile.h"
 #include "support/BitmapWriter.h"

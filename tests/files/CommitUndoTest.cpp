@@ -3,7 +3,8 @@
 // back (a second failure) keeps its second name, which the error tells and
 // nothing ever removes.
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ProgramTitle.h"
 #include "files/FileCommit.h"
 #include "files/FileFaults.h"
 #include "files/FileSystem.h"

@@ -1,5 +1,5 @@
 #include "files/FileSystem.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileCommit.h"
 #include "files/FileFaults.h"
 #include "support/BitmapWriter.h"

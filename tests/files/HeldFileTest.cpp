@@ -2,7 +2,7 @@
 // waited for, and the names that Windows keeps for devices are never taken
 // for files.
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileCommit.h"
 #include "files/FileFaults.h"
 #include "files/FileSystem.h"

@@ -3,7 +3,7 @@
 // the list of temporary files grows with the run; a backup or output name
 // is never another file of the run; folders are listed through the seam.
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "files/FileCommit.h"
 #include "files/FileFaults.h"
 #include "files/FileSystem.h"

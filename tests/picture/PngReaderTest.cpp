@@ -1,7 +1,9 @@
 #include "picture/PngReader.h"
+#include "errors/ErrorNumbers.h"
+#include "errors/ProgramTitle.h"
 
 #include "bitmap/RgbaPicture.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "picture/TestPng.h"
 
 #include <gtest/gtest.h>

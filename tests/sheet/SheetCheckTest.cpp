@@ -1,5 +1,5 @@
 #include "sheet/SheetCheck.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "sheet/GenerateSpriteFile.h"
 #include "sheet/SheetGrid.h"
 #include "support/BitmapWriter.h"

@@ -1,5 +1,6 @@
 #include "sheet/UnitPicture.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ErrorNumbers.h"
 #include "sheet/GenerateSpriteFile.h"
 #include "spritefile/SpriteFileReader.h"
 #include "spritefile/SpriteFileWriter.h"

@@ -3,7 +3,8 @@
 // malformed and edge-case files, and inputs the fuzzer once found, so that
 // what was fixed stays fixed.
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ErrorNumbers.h"
 #include "files/LittleEndian.h"
 #include "sheet/SpritePreview.h"
 #include "spritefile/SpriteFileInspection.h"

@@ -1,5 +1,6 @@
 #include "spritefile/SpriteFileReader.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ErrorNumbers.h"
 #include "files/FileCommit.h"
 #include "files/FileSystem.h"
 #include "sheet/GenerateSpriteFile.h"

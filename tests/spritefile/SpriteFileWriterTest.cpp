@@ -1,5 +1,6 @@
 #include "spritefile/SpriteFileWriter.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ProgramTitle.h"
 #include "files/FileCommit.h"
 #include "files/FileSystem.h"
 #include "spritefile/SpriteSizes.h"

@@ -1,4 +1,5 @@
 #include "support/BitmapOutcome.h"
+#include "errors/ErrorNumbers.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // to beyond not crashing.
 
 #include "bitmap/Bitmap.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 
 #include <cstddef>
 #include <span>

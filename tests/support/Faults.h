@@ -2,7 +2,7 @@
 
 // Making file operations fail on purpose, and catching what they raise.
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 
 #include <optional>
 

@@ -4,7 +4,8 @@
 // hook, and the texts the file layer reports: always the platform's own,
 // never written out in a test.
 
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
+#include "errors/ProgramTitle.h"
 #include "files/FileSystem.h"
 
 #include <string>

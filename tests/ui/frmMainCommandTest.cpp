@@ -6,7 +6,7 @@
 #include "command/CommandDialogs.h"
 #include "command/ConvertCommand.h"
 #include "command/FailureHint.h"
-#include "files/ErrorInfo.h"
+#include "errors/ErrorInfo.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
 #include "support/TempFolder.h"

@@ -1,32 +1,17 @@
 #pragma once
 
+#include "errors/ProgramTitle.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
 namespace tamblor {
 
-// The program title: the caption of every message box and the source shown
-// for failures that name no file.
-inline constexpr const char* kProgramTitle = "Tamblor";
-
 // The source of a failure that names no file: shown as the program title,
 // but never taken for a file that happens to be called that.
 struct NoFile {};
 inline constexpr NoFile kNoFile{};
-
-// Error numbers of the tool's own checks.
-namespace errors {
-inline constexpr std::int32_t kInvalidBitmap = 513;     // "Invalid bitmap file"
-inline constexpr std::int32_t kNotTrueColor = 514;      // "Not a true color bitmap"
-inline constexpr std::int32_t kInvalidSpriteFile = 515; // "Invalid sprite file"
-inline constexpr std::int32_t kMaskSizeMismatch = 516;  // "Image and mask dimensions don't match"
-inline constexpr std::int32_t kNotUnitsBitmap = 517;    // sheet or mask too small
-inline constexpr std::int32_t kNotBmpName = 518;        // path does not end in ".bmp"
-inline constexpr std::int32_t kNotUnitPicture = 519;    // a unit picture not 64 × 64
-inline constexpr std::int32_t kHiddenHeightsDisagree = 520; // replace: hidden units at two heights
-inline constexpr std::int32_t kUnreadablePicture = 521;     // to-bmp: a picture it cannot decode
-} // namespace errors
 
 // What every operation raises on failure: a number (never 0), the source
 // (the path of the file it concerns, or kNoFile) and a description. Every
