@@ -31,7 +31,7 @@ PixelLayout CheckHeader(const BitmapHeader& header, std::uint64_t fileLength) {
       static_cast<std::uint64_t>(header.FileSize()) != fileLength) {
     RaiseInvalidBitmap();
   }
-  if (header.BitCount() != 24) {
+  if (header.BitCount() != kTrueColourBits) {
     throw ErrorInfo(errors::kNotTrueColor, "", "Not a true color bitmap");
   }
   if (!IsBitmapDimension(header.Width()) || !IsBitmapDimension(header.Height())) {

@@ -3,6 +3,7 @@
 #include "files/LittleEndian.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tamblor {
 
@@ -38,10 +39,16 @@ constexpr FieldPlace PlaceOf(BitmapField field) {
     return {28, 2};
   case BitmapField::Compression:
     return {30, 4};
-  // 34: image size; 38, 42: pixels a metre
+  case BitmapField::ImageSize:
+    return {34, 4};
+  case BitmapField::PixelsPerMetreX:
+    return {38, 4};
+  case BitmapField::PixelsPerMetreY:
+    return {42, 4};
   case BitmapField::ColoursUsed:
     return {46, 4};
-  // 50: colours important
+  case BitmapField::ColoursImportant:
+    return {50, 4};
   case BitmapField::CoreWidth:
     return {18, 2};
   case BitmapField::CoreHeight:
@@ -56,7 +63,7 @@ constexpr FieldPlace PlaceOf(BitmapField field) {
 static_assert(PlaceOf(BitmapField::InfoSize).offset == kBitmapFileHeaderSize);
 static_assert(PlaceOf(BitmapField::CoreBitCount).offset + 2 ==
               kBitmapFileHeaderSize + kBitmapCoreHeaderSize);
-static_assert(PlaceOf(BitmapField::ColoursUsed).offset + 8 == kBitmapHeaderSize);
+static_assert(PlaceOf(BitmapField::ColoursImportant).offset + 4 == kBitmapHeaderSize);
 
 } // namespace
 
@@ -64,6 +71,33 @@ BitmapHeader BitmapHeader::Decode(std::span<const std::byte> head) {
   BitmapHeader header;
   header.held_ = std::min(head.size(), kBitmapHeaderSize);
   std::copy_n(head.begin(), header.held_, header.bytes_.begin());
+  return header;
+}
+
+BitmapHeader BitmapHeader::TrueColour(const TrueColourLayout& layout) {
+  BitmapHeader header;
+  header.held_ = kBitmapHeaderSize;
+  const auto put = [&header](BitmapField field, std::span<const std::byte> bytes) {
+    const FieldPlace place = PlaceOf(field);
+    if (bytes.size() != place.size) {
+      throw std::logic_error("bitmap header field of the wrong width");
+    }
+    std::ranges::copy(bytes, header.bytes_.begin() + static_cast<std::ptrdiff_t>(place.offset));
+  };
+  put(BitmapField::Signature, std::array{std::byte{'B'}, std::byte{'M'}});
+  put(BitmapField::FileSize,
+      BytesU32LE(static_cast<std::uint32_t>(kBitmapHeaderSize) + layout.imageSize));
+  put(BitmapField::PixelsOffset, BytesU32LE(static_cast<std::uint32_t>(kBitmapHeaderSize)));
+  put(BitmapField::InfoSize, BytesU32LE(static_cast<std::uint32_t>(kBitmapInfoHeaderSize)));
+  put(BitmapField::Width, BytesU32LE(static_cast<std::uint32_t>(layout.width)));
+  put(BitmapField::Height, BytesU32LE(static_cast<std::uint32_t>(layout.height)));
+  put(BitmapField::Planes, BytesU16LE(1));
+  put(BitmapField::BitCount, BytesU16LE(static_cast<std::uint16_t>(kTrueColourBits)));
+  put(BitmapField::ImageSize, BytesU32LE(layout.imageSize));
+  put(BitmapField::PixelsPerMetreX, BytesU32LE(static_cast<std::uint32_t>(layout.pixelsPerMetre)));
+  put(BitmapField::PixelsPerMetreY, BytesU32LE(static_cast<std::uint32_t>(layout.pixelsPerMetre)));
+  // Compression (BI_RGB), colours used and important and the reserved
+  // words stay 0.
   return header;
 }
 

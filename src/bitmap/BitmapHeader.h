@@ -22,6 +22,9 @@ static_assert(kBitmapHeaderSize == 54);
 // Core ones below.
 inline constexpr std::int32_t kBitmapCoreHeaderSize = 12;
 
+// The bits a pixel of the tool's bitmaps has: blue, green, red.
+inline constexpr std::int16_t kTrueColourBits = 24;
+
 // The widest and tallest picture the tool reads or writes: row and column
 // indices of a grid are signed 16-bit numbers.
 inline constexpr std::int32_t kMaxBitmapDimension = 32768;
@@ -35,24 +38,44 @@ inline constexpr std::int32_t kMaxBitmapDimension = 32768;
 // The fields a header holds. The Core ones are those of an OS/2 bitmap's
 // 12-byte header, which lie where a Windows header has others.
 enum class BitmapField {
-  Signature,    // "BM" in a bitmap
-  FileSize,     // bfSize
-  PixelsOffset, // bfOffBits
-  InfoSize,     // biSize: which kind of info header follows
-  Width,        // biWidth
-  Height,       // biHeight, negative for rows stored top-down
-  Planes,       // biPlanes
-  BitCount,     // biBitCount
-  Compression,  // biCompression
-  ColoursUsed,  // biClrUsed
+  Signature,        // "BM" in a bitmap
+  FileSize,         // bfSize
+  PixelsOffset,     // bfOffBits
+  InfoSize,         // biSize: which kind of info header follows
+  Width,            // biWidth
+  Height,           // biHeight, negative for rows stored top-down
+  Planes,           // biPlanes
+  BitCount,         // biBitCount
+  Compression,      // biCompression
+  ImageSize,        // biSizeImage: the bytes of the pixel rows
+  PixelsPerMetreX,  // biXPelsPerMeter
+  PixelsPerMetreY,  // biYPelsPerMeter
+  ColoursUsed,      // biClrUsed
+  ColoursImportant, // biClrImportant
   CoreWidth,
   CoreHeight,
   CoreBitCount,
 };
 
+// What the header of a 24-bit, uncompressed, bottom-up picture with no
+// colour table says besides its fixed fields.
+struct TrueColourLayout {
+  std::int32_t width = 0;
+  std::int32_t height = 0;         // positive: rows stored bottom-up
+  std::uint32_t imageSize = 0;     // the bytes of the padded pixel rows
+  std::int32_t pixelsPerMetre = 0; // both ways
+};
+
 class BitmapHeader {
 public:
   BitmapHeader() = default;
+
+  // The complete header of such a picture, as the writer stores it: "BM",
+  // the file's size (header and rows), the rows right after the header, a
+  // Windows info header, one plane, 24 bits, no compression, 0 colours used
+  // and important, reserved words 0. The caller checks that the sizes fit
+  // their fields.
+  [[nodiscard]] static BitmapHeader TrueColour(const TrueColourLayout& layout);
 
   // The header of a file whose first bytes are head: as much of it as head
   // holds, all of it from kBitmapHeaderSize bytes on. Bytes past that are

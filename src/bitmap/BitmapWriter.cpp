@@ -1,36 +1,13 @@
 #include "bitmap/BitmapWriter.h"
 
-#include "files/LittleEndian.h"
+#include "bitmap/BitmapHeader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
-#include <span>
 #include <stdexcept>
 
 namespace tamblor {
-
-namespace {
-
-// The front of the file's bytes, filled from the start; stores past its
-// end are a fault of the header's layout.
-class HeaderBytes {
-public:
-  explicit HeaderBytes(std::span<std::byte> bytes) : bytes_(bytes) {}
-  void Append(std::span<const std::byte> part) {
-    if (part.size() > bytes_.size() - used_) {
-      throw std::logic_error("bitmap header larger than its room");
-    }
-    std::memcpy(bytes_.data() + used_, part.data(), part.size());
-    used_ += part.size();
-  }
-  [[nodiscard]] std::size_t Used() const { return used_; }
-
-private:
-  std::span<std::byte> bytes_;
-  std::size_t used_ = 0;
-};
-
-} // namespace
 
 std::vector<std::byte> SerializeBitmap(const PixelGrid& grid) {
   if (!IsBitmapDimension(grid.Width()) || !IsBitmapDimension(grid.Height())) {
@@ -46,32 +23,13 @@ std::vector<std::byte> SerializeBitmap(const PixelGrid& grid) {
   }
 
   std::vector<std::byte> bytes(static_cast<std::size_t>(fileSize)); // pad bytes stay zero
-  HeaderBytes header(std::span<std::byte>(bytes).first(kBitmapHeaderSize));
-  LittleEndianWriter<HeaderBytes, kBitmapHeaderSize> out(header);
-  out.Put8('B'); // bfType "BM"
-  out.Put8('M');
-  out.Put32(static_cast<std::uint32_t>(fileSize));          // bfSize
-  out.Put32(0);                                             // bfReserved1, bfReserved2
-  out.Put32(static_cast<std::uint32_t>(kBitmapHeaderSize)); // bfOffBits
-  out.Flush();
-  if (header.Used() != kBitmapFileHeaderSize) {
-    throw std::logic_error("bitmap file header of the wrong size");
-  }
-  out.Put32(kBitmapInfoHeaderSize);                             // biSize
-  out.Put32(static_cast<std::uint32_t>(grid.Width()));          // biWidth
-  out.Put32(static_cast<std::uint32_t>(grid.Height()));         // biHeight: bottom-up
-  out.Put16(1);                                                 // biPlanes
-  out.Put16(24);                                                // biBitCount
-  out.Put32(0);                                                 // biCompression: BI_RGB
-  out.Put32(static_cast<std::uint32_t>(imageSize));             // biSizeImage
-  out.Put32(static_cast<std::uint32_t>(kBitmapPixelsPerMetre)); // biXPelsPerMeter
-  out.Put32(static_cast<std::uint32_t>(kBitmapPixelsPerMetre)); // biYPelsPerMeter
-  out.Put32(0);                                                 // biClrUsed
-  out.Put32(0);                                                 // biClrImportant
-  out.Flush();
-  if (header.Used() != kBitmapHeaderSize) {
-    throw std::logic_error("bitmap header of the wrong size");
-  }
+  const BitmapHeader header = BitmapHeader::TrueColour({
+      .width = grid.Width(),
+      .height = grid.Height(), // bottom-up, as the grid holds its rows
+      .imageSize = static_cast<std::uint32_t>(imageSize),
+      .pixelsPerMetre = kBitmapPixelsPerMetre,
+  });
+  std::ranges::copy(header.Bytes(), bytes.begin());
 
   // Rgb24 is blue, green, red: the file's own order.
   std::byte* row = bytes.data() + kBitmapHeaderSize;

@@ -50,6 +50,29 @@ TEST(BitmapHeaderTest, DecodesEachFieldFromItsBytes) {
   EXPECT_EQ(header.ColoursUsed(), 256U);
 }
 
+// The writer's header: each field where the BMP standard puts it, the
+// file's size counting the header, the rows right after it.
+TEST(BitmapHeaderTest, ATrueColourHeaderHasEachFieldInItsPlace) {
+  const BitmapHeader header =
+      BitmapHeader::TrueColour({.width = 5, .height = 3, .imageSize = 48, .pixelsPerMetre = 2835});
+  std::vector<std::byte> expected(54);
+  expected[0] = std::byte{'B'};
+  expected[1] = std::byte{'M'};
+  PutInt32(expected, 2, 54 + 48); // bfSize
+  PutInt32(expected, 10, 54);     // bfOffBits
+  PutInt32(expected, 14, 40);     // biSize
+  PutInt32(expected, 18, 5);      // biWidth
+  PutInt32(expected, 22, 3);      // biHeight
+  PutInt16(expected, 26, 1);      // biPlanes
+  PutInt16(expected, 28, 24);     // biBitCount
+  PutInt32(expected, 34, 48);     // biSizeImage
+  PutInt32(expected, 38, 2835);   // biXPelsPerMeter
+  PutInt32(expected, 42, 2835);   // biYPelsPerMeter
+  const auto bytes = header.Bytes();
+  EXPECT_EQ(std::vector<std::byte>(bytes.begin(), bytes.end()), expected);
+  EXPECT_TRUE(header.Complete());
+}
+
 // An OS/2 header's width, height and bit count are 16-bit, after its size.
 TEST(BitmapHeaderTest, DecodesTheCoreFieldsOfAnOs2Header) {
   std::vector<std::byte> bytes = HeaderOfAPicture();
