@@ -147,6 +147,33 @@ bool Patiently(Attempt&& attempt, bool (*worthWaiting)(DWORD) = HeldOrDenied) {
   return true;
 }
 
+// ntdll's record of the NT status behind the calling thread's last error,
+// which tells the reasons that the Win32 calls all answer with
+// ERROR_ACCESS_DENIED apart.
+extern "C" __declspec(dllimport) LONG NTAPI RtlGetLastNtStatus();
+
+constexpr LONG kStatusDeletePending = static_cast<LONG>(0xC0000056); // STATUS_DELETE_PENDING
+
+// A file that another program deleted while it, or someone else, still has
+// it open keeps its name until the last handle closes ("delete pending"),
+// and Windows refuses every open of that name and every rename over it with
+// access denied. Its holder is what stands in the way, as with a sharing
+// violation: after a failed CreateFileW, such a refusal is made one.
+void CountPendingDeleteAsHeld() {
+  if (::GetLastError() == ERROR_ACCESS_DENIED && RtlGetLastNtStatus() == kStatusDeletePending) {
+    ::SetLastError(ERROR_SHARING_VIOLATION);
+  }
+}
+
+// CreateFileW, with a file that is being deleted counted as held.
+HANDLE Open(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+  HANDLE handle = ::CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    CountPendingDeleteAsHeld();
+  }
+  return handle;
+}
+
 // Opens path, waiting while another program holds it (see Patiently). A
 // device's name opens the null device instead, which Query calls what the
 // name is, Other, without the named device ever being opened.
@@ -165,7 +192,7 @@ HANDLE OpenPath(FileCall kind, const std::string& path, DWORD access, DWORD shar
         if (Refused(InjectedFault(kind, path))) {
           return false;
         }
-        handle = ::CreateFileW(wide.c_str(), access, share, nullptr, disposition, flags, nullptr);
+        handle = Open(wide, access, share, disposition, flags);
         return handle != INVALID_HANDLE_VALUE;
       },
       worthWaiting);
@@ -175,39 +202,57 @@ HANDLE OpenPath(FileCall kind, const std::string& path, DWORD access, DWORD shar
   return handle;
 }
 
-// Whether another program holds the file at path open: opening it for
-// deletion while sharing nothing then meets a sharing violation. This finds
-// a holder that lets others delete the file (FILE_SHARE_DELETE) too, over
-// which Windows refuses a rename all the same.
-bool HeldByAnother(const std::wstring& path) {
-  HANDLE handle = ::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle != INVALID_HANDLE_VALUE) {
-    ::CloseHandle(handle);
-    return false;
+// Whether another program holds the file at path, after a call about it was
+// refused with access denied. Opening it for deletion while sharing nothing
+// meets a sharing violation when a holder has it open for reading or
+// writing, even one that lets others delete it (FILE_SHARE_DELETE), and is
+// refused as delete pending when its holder deleted it (see
+// CountPendingDeleteAsHeld).
+//
+// A handle opened for its attributes only (FILE_READ_ATTRIBUTES or
+// SYNCHRONIZE, as virus scanners and search indexers open files) takes no
+// part in sharing, so that open succeeds, yet Windows refuses to rename
+// over a file while any handle or mapped view of it is open. So when a real
+// refusal to rename over path (refusedToReplace) finds it openable for
+// deletion, an ordinary file that is not read-only, its rights and its
+// folder's allowed the rename (we may delete it, and we made the new file
+// beside it), and only a holder is left to have refused it.
+bool HeldByAnother(const std::wstring& path, bool refusedToReplace) {
+  HANDLE handle = Open(path, DELETE, 0, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return IsHeldByAnother(static_cast<ErrorCode>(::GetLastError()));
   }
-  return ::GetLastError() == ERROR_SHARING_VIOLATION;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool described = ::GetFileInformationByHandle(handle, &info) != FALSE;
+  ::CloseHandle(handle);
+  constexpr DWORD kRefusedAnyway = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY;
+  return refusedToReplace && described && (info.dwFileAttributes & kRefusedAnyway) == 0;
 }
 
-// The path calls that take two names, made patiently.
+// The path calls that take two names, made patiently; replaces: whether the
+// call takes the place of a file already at to.
 template <typename Call>
-bool WithTwoPaths(FileCall kind, const std::string& from, const std::string& to, Call&& call) {
+bool WithTwoPaths(FileCall kind, const std::string& from, const std::string& to, bool replaces,
+                  Call&& call) {
   std::wstring wideFrom;
   std::wstring wideTo;
   if (!Widen(from, wideFrom) || !Widen(to, wideTo)) {
     return false;
   }
+  bool madeUp = false; // by the test seam: no file state behind it to look at
   if (Patiently([&] {
-        return !Refused(InjectedFault(kind, from, to)) &&
-               call(wideFrom.c_str(), wideTo.c_str()) != FALSE;
+        madeUp = Refused(InjectedFault(kind, from, to));
+        return !madeUp && call(wideFrom.c_str(), wideTo.c_str()) != FALSE;
       })) {
     return true;
   }
-  // Windows refuses to rename over a file that another program holds open,
-  // even one that lets others delete it, and says "access denied": when one
-  // of the two files is held, say that instead, so that it is named.
+  // Windows says "access denied" where another program holds one of the two
+  // files in some ways (see HeldByAnother): say that it is held instead, so
+  // that the file is named.
   const DWORD error = ::GetLastError();
-  if (error == ERROR_ACCESS_DENIED && (HeldByAnother(wideTo) || HeldByAnother(wideFrom))) {
+  if (error == ERROR_ACCESS_DENIED &&
+      (HeldByAnother(wideTo, replaces && !madeUp) || HeldByAnother(wideFrom, false))) {
     ::SetLastError(ERROR_SHARING_VIOLATION);
   } else {
     ::SetLastError(error);
@@ -267,8 +312,7 @@ bool LookAt(const std::string& path, DWORD flags, FileState& state) {
         if (device) {
           return true;
         }
-        handle = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                               OPEN_EXISTING, flags, nullptr);
+        handle = Open(wide, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING, flags);
         return handle != INVALID_HANDLE_VALUE;
       })) {
     return false;
@@ -462,24 +506,27 @@ bool SetPermissions(Handle handle, std::uint32_t /*permissions*/) {
 }
 
 bool Link(const std::string& from, const std::string& to) {
-  return WithTwoPaths(FileCall::Link, from, to, [](const wchar_t* existing, const wchar_t* name) {
-    return ::CreateHardLinkW(name, existing, nullptr);
-  });
+  return WithTwoPaths(FileCall::Link, from, to, false,
+                      [](const wchar_t* existing, const wchar_t* name) {
+                        return ::CreateHardLinkW(name, existing, nullptr);
+                      });
 }
 
 bool Rename(const std::string& from, const std::string& to) {
-  return WithTwoPaths(FileCall::Rename, from, to, [](const wchar_t* source, const wchar_t* target) {
-    return ::MoveFileExW(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  });
+  return WithTwoPaths(
+      FileCall::Rename, from, to, true, [](const wchar_t* source, const wchar_t* target) {
+        return ::MoveFileExW(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+      });
 }
 
 bool RenameIfFree(const std::string& from, const std::string& to, bool& fromStays) {
   fromStays = false;
   // Without MOVEFILE_REPLACE_EXISTING a name in use fails with
   // ERROR_ALREADY_EXISTS (or ERROR_FILE_EXISTS).
-  return WithTwoPaths(FileCall::Rename, from, to, [](const wchar_t* source, const wchar_t* target) {
-    return ::MoveFileExW(source, target, MOVEFILE_WRITE_THROUGH);
-  });
+  return WithTwoPaths(FileCall::Rename, from, to, false,
+                      [](const wchar_t* source, const wchar_t* target) {
+                        return ::MoveFileExW(source, target, MOVEFILE_WRITE_THROUGH);
+                      });
 }
 
 bool Remove(const std::string& path) {

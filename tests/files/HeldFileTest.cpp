@@ -197,33 +197,127 @@ TEST(HeldFileTest, ARenameWaitsUntilTheHolderLetsGo) {
   EXPECT_EQ(folder.Listing(), std::vector<std::string>{"target"});
 }
 
+// The ways another program may hold a file open for longer than a call
+// waits, all of which make Windows refuse a rename over the file.
+struct Holder {
+  const char* name;
+  DWORD access;
+  DWORD share;
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+constexpr Holder kHolders[] = {
+    {"ForbidsDeleting", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE},
+    {"LetsOthersDelete", GENERIC_READ, kShareAll},
+    // A handle for the attributes only, as virus scanners and indexers open
+    // files, takes no part in sharing: any share mode lets every other open
+    // through, yet the rename over the file is refused.
+    {"AttributesOnlySharingNothing", FILE_READ_ATTRIBUTES | SYNCHRONIZE, 0},
+    {"AttributesOnlySharingAll", FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll},
+    {"SynchronizeOnly", SYNCHRONIZE, 0},
+};
+
+HANDLE Hold(const std::string& path, DWORD access, DWORD share) {
+  return ::CreateFileW(Utf16(path).c_str(), access, share, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void ExpectNamedAsHeld(const std::optional<ErrorInfo>& error, const std::string& path) {
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Number(), platform_errors::kPermissionDenied);
+  EXPECT_EQ(error->Source(), path);
+  EXPECT_EQ(error->Description(), PlatformError(ERROR_SHARING_VIOLATION).Description());
+}
+
 // Held for longer than a call waits, a file is named in the error with the
-// same message whether or not its holder lets others delete it
-// (FILE_SHARE_DELETE): Windows refuses the rename over it either way.
+// same message however its holder opened it.
 TEST(HeldFileTest, AFileHeldForLongIsNamedWhateverItsHolderShares) {
-  struct Holder {
-    const char* name;
-    DWORD share;
-  };
-  constexpr Holder kHolders[] = {
-      {"ForbidsDeleting", FILE_SHARE_READ | FILE_SHARE_WRITE},
-      {"LetsOthersDelete", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
-  };
   for (const Holder& holder : kHolders) {
     SCOPED_TRACE(holder.name);
     const test::TempFolder folder;
     test::WriteBytes(folder.File("target"), kOld);
-    HANDLE held = ::CreateFileW(Utf16(folder.File("target")).c_str(), GENERIC_READ, holder.share,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE held = Hold(folder.File("target"), holder.access, holder.share);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const auto error = CaughtError([&] { test::WriteFileAtomically(folder.File("target"), kNew); });
     ::CloseHandle(held);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->Number(), platform_errors::kPermissionDenied);
-    EXPECT_EQ(error->Source(), folder.File("target"));
-    EXPECT_EQ(error->Description(), PlatformError(ERROR_SHARING_VIOLATION).Description());
+    ExpectNamedAsHeld(error, folder.File("target"));
     EXPECT_EQ(folder.Listing(), std::vector<std::string>{"target"});
     EXPECT_EQ(test::ReadBytes(folder.File("target")), kOld);
+  }
+}
+
+// The backup's rename over the previous backup meets its holder the same way.
+TEST(HeldFileTest, ABackupHeldForLongIsNamedWhateverItsHolderShares) {
+  const std::vector<std::byte> kOldBackup(20, std::byte{3});
+  for (const Holder& holder : kHolders) {
+    SCOPED_TRACE(holder.name);
+    const test::TempFolder folder;
+    test::WriteBytes(folder.File("target"), kOld);
+    test::WriteBytes(folder.File("target.bak"), kOldBackup);
+    HANDLE held = Hold(folder.File("target.bak"), holder.access, holder.share);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const auto error = CaughtError([&] {
+      FileCommit commit;
+      commit.Add(folder.File("target"), WhenTaken::KeepBackup, folder.File("target.bak"))
+          .Write(kNew);
+      static_cast<void>(commit.Commit());
+    });
+    ::CloseHandle(held);
+    ExpectNamedAsHeld(error, folder.File("target.bak"));
+    EXPECT_EQ(folder.Listing(), (std::vector<std::string>{"target", "target.bak"}));
+    EXPECT_EQ(test::ReadBytes(folder.File("target")), kOld);
+    EXPECT_EQ(test::ReadBytes(folder.File("target.bak")), kOldBackup);
+  }
+}
+
+// A file that another program deleted while a handle to it is still open
+// keeps its name until the last handle closes, and Windows refuses every
+// open of the name and every rename over it with access denied (delete
+// pending): it is named as held too. Wine 8 reproduces the refused rename
+// but still lets the file be opened, so there it is found held through the
+// holder's open handle; the refusal of the open is met on Windows only.
+// DeleteFileW is no way to make one on current Windows, which takes the name
+// away at once where the file system allows it, so that the write succeeds.
+TEST(HeldFileTest, AFileDeletedWhileHeldIsNamed) {
+  struct Deletion {
+    const char* name;
+    std::function<void(HANDLE held, const std::string& path)> remove;
+  };
+  const std::vector<Deletion> deletions = {
+      {"ThroughTheHoldersHandle",
+       [](HANDLE held, const std::string& /*path*/) {
+         FILE_DISPOSITION_INFO disposition{TRUE};
+         EXPECT_NE(::SetFileInformationByHandle(held, FileDispositionInfo, &disposition,
+                                                sizeof disposition),
+                   FALSE);
+       }},
+      {"ByAHandleThatDeletesOnClose",
+       [](HANDLE /*held*/, const std::string& path) {
+         HANDLE deleting = ::CreateFileW(Utf16(path).c_str(), DELETE, kShareAll, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+         ASSERT_NE(deleting, INVALID_HANDLE_VALUE);
+         ::CloseHandle(deleting);
+       }},
+  };
+  for (const Deletion& deletion : deletions) {
+    SCOPED_TRACE(deletion.name);
+    const test::TempFolder folder;
+    test::WriteBytes(folder.File("target"), kOld);
+    HANDLE held = Hold(folder.File("target"), GENERIC_READ | DELETE, kShareAll);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    deletion.remove(held, folder.File("target"));
+    const auto error = CaughtError([&] { test::WriteFileAtomically(folder.File("target"), kNew); });
+    ExpectNamedAsHeld(error, folder.File("target"));
+    // Until its holder lets go, the name is listed and the file is whole.
+    EXPECT_EQ(folder.Listing(), std::vector<std::string>{"target"});
+    std::vector<std::byte> kept(kOld.size() + 1);
+    DWORD got = 0;
+    EXPECT_NE(::ReadFile(held, kept.data(), static_cast<DWORD>(kept.size()), &got, nullptr), FALSE);
+    kept.resize(got);
+    EXPECT_EQ(kept, kOld);
+    ::CloseHandle(held);
+    EXPECT_EQ(folder.Listing(), std::vector<std::string>{}); // nothing of the write is left
   }
 }
 
