@@ -61,9 +61,9 @@ std::string WithoutComments(const std::string& text, CommentStyle style) {
   while (i < code.size()) {
     const std::string_view rest = std::string_view(code).substr(i);
     std::string_view close;
-    if (style == CommentStyle::Hash && rest.starts_with("#")) {
-      close = "\n";
-    } else if (style == CommentStyle::CLike && rest.starts_with("//")) {
+    const bool lineComment = (style == CommentStyle::Hash && rest.starts_with("#")) ||
+                             (style == CommentStyle::CLike && rest.starts_with("//"));
+    if (lineComment) {
       close = "\n";
     } else if (style != CommentStyle::Hash && rest.starts_with("/*")) {
       close = "*/";
