@@ -24,13 +24,17 @@ inline std::string SheetSizeText() {
   return text;
 }
 
-// "64 x 64 pixels": the size of a cell.
-inline std::string CellSizeText() {
+// "64 x 64": a cell's width and height.
+inline std::string CellSidesText() {
   std::string text = std::to_string(kCellSize);
   text += " x ";
   text += std::to_string(kCellSize);
-  text += " pixels";
   return text;
+}
+
+// "64 x 64 pixels": the size of a cell.
+inline std::string CellSizeText() {
+  return CellSidesText() + " pixels";
 }
 
 // "9 x 9 cells of 64 x 64 pixels": how a sheet is laid out.

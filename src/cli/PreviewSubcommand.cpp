@@ -29,8 +29,10 @@ CLI::App* AddPreview(CLI::App& app, PreviewChoices& choices) {
       " between one-pixel lines, " + SheetSizeText() +
       " in all (times the scale), each pixel where the game places it. A light "
       "checkerboard shows where nothing is drawn (no pixel, or the transparent word 0x7C1F); an "
-      "orange corner marks a sprite taller than 64 lines (health bar hidden), shown by its bottom "
-      "64 lines. OUT.png must end in .png (any letter case) unless --force is given. A file "
+      "orange corner marks a sprite taller than " +
+      std::to_string(kCellSize) + " lines (health bar hidden), shown by its bottom " +
+      std::to_string(kCellSize) +
+      " lines. OUT.png must end in .png (any letter case) unless --force is given. A file "
       "already at OUT.png is replaced only with --force, and never the sprite file itself. Exit "
       "0, or 1 with the error on standard error.");
   AddDecimalOption(*preview, "--scale", choices.scale,

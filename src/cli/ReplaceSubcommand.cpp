@@ -17,12 +17,13 @@
 namespace tamblor {
 
 CLI::App* AddReplace(CLI::App& app, ReplaceChoices& choices) {
-  CLI::App* replace = app.add_subcommand(
-      kReplaceSubcommand.name,
-      "Put one unit's 64 x 64 picture into a sprite file in place of its sprite");
+  CLI::App* replace = app.add_subcommand(kReplaceSubcommand.name,
+                                         "Put one unit's " + CellSidesText() +
+                                             " picture into a sprite file in place of its sprite");
   replace->footer(
       std::string("The picture's mask, if any, is beside it, named with ") + kMaskSuffix +
-      " as a sheet's mask is, and must be 64 x 64 too. The sprite comes out exactly as convert "
+      " as a sheet's mask is, and must be " + CellSidesText() +
+      " too. The sprite comes out exactly as convert "
       "makes it from a sheet holding the picture in cell INDEX; every other sprite stays byte "
       "for byte. The previous file becomes " +
       BackupPathFor("SPRITE_FILE") +
@@ -33,13 +34,15 @@ CLI::App* AddReplace(CLI::App& app, ReplaceChoices& choices) {
                    std::string("The sprite file to change, e.g. ") + kOutputFileName)
       ->required();
   AddDecimalOption(*replace, "INDEX", choices.index,
-                   "The unit to replace, 0 to 80: 9 x row + column of its cell on a units sheet", 0,
-                   kSpriteCount - 1)
+                   "The unit to replace, 0 to " + std::to_string(kSpriteCount - 1) + ": " +
+                       std::to_string(kCellsPerSide) +
+                       " x row + column of its cell on a units sheet",
+                   0, kSpriteCount - 1)
       ->required();
   replace
       ->add_option("PICTURE_PATH", choices.picturePath,
-                   "The unit's picture, a 24-bit .bmp of 64 x 64 pixels whose top-left pixel is "
-                   "its transparent colour")
+                   "The unit's picture, a 24-bit .bmp of " + CellSizeText() +
+                       " whose top-left pixel is its transparent colour")
       ->required();
   CLI::Option* hide = replace->add_flag(
       "--hide", choices.hide,

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <span>
 #include <sstream>
+#include <string>
 #include <utility>
 
 namespace tamblor {
@@ -23,12 +24,18 @@ std::string Pixels(std::int32_t count) {
   return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
 }
 
+// "0, 65, 130, ...": where the grid's first lines are.
+std::string FirstGridLines() {
+  return "0, " + std::to_string(kCellPitch) + ", " + std::to_string(2 * kCellPitch) + ", ...";
+}
+
 void DescribeGridOffset(std::ostream& out, const SheetWarning& warning) {
   out << "grid: the grid lines are " << Pixels(std::abs(warning.gridRight))
       << (warning.gridRight < 0 ? " left of" : " right of") << " and "
       << Pixels(std::abs(warning.gridDown)) << (warning.gridDown < 0 ? " above" : " below")
-      << " where they are read (columns and lines 0, 65, 130, ... from the picture's top-left "
-         "pixel), so every cell would take in a piece of grid line: move the picture ";
+      << " where they are read (columns and lines " << FirstGridLines()
+      << " from the picture's top-left pixel), so every cell would take in a piece of grid line: "
+         "move the picture ";
   if (warning.gridRight != 0) {
     out << Pixels(std::abs(warning.gridRight)) << (warning.gridRight > 0 ? " left" : " right");
   }
@@ -66,9 +73,9 @@ void DescribeGridLineAside(std::ostream& out, const SheetWarning& warning) {
   const char* const axis = warning.lineIsColumn ? "x" : "y";
   out << "grid: a grid line runs " << (warning.lineIsColumn ? "down " : "along ");
   DescribeLinePlace(out, warning);
-  out << ": they would take it in as part of their units (the grid is read at " << axis
-      << " 0, 65, 130, ... 585). Move it to " << axis << " " << NearestGridLine(warning.lineAt)
-      << ".";
+  out << ": they would take it in as part of their units (the grid is read at " << axis << " "
+      << FirstGridLines() << " " << kLastGridLine << "). Move it to " << axis << " "
+      << NearestGridLine(warning.lineAt) << ".";
 }
 
 // "grid: a line in the grid's colour runs along line y 324, ...": the grid
@@ -97,8 +104,7 @@ void DescribeCells(std::ostream& out, std::span<const SheetWarning> cells) {
   if (several) {
     out << "units " << SpriteListText(sprites, ", ") << ": " << Pixels(count) << " in all";
   } else {
-    out << "unit " << first.sprite << " (row " << first.cellRow << ", column " << first.cellColumn
-        << "): " << Pixels(count);
+    out << UnitInMessage(first.sprite) << ": " << Pixels(count);
   }
   if (first.kind == SheetWarningKind::NearMagenta) {
     out << " of magenta or a colour close to it " << (one ? "turns" : "turn")

@@ -5,6 +5,8 @@
 // and the captions. Controls inside the frame are placed from the frame's
 // top-left corner, all others from the top-left corner of the client area.
 
+#include "sheet/SheetGrid.h"
+
 #include <cstdint>
 #include <string>
 
@@ -36,13 +38,12 @@ inline constexpr TwipsRect kShieldFrame{120, 972, 3615, 4095};
 inline constexpr TwipsRect kHeightLabel{240, 3675, 1215, 255};
 inline constexpr TwipsRect kHeight{1560, 3630, 1095, 315};
 
-// The check box grid inside the frame: 9 × 9 boxes at a 360-twip pitch,
-// box i in row i / 9 and column i % 9, as the cells of the units sheet.
+// The check box grid inside the frame: a box for each cell of the units
+// sheet at a 360-twip pitch, box i in the cell row and column of sprite i.
 constexpr TwipsRect CheckBox(int i) {
-  constexpr int kGridSide = 9;
   constexpr int kOrigin = 240;
   constexpr int kPitch = 360;
-  return {kOrigin + kPitch * (i % kGridSide), kOrigin + kPitch * (i / kGridSide), 255, 375};
+  return {kOrigin + kPitch * CellColumnOf(i), kOrigin + kPitch * CellRowOf(i), 255, 375};
 }
 
 inline constexpr const char* kBrowseCaption = "Browse...";
@@ -52,11 +53,9 @@ inline constexpr const char* kShieldFrameCaption = "Hide health bar for the foll
 inline constexpr const char* kHeightCaption = "Unit icon height:";
 
 // What check box i stands for, for its tooltip and its accessible name (the
-// boxes have no caption): unit i in cell row i / 9 and column i % 9.
+// boxes have no caption): the unit it hides the health bar of.
 inline std::string UnitBoxName(int i) {
-  constexpr int kBoxesPerRow = 9;
-  return "Unit " + std::to_string(i) + ": cell row " + std::to_string(i / kBoxesPerRow) +
-         ", column " + std::to_string(i % kBoxesPerRow);
+  return UnitName(i);
 }
 
 } // namespace tamblor::layout

@@ -7,6 +7,7 @@
 #include "spritefile/SpriteFileLayout.h"
 
 #include <cstdint>
+#include <string>
 
 namespace tamblor {
 
@@ -35,14 +36,48 @@ static_assert(kCellsPerSide * kCellsPerSide == kSpriteCount);
   return 1 + kCellPitch * cellRow;
 }
 
+// The pixel of a cell that gives the cell its key colour, the colour made
+// transparent: counted from the cell's top-left pixel.
+struct CellPoint {
+  std::int32_t x;
+  std::int32_t y;
+};
+inline constexpr CellPoint kKeyPixel{0, 0};
+
+[[nodiscard]] constexpr bool IsKeyPixel(std::int64_t x, std::int64_t y) {
+  return x == kKeyPixel.x && y == kKeyPixel.y;
+}
+
 // Whether sheet column x (or line y) is one of the grid's lines.
 [[nodiscard]] constexpr bool IsGridLine(std::int32_t xOrY) {
   return xOrY % kCellPitch == 0;
 }
 
+// Where sheet column x (or line y), not a grid line, lies in its cell:
+// 0 to kCellSize - 1 from the cell's left (or top).
+[[nodiscard]] constexpr std::int32_t PlaceInCell(std::int32_t xOrY) {
+  return xOrY - CellLeft(xOrY / kCellPitch);
+}
+
 // The grid line (0, 65, 130, ...) nearest sheet column x (or line y), x >= 0.
 [[nodiscard]] constexpr std::int32_t NearestGridLine(std::int32_t xOrY) {
   return (xOrY + kCellPitch / 2) / kCellPitch * kCellPitch;
+}
+
+// The last grid line, the sheet's right column and bottom line.
+inline constexpr std::int32_t kLastGridLine = kSheetSide - 1;
+
+// "Unit 12: cell row 1, column 3": a unit and its place on the sheet, as the
+// windows and the page name it.
+[[nodiscard]] inline std::string UnitName(int sprite) {
+  return "Unit " + std::to_string(sprite) + ": cell row " + std::to_string(CellRowOf(sprite)) +
+         ", column " + std::to_string(CellColumnOf(sprite));
+}
+
+// "unit 12 (row 1, column 3)": the same in the middle of a message.
+[[nodiscard]] inline std::string UnitInMessage(int sprite) {
+  return "unit " + std::to_string(sprite) + " (row " + std::to_string(CellRowOf(sprite)) +
+         ", column " + std::to_string(CellColumnOf(sprite)) + ")";
 }
 
 } // namespace tamblor

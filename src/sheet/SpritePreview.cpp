@@ -44,7 +44,7 @@ void DrawLinesAndEmptyCells(Canvas& canvas) {
   for (std::int32_t y = 0; y < kPreviewSide; ++y) {
     for (std::int32_t x = 0; x < kPreviewSide; ++x) {
       const bool line = IsGridLine(x) || IsGridLine(y);
-      canvas.Set(x, y, line ? kPreviewLine : Checker(x % kCellPitch - 1, y % kCellPitch - 1));
+      canvas.Set(x, y, line ? kPreviewLine : Checker(PlaceInCell(x), PlaceInCell(y)));
     }
   }
 }

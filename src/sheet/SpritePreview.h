@@ -44,8 +44,8 @@ struct PreviewOptions {
 };
 
 // Draws sprite i (i < 81) into cell row i div 9, column i mod 9 of a
-// 586 × 586 sheet (times scale): 64 × 64 cells at (1 + 65 × column,
-// 1 + 65 × row) between lines of kPreviewLine. Row r of a sprite is its line
+// 586 × 586 sheet (times scale): 64 × 64 cells at (CellLeft(column),
+// CellTop(row)) between lines of kPreviewLine. Row r of a sprite is its line
 // top + r and word j of a row its column offset / 2 + j, as the game places
 // them (SpritePlacement.h). A sprite taller than 64 lines (a hidden health
 // bar) shows its bottom 64 lines, with a kTallMarker triangle in the cell's

@@ -36,7 +36,9 @@ SpriteRecord ConvertUnitPicture(const std::string& picturePath, const std::strin
   const BitmapHeader& header = pictureFile.Header();
   if (header.Width() != kCellSize || header.Height() != kCellSize) {
     throw ErrorInfo(errors::kNotUnitPicture, picturePath,
-                    "A unit picture must be 64 x 64 pixels; this one is " + SizeText(header) + ".");
+                    "A unit picture must be " + std::to_string(kCellSize) + " x " +
+                        std::to_string(kCellSize) + " pixels; this one is " + SizeText(header) +
+                        ".");
   }
   std::optional<BitmapRows> maskFile;
   if (!maskPath.empty()) {

@@ -36,8 +36,10 @@ public:
   [[nodiscard]] std::span<const Rgb24> Line(std::int32_t g) const {
     return grid_->Row(base_ + g).subspan(static_cast<std::size_t>(left_), kCellSize);
   }
-  // The cell's key colour: its own top-left pixel.
-  [[nodiscard]] Rgb24 KeyColour() const { return Line(kCellSize - 1)[0]; }
+  // The cell's key colour: the colour of its own key pixel.
+  [[nodiscard]] Rgb24 KeyColour() const {
+    return Line(kCellSize - 1 - kKeyPixel.y)[static_cast<std::size_t>(kKeyPixel.x)];
+  }
 
 private:
   const PixelGrid* grid_;

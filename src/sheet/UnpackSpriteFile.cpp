@@ -48,8 +48,24 @@ std::string Hex(PixelWord word) {
 }
 
 std::string SpriteName(int sprite) {
-  return "unit " + std::to_string(sprite) + " (row " + std::to_string(CellRowOf(sprite)) +
-         ", column " + std::to_string(CellColumnOf(sprite)) + "): ";
+  return UnitInMessage(sprite) + ": ";
+}
+
+// "64 x 64": the size of a cell.
+std::string CellSizeText() {
+  return std::to_string(kCellSize) + " x " + std::to_string(kCellSize);
+}
+
+// "512, 640, 768, 832, 960 or 1024".
+std::string IconHeightsText() {
+  std::string text;
+  for (std::size_t i = 0; i < kIconHeights.size(); ++i) {
+    if (i > 0) {
+      text += i + 1 == kIconHeights.size() ? " or " : ", ";
+    }
+    text += std::to_string(kIconHeights[i]);
+  }
+  return text;
 }
 
 bool IsIconHeight(std::int32_t height) {
@@ -121,9 +137,9 @@ private:
       }
       if (!IsIconHeight(height)) {
         Add(UnpackProblemKind::NotIconHeight, i,
-            std::to_string(height) +
-                " lines tall: a hidden health bar makes a sprite 512, 640, 768, 832, 960 or 1024 "
-                "lines tall, and a sheet cell holds only 64");
+            std::to_string(height) + " lines tall: a hidden health bar makes a sprite " +
+                IconHeightsText() + " lines tall, and a sheet cell holds only " +
+                std::to_string(kCellSize));
       } else if (reference < 0) {
         reference = i;
       } else if (height != Sprite(reference).height) {
@@ -152,7 +168,7 @@ private:
         }
         return;
       }
-      if (x == 0 && y == 0 && word != kFlaggedMagenta) {
+      if (IsKeyPixel(x, y) && word != kFlaggedMagenta) {
         // The sheet's key colour is this pixel's: anything drawn here would
         // turn every pixel of its colour in the cell transparent.
         Add(UnpackProblemKind::DrawnKeyPixel, i,
@@ -167,12 +183,13 @@ private:
       }
     });
     if (outside > 0) {
-      std::string what = std::to_string(outside) +
-                         (outside == 1 ? " drawn pixel lies" : " drawn pixels lie") +
-                         " outside the 64 x 64 cell, the first at x " + std::to_string(firstX) +
-                         ", y " + std::to_string(firstY) + " from the cell's top-left corner";
+      std::string what =
+          std::to_string(outside) + (outside == 1 ? " drawn pixel lies" : " drawn pixels lie") +
+          " outside the " + CellSizeText() + " cell, the first at x " + std::to_string(firstX) +
+          ", y " + std::to_string(firstY) + " from the cell's top-left corner";
       if (sprite.height > kCellSize) {
-        what += " (a sprite with its health bar hidden shows only its bottom 64 lines)";
+        what += " (a sprite with its health bar hidden shows only its bottom " +
+                std::to_string(kCellSize) + " lines)";
       }
       Add(UnpackProblemKind::OutsideCell, i, what);
     }

@@ -313,7 +313,14 @@ EMSCRIPTEN_BINDINGS(tamblor) {
   emscripten::function("previewColours", &PreviewColours);
   emscripten::function("unitListText", &JsUnitListText);
   emscripten::constant("defaultIconHeight", static_cast<int>(kDefaultIconHeight));
+  // The grid the page draws and names units by.
   emscripten::constant("sheetSide", static_cast<int>(kSheetSide));
+  emscripten::constant("cellSize", static_cast<int>(kCellSize));
+  emscripten::constant("cellPitch", static_cast<int>(kCellPitch));
+  emscripten::constant("cellsPerSide", kCellsPerSide);
+  emscripten::function("cellLeft", &CellLeft);
+  emscripten::function("cellTop", &CellTop);
+  emscripten::function("unitName", &UnitName);
 }
 
 } // namespace tamblor::web

@@ -3,6 +3,7 @@
 #include "CommandInputs.h"
 #include "CorpusFile.h"
 #include "SpriteFileCorpus.h"
+#include "sheet/SheetGrid.h"
 #include "spritefile/PixelWord.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
@@ -53,8 +54,8 @@ SpriteRecord ShadedBlock(int index) {
 // Only the marked pixel, in the key colour (magenta) with the mask's flag.
 SpriteRecord MarkedKeyPixel() {
   SpriteRecord sprite;
-  sprite.width = 64;
-  sprite.height = 64;
+  sprite.width = kCellSize;
+  sprite.height = kCellSize;
   sprite.left = kMarkedColumn;
   sprite.top = kMarkedLine;
   sprite.right = kMarkedColumn + 1;
@@ -68,7 +69,7 @@ SpriteRecord MarkedKeyPixel() {
 // A 64 × 64 unit on magenta: a 24 × 32 block from (20, 16) whose red grows
 // to the right and blue downward.
 test::Picture UnitPicture() {
-  test::Picture picture(64, 64, Rgb24{.blue = 255, .green = 0, .red = 255});
+  test::Picture picture(kCellSize, kCellSize, Rgb24{.blue = 255, .green = 0, .red = 255});
   for (std::int32_t y = 16; y < 48; ++y) {
     for (std::int32_t x = 20; x < 44; ++x) {
       picture.At(x, y) = Rgb24{.blue = static_cast<std::uint8_t>(4 * y),
@@ -81,8 +82,8 @@ test::Picture UnitPicture() {
 
 // Its mask: column 30 marked from top to bottom.
 test::Picture UnitMask() {
-  test::Picture mask(64, 64, test::kBlack);
-  for (std::int32_t y = 0; y < 64; ++y) {
+  test::Picture mask(kCellSize, kCellSize, test::kBlack);
+  for (std::int32_t y = 0; y < kCellSize; ++y) {
     mask.At(30, y) = test::kWhite;
   }
   return mask;

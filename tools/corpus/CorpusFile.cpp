@@ -1,5 +1,6 @@
 #include "CorpusFile.h"
 
+#include "sheet/SheetGrid.h"
 #include "spritefile/SpriteSizes.h"
 
 #include <stdexcept>
@@ -10,8 +11,8 @@ namespace tamblor::corpus {
 SpriteRecord RecordWithRows(std::int32_t left, std::int32_t top, std::int32_t right,
                             std::int32_t bottom, std::vector<SpriteRow> rows) {
   SpriteRecord sprite;
-  sprite.width = 64;
-  sprite.height = 64;
+  sprite.width = kCellSize;
+  sprite.height = kCellSize;
   sprite.left = left;
   sprite.top = top;
   sprite.right = right;

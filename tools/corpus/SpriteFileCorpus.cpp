@@ -1,5 +1,6 @@
 #include "SpriteFileCorpus.h"
 
+#include "sheet/SheetGrid.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/SpriteFixtures.h"
 
@@ -125,7 +126,7 @@ Bytes HeightWithLastLine(std::int32_t height, std::int32_t top) {
 
 Bytes NegativeWidth() {
   SpriteRecord sprite = RecordWithRows(40, 3, -5, 4, {SpriteRow{0, 4, {0x7C1F, 0x1111}}});
-  sprite.width = -64;
+  sprite.width = -kCellSize;
   return OneRecord(sprite);
 }
 
@@ -242,15 +243,16 @@ std::vector<CorpusFile> SpriteFileCorpus() {
        OneRecord(
            RecordWithRows(0, 0, 2, 2, {SpriteRow{0, 2, {0x0001}}, SpriteRow{0, 4, {0x0001}}}))},
       {"row-length-zero",
-       OneRecord(RecordWithRows(0, 10, 64, 12, {SpriteRow{0, 0, {}}, SpriteRow{4, 2, {0x1234}}}))},
+       OneRecord(
+           RecordWithRows(0, 10, kCellSize, 12, {SpriteRow{0, 0, {}}, SpriteRow{4, 2, {0x1234}}}))},
       {"row-length-odd", RowClaimingLength(3)},
       {"row-length-negative", RowClaimingLength(-2)},
       {"row-length-past-datasize", RowClaimingLength(6)},
       {"row-length-int-max-even", RowClaimingLength(kIntMax - 1)},
       {"row-offset-negative",
-       OneRecord(RecordWithRows(0, 0, 64, 1, {SpriteRow{-4, 6, {0x7C00, 0x03E0, 0x001F}}}))},
+       OneRecord(RecordWithRows(0, 0, kCellSize, 1, {SpriteRow{-4, 6, {0x7C00, 0x03E0, 0x001F}}}))},
       {"row-offset-odd-past-cell",
-       OneRecord(RecordWithRows(0, 0, 64, 1, {SpriteRow{kIntMax, 4, {0x7FFF, 0x7FFF}}}))},
+       OneRecord(RecordWithRows(0, 0, kCellSize, 1, {SpriteRow{kIntMax, 4, {0x7FFF, 0x7FFF}}}))},
   };
   std::vector<CorpusFile> corpus;
   corpus.reserve(files.size());

@@ -5,10 +5,11 @@
 
 (() => {
   const $ = (id) => document.getElementById(id);
-  const kUnits = 81;
-  const kPerRow = 9;
-  const kCellSize = 64;
-  const kCellPitch = 65; // a cell and the line after it, as on the sheet
+  // The sheet's grid, the commands' own, once the module is ready.
+  let kPerRow = 0;
+  let kUnits = 0;
+  let kCellSize = 0;
+  let kSheetSide = 0;
 
   let tamblor = null; // the commands, once the module is ready
   const state = {
@@ -20,7 +21,7 @@
     pictureFiles: [],
   };
 
-  const unitName = (i) => `Unit ${i}: cell row ${Math.floor(i / kPerRow)}, column ${i % kPerRow}`;
+  const unitName = (i) => tamblor.unitName(i);
   const isBmp = (name) => name.toLowerCase().endsWith('.bmp');
 
   async function readFiles(list) {
@@ -387,10 +388,10 @@
       button.type = 'button';
       button.tabIndex = i === 0 ? 0 : -1;
       button.setAttribute('aria-label', unitName(i));
-      const left = 1 + kCellPitch * (i % kPerRow);
-      const top = 1 + kCellPitch * Math.floor(i / kPerRow);
-      button.style.left = `${(100 * left) / 586}%`;
-      button.style.top = `${(100 * top) / 586}%`;
+      const left = tamblor.cellLeft(i % kPerRow);
+      const top = tamblor.cellTop(Math.floor(i / kPerRow));
+      button.style.left = `${(100 * left) / kSheetSide}%`;
+      button.style.top = `${(100 * top) / kSheetSide}%`;
       button.addEventListener('mouseenter', () => describeUnit(i));
       button.addEventListener('click', () => pickUnit(i));
       units.append(button);
@@ -412,7 +413,7 @@
       const top = sprite.top - Math.max(0, hiddenRows);
       lines.push(`Drawn ${sprite.right - sprite.left} × ${sprite.bottom - sprite.top} pixels, ` +
         `from ${sprite.left} to ${sprite.right - 1} across and ${top} to ${top + sprite.bottom - sprite.top - 1} ` +
-        'down in its 64 × 64 cell.');
+        `down in its ${kCellSize} × ${kCellSize} cell.`);
     }
     lines.push(hiddenRows > 0 ? `Health bar hidden (unit icon height ${sprite.height}).` : 'Health bar shown.');
     if (sprite.flaggedWords > 0) lines.push(`${counted(sprite.flaggedWords, 'pixel word has', 'pixel words have')} the mask flag.`);
@@ -626,8 +627,26 @@
 
   // ---- Start ----
 
-  buildShieldGrid();
-  buildUnits();
+  // The grid's sizes where the style and the texts need them: CSS
+  // variables and the elements marked data-grid.
+  function takeGrid() {
+    kPerRow = tamblor.cellsPerSide;
+    kUnits = kPerRow * kPerRow;
+    kCellSize = tamblor.cellSize;
+    kSheetSide = tamblor.sheetSide;
+    const style = document.documentElement.style;
+    style.setProperty('--cells-per-side', String(kPerRow));
+    style.setProperty('--cell-size', String(kCellSize));
+    style.setProperty('--sheet-side', String(kSheetSide));
+    for (const element of document.querySelectorAll('[data-grid]')) {
+      element.textContent = String(tamblor[element.dataset.grid]);
+    }
+    $('picture').width = kSheetSide;
+    $('picture').height = kSheetSide;
+    buildShieldGrid();
+    buildUnits();
+  }
+
   dropZone($('sheet-drop'), $('sheet-input'), takeSheetFiles);
   const readMask = latestOnly((files) => {
     state.mask = files[0] || null;
@@ -676,6 +695,7 @@
 
   TamblorModule().then((module) => {
     tamblor = module;
+    takeGrid();
     const colours = tamblor.previewColours();
     for (const swatch of document.querySelectorAll('.swatch[data-colour]')) {
       swatch.style.background = colours[swatch.dataset.colour];
