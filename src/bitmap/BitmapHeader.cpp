@@ -82,7 +82,8 @@ BitmapHeader BitmapHeader::TrueColour(const TrueColourLayout& layout) {
     if (bytes.size() != place.size) {
       throw std::logic_error("bitmap header field of the wrong width");
     }
-    std::ranges::copy(bytes, header.bytes_.begin() + static_cast<std::ptrdiff_t>(place.offset));
+    std::copy(bytes.begin(), bytes.end(),
+              header.bytes_.begin() + static_cast<std::ptrdiff_t>(place.offset));
   };
   put(BitmapField::Signature, std::array{std::byte{'B'}, std::byte{'M'}});
   put(BitmapField::FileSize,

@@ -29,7 +29,7 @@ std::vector<std::byte> SerializeBitmap(const PixelGrid& grid) {
       .imageSize = static_cast<std::uint32_t>(imageSize),
       .pixelsPerMetre = kBitmapPixelsPerMetre,
   });
-  std::ranges::copy(header.Bytes(), bytes.begin());
+  std::copy(header.Bytes().begin(), header.Bytes().end(), bytes.begin());
 
   // Rgb24 is blue, green, red: the file's own order.
   std::byte* row = bytes.data() + kBitmapHeaderSize;
