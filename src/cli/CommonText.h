@@ -6,6 +6,7 @@
 #include "command/OutputName.h"
 #include "sheet/GenerateSpriteFile.h"
 #include "sheet/SheetGrid.h"
+#include "sheet/SheetText.h"
 
 #include <string>
 
@@ -21,14 +22,6 @@ inline std::string SheetSizeText() {
   text += " x ";
   text += std::to_string(kSheetSide);
   text += " pixels";
-  return text;
-}
-
-// "64 x 64": a cell's width and height.
-inline std::string CellSidesText() {
-  std::string text = std::to_string(kCellSize);
-  text += " x ";
-  text += std::to_string(kCellSize);
   return text;
 }
 

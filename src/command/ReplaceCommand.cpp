@@ -9,6 +9,7 @@
 #include "files/FileSystem.h"
 #include "sheet/CellEncoding.h"
 #include "sheet/SheetGrid.h"
+#include "sheet/SheetText.h"
 #include "sheet/UnitPicture.h"
 #include "spritefile/SpriteFileReader.h"
 #include "spritefile/SpriteFileWriter.h"
@@ -42,18 +43,6 @@ std::string UnitsText(const std::vector<int>& units) {
       text += std::to_string(units[last]);
     }
     first = last + 1;
-  }
-  return text;
-}
-
-// "1024", "768 or 1024", "512, 768 or 1024".
-std::string HeightsText(const std::vector<std::int32_t>& heights) {
-  std::string text;
-  for (std::size_t i = 0; i < heights.size(); ++i) {
-    if (i > 0) {
-      text += i + 1 == heights.size() ? " or " : ", ";
-    }
-    text += std::to_string(heights[i]);
   }
   return text;
 }

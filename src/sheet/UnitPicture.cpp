@@ -4,6 +4,7 @@
 #include "errors/ErrorInfo.h"
 #include "errors/ErrorNumbers.h"
 #include "sheet/CellEncoding.h"
+#include "sheet/SheetText.h"
 #include "sheet/UnitsBitmap.h"
 #include "spritefile/SpriteSizes.h"
 
@@ -36,9 +37,8 @@ SpriteRecord ConvertUnitPicture(const std::string& picturePath, const std::strin
   const BitmapHeader& header = pictureFile.Header();
   if (header.Width() != kCellSize || header.Height() != kCellSize) {
     throw ErrorInfo(errors::kNotUnitPicture, picturePath,
-                    "A unit picture must be " + std::to_string(kCellSize) + " x " +
-                        std::to_string(kCellSize) + " pixels; this one is " + SizeText(header) +
-                        ".");
+                    "A unit picture must be " + CellSidesText() + " pixels; this one is " +
+                        SizeText(header) + ".");
   }
   std::optional<BitmapRows> maskFile;
   if (!maskPath.empty()) {

@@ -1,6 +1,7 @@
 #include "sheet/UnpackSpriteFile.h"
 
 #include "sheet/SheetGrid.h"
+#include "sheet/SheetText.h"
 #include "sheet/SpritePlacement.h"
 
 #include <algorithm>
@@ -49,23 +50,6 @@ std::string Hex(PixelWord word) {
 
 std::string SpriteName(int sprite) {
   return UnitInMessage(sprite) + ": ";
-}
-
-// "64 x 64": the size of a cell.
-std::string CellSizeText() {
-  return std::to_string(kCellSize) + " x " + std::to_string(kCellSize);
-}
-
-// "512, 640, 768, 832, 960 or 1024".
-std::string IconHeightsText() {
-  std::string text;
-  for (std::size_t i = 0; i < kIconHeights.size(); ++i) {
-    if (i > 0) {
-      text += i + 1 == kIconHeights.size() ? " or " : ", ";
-    }
-    text += std::to_string(kIconHeights[i]);
-  }
-  return text;
 }
 
 bool IsIconHeight(std::int32_t height) {
@@ -138,7 +122,7 @@ private:
       if (!IsIconHeight(height)) {
         Add(UnpackProblemKind::NotIconHeight, i,
             std::to_string(height) + " lines tall: a hidden health bar makes a sprite " +
-                IconHeightsText() + " lines tall, and a sheet cell holds only " +
+                HeightsText(kIconHeights) + " lines tall, and a sheet cell holds only " +
                 std::to_string(kCellSize));
       } else if (reference < 0) {
         reference = i;
@@ -185,7 +169,7 @@ private:
     if (outside > 0) {
       std::string what =
           std::to_string(outside) + (outside == 1 ? " drawn pixel lies" : " drawn pixels lie") +
-          " outside the " + CellSizeText() + " cell, the first at x " + std::to_string(firstX) +
+          " outside the " + CellSidesText() + " cell, the first at x " + std::to_string(firstX) +
           ", y " + std::to_string(firstY) + " from the cell's top-left corner";
       if (sprite.height > kCellSize) {
         what += " (a sprite with its health bar hidden shows only its bottom " +
