@@ -5,6 +5,7 @@
 // program in that moment.
 
 #include "cli/ChildProcess.h"
+#include "cli/CliProgram.h"
 #include "cli/Tracer.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
@@ -31,7 +32,7 @@ using test::kStrace;
 using test::StraceOptions;
 using test::TemporaryFiles;
 
-const std::string kCli = TAMBLOR_CLI;
+using test::kCli;
 
 struct Moment {
   const char* name;

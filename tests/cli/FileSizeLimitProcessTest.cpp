@@ -4,6 +4,7 @@
 // with no temporary file left.
 
 #include "cli/ChildProcess.h"
+#include "cli/CliProgram.h"
 #include "support/FaultSweep.h"
 #include "support/TempFolder.h"
 
@@ -22,7 +23,7 @@ namespace {
 using test::ChildProcess;
 using test::ChildResult;
 
-const std::string kCli = TAMBLOR_CLI;
+using test::kCli;
 
 // One block of ulimit -f: less than a sprite file or a sheet.
 constexpr std::uint64_t kLimit = 1024;

@@ -5,6 +5,7 @@
 // large, so the test takes little disk and time.
 
 #include "cli/ChildProcess.h"
+#include "cli/CliProgram.h"
 #include "spritefile/SpriteFileLayout.h"
 #include "spritefile/SpriteFileWriter.h"
 #include "support/BitmapWriter.h"
@@ -40,7 +41,7 @@ using Bytes = std::vector<std::byte>;
 // command more than 56 MiB for its data.
 constexpr std::uint64_t kCap = std::uint64_t{64} << 20U;
 
-const std::string kCli = TAMBLOR_CLI;
+using test::kCli;
 
 // A bitmap file of width × height 24-bit pixels, all black, whose header is
 // what the bitmap reader checks; sparse past the header. False when the

@@ -3,6 +3,7 @@
 // on standard error, naming standard output and the system's reason.
 
 #include "cli/ChildProcess.h"
+#include "cli/CliProgram.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ namespace {
 using test::ChildProcess;
 using test::ChildResult;
 
-const std::string kCli = TAMBLOR_CLI;
+using test::kCli;
 
 std::string StandardOutputFailure(int error) {
   return "tamblor-cli: cannot write to standard output: " + std::generic_category().message(error) +

@@ -4,6 +4,7 @@
 // each text goes to.
 
 #include "cli/ChildProcess.h"
+#include "cli/CliProgram.h"
 #include "support/BitmapWriter.h"
 #include "support/TempFolder.h"
 
@@ -57,7 +58,7 @@ using test::ChildProcess;
 using test::ChildResult;
 using Bytes = std::vector<std::byte>;
 
-const std::string kCli = TAMBLOR_CLI;
+using test::kCli;
 // What became of the earlier Static.spr, as the success text says it.
 constexpr std::string_view kBackupMade = "the previous file is now Static.spr.bak";
 constexpr std::string_view kBackupKept =

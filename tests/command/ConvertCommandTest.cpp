@@ -9,6 +9,7 @@
 #include "support/PlatformErrors.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
+#include "support/TextBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,6 @@ using test::RecordingDialogs;
 using Events = std::vector<std::string>;
 
 const std::string kAborted = std::string("information: ") + kAbortedText;
-
-std::vector<std::byte> Bytes(const char* text) {
-  std::vector<std::byte> bytes;
-  for (const char* c = text; *c != '\0'; ++c) {
-    bytes.push_back(static_cast<std::byte>(*c));
-  }
-  return bytes;
-}
 
 class ConvertCommandTest : public ::testing::Test {
 protected:
@@ -156,10 +149,10 @@ TEST(ProbeMaskTest, WhatHasTheMasksNameDecides) {
     const std::string maskPath = MaskPathFor(unitsPath);
     const bool linked = c.atMask == AtMask::LinkToFile || c.atMask == AtMask::LinkToNothing;
     if (c.atMask == AtMask::File) {
-      test::WriteBytes(maskPath, Bytes("mask"));
+      test::WriteBytes(maskPath, test::FromText("mask"));
     }
     if (c.atMask == AtMask::LinkToFile) {
-      test::WriteBytes(folder.File("drawn.bmp"), Bytes("mask"));
+      test::WriteBytes(folder.File("drawn.bmp"), test::FromText("mask"));
     }
     if (linked) {
       std::error_code error;
@@ -197,12 +190,12 @@ TEST_F(ConvertCommandTest, MaskNameThatIsALinkToNothingIsReportedAndNothingWritt
 }
 
 TEST_F(ConvertCommandTest, OlderFileBecomesTheBackupWithoutAQuestion) {
-  test::WriteBytes(Output(), Bytes("old"));
+  test::WriteBytes(Output(), test::FromText("old"));
   EXPECT_EQ(Run(), CommandOutcome::Succeeded);
   EXPECT_EQ(dialogs_.events,
             (Events{"disabled", SuccessBox(" (no mask; the previous file is now Static.spr.bak)"),
                     "enabled"}));
-  EXPECT_EQ(test::ReadBytes(Backup()), Bytes("old"));
+  EXPECT_EQ(test::ReadBytes(Backup()), test::FromText("old"));
   EXPECT_EQ(test::ReadBytes(Output()), Expected());
 }
 
@@ -225,8 +218,8 @@ class BackupQuestionTest : public ConvertCommandTest,
 
 TEST_P(BackupQuestionTest, AnswerDecidesWhatHappensToBothFiles) {
   const BackupCase& c = GetParam();
-  test::WriteBytes(Output(), Bytes("current"));
-  test::WriteBytes(Backup(), Bytes("older"));
+  test::WriteBytes(Output(), test::FromText("current"));
+  test::WriteBytes(Backup(), test::FromText("older"));
   dialogs_.answers = {c.answer};
   EXPECT_EQ(Run(), c.outcome);
   EXPECT_EQ(
@@ -235,8 +228,8 @@ TEST_P(BackupQuestionTest, AnswerDecidesWhatHappensToBothFiles) {
               c.successDetails == nullptr ? std::string("information: ") + kAbortedText
                                           : SuccessBox(c.successDetails),
               "enabled"}));
-  EXPECT_EQ(test::ReadBytes(Backup()), Bytes(c.backupAfter));
-  EXPECT_EQ(test::ReadBytes(Output()), c.outputIsNew ? Expected() : Bytes("current"));
+  EXPECT_EQ(test::ReadBytes(Backup()), test::FromText(c.backupAfter));
+  EXPECT_EQ(test::ReadBytes(Output()), c.outputIsNew ? Expected() : test::FromText("current"));
   EXPECT_EQ(folder_.Listing(),
             (std::vector<std::string>{"Static.spr", "Static.spr.bak", "units.bmp"}));
 }
@@ -253,8 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ConvertCommandTest, FailedConversionTouchesNoFile) {
-  test::WriteBytes(Output(), Bytes("current"));
-  test::WriteBytes(Backup(), Bytes("older"));
+  test::WriteBytes(Output(), test::FromText("current"));
+  test::WriteBytes(Backup(), test::FromText("older"));
   test::WriteBitmap(unitsPath_, test::Picture(585, 600));
   EXPECT_EQ(Run(), CommandOutcome::Failed);
   EXPECT_EQ(dialogs_.events,
@@ -262,16 +255,16 @@ TEST_F(ConvertCommandTest, FailedConversionTouchesNoFile) {
                     "warning: " + unitsPath_ +
                         " caused an error (#517):\nFile is not a valid (24-bit) Test of Time "
                         "units bitmap."}));
-  EXPECT_EQ(test::ReadBytes(Output()), Bytes("current"));
-  EXPECT_EQ(test::ReadBytes(Backup()), Bytes("older"));
+  EXPECT_EQ(test::ReadBytes(Output()), test::FromText("current"));
+  EXPECT_EQ(test::ReadBytes(Backup()), test::FromText("older"));
 }
 
 // The pictures are read once the question is answered: a sheet saved again
 // while it is open is converted as it is then, and one that is no longer a
 // units sheet is refused with nothing changed.
 TEST_F(ConvertCommandTest, SheetSavedWhileTheQuestionIsOpenIsConvertedAsItIsThen) {
-  test::WriteBytes(Output(), Bytes("current"));
-  test::WriteBytes(Backup(), Bytes("older"));
+  test::WriteBytes(Output(), test::FromText("current"));
+  test::WriteBytes(Backup(), test::FromText("older"));
   dialogs_.answers = {BackupAnswer::Yes};
   dialogs_.onQuestion = [&] {
     sheet_.Cell(80, 20, 30) = test::kPureRed;
@@ -279,20 +272,20 @@ TEST_F(ConvertCommandTest, SheetSavedWhileTheQuestionIsOpenIsConvertedAsItIsThen
   };
   EXPECT_EQ(Run(), CommandOutcome::Succeeded);
   EXPECT_EQ(test::ReadBytes(Output()), Expected());
-  EXPECT_EQ(test::ReadBytes(Backup()), Bytes("current"));
+  EXPECT_EQ(test::ReadBytes(Backup()), test::FromText("current"));
 }
 
 TEST_F(ConvertCommandTest, SheetSpoiledWhileTheQuestionIsOpenTouchesNoFile) {
-  test::WriteBytes(Output(), Bytes("current"));
-  test::WriteBytes(Backup(), Bytes("older"));
+  test::WriteBytes(Output(), test::FromText("current"));
+  test::WriteBytes(Backup(), test::FromText("older"));
   dialogs_.answers = {BackupAnswer::Yes};
   dialogs_.onQuestion = [&] { test::WriteBitmap(unitsPath_, test::Picture(585, 600)); };
   EXPECT_EQ(Run(), CommandOutcome::Failed);
   EXPECT_EQ(dialogs_.events.back(), "warning: " + unitsPath_ +
                                         " caused an error (#517):\nFile is not a valid (24-bit) "
                                         "Test of Time units bitmap.");
-  EXPECT_EQ(test::ReadBytes(Output()), Bytes("current"));
-  EXPECT_EQ(test::ReadBytes(Backup()), Bytes("older"));
+  EXPECT_EQ(test::ReadBytes(Output()), test::FromText("current"));
+  EXPECT_EQ(test::ReadBytes(Backup()), test::FromText("older"));
   EXPECT_EQ(folder_.Listing(),
             (std::vector<std::string>{"Static.spr", "Static.spr.bak", "units.bmp"}));
 }
@@ -306,19 +299,19 @@ TEST_F(ConvertCommandTest, OutputThatIsAFolderIsLeftAloneAndReported) {
 }
 
 TEST_F(ConvertCommandTest, BackupThatCannotBeRemovedIsReported) {
-  test::WriteBytes(Output(), Bytes("current"));
-  test::WriteBytes(Backup(), Bytes("older"));
+  test::WriteBytes(Output(), test::FromText("current"));
+  test::WriteBytes(Backup(), test::FromText("older"));
   dialogs_.answers = {BackupAnswer::Yes};
   // Between the question and the rename the backup name turns into a folder.
   dialogs_.onQuestion = [&] {
     fs::remove(Backup());
     fs::create_directory(Backup());
-    test::WriteBytes(folder_.File("Static.spr.bak/keep"), Bytes("x"));
+    test::WriteBytes(folder_.File("Static.spr.bak/keep"), test::FromText("x"));
   };
   EXPECT_EQ(Run(), CommandOutcome::Failed);
   EXPECT_EQ(dialogs_.events.back(), "warning: " + test::FolderError(Backup()).MessageText());
-  EXPECT_EQ(test::ReadBytes(Output()), Bytes("current"));
-  EXPECT_EQ(test::ReadBytes(folder_.File("Static.spr.bak/keep")), Bytes("x"));
+  EXPECT_EQ(test::ReadBytes(Output()), test::FromText("current"));
+  EXPECT_EQ(test::ReadBytes(folder_.File("Static.spr.bak/keep")), test::FromText("x"));
   EXPECT_EQ(folder_.Listing(),
             (std::vector<std::string>{"Static.spr", "Static.spr.bak", "units.bmp"}));
 }

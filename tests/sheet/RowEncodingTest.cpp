@@ -1,4 +1,5 @@
 #include "sheet/RowEncoding.h"
+#include "support/BitmapWriter.h"
 #include "support/PlainRowEncoding.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 namespace tamblor {
 namespace {
 
-constexpr Rgb24 kNearMagenta{.blue = 250, .green = 5, .red = 252};
+using test::kNearMagenta;
 
 // ---------------------------------------------------------------------------
 // EncodeRow

@@ -26,8 +26,8 @@ using test::kWhite;
 using test::Picture;
 using test::UnitsSheet;
 
-constexpr Rgb24 kNearMagenta{.blue = 250, .green = 5, .red = 252};
-constexpr Rgb24 kGrey{.blue = 128, .green = 128, .red = 128};
+using test::kGrey;
+using test::kNearMagenta;
 constexpr Rgb24 kGreen{.blue = 0, .green = 200, .red = 0};
 
 std::string Colour(Rgb24 c) {

@@ -22,9 +22,9 @@
 namespace tamblor {
 namespace {
 
-constexpr Rgb24 kGrey{.blue = 128, .green = 128, .red = 128};
-constexpr Rgb24 kWhite{.blue = 255, .green = 255, .red = 255};
-constexpr Rgb24 kBlack{.blue = 0, .green = 0, .red = 0};
+using test::kBlack;
+using test::kGrey;
+using test::kWhite;
 
 // A row of words starting pixels pixels from the sprite's left edge.
 SpriteRow Row(std::int32_t pixels, std::vector<PixelWord> words) {

@@ -1,4 +1,5 @@
 #include "spritefile/PixelWord.h"
+#include "support/BitmapWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 namespace tamblor {
 namespace {
 
-constexpr Rgb24 kNearMagenta{.blue = 250, .green = 5, .red = 252};
+using test::kNearMagenta;
 
 // ---------------------------------------------------------------------------
 // PackRgb555

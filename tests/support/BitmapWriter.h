@@ -58,6 +58,9 @@ std::int32_t GetInt32(const std::vector<std::byte>& bytes, std::size_t position)
 inline constexpr Rgb24 kWhite{.blue = 255, .green = 255, .red = 255};
 inline constexpr Rgb24 kBlack{.blue = 0, .green = 0, .red = 0};
 inline constexpr Rgb24 kPureRed{.blue = 0, .green = 0, .red = 255};
+inline constexpr Rgb24 kGrey{.blue = 128, .green = 128, .red = 128};
+// Not the key colour, but it packs to the key's 15-bit word.
+inline constexpr Rgb24 kNearMagenta{.blue = 250, .green = 5, .red = 252};
 
 // A units sheet: 9 × 9 cells of 64 × 64 pixels behind one-pixel grid lines.
 class UnitsSheet {
