@@ -5,6 +5,6 @@
 namespace tamblor::test {
 
 // The tamblor-cli of this build, for the tests that run it as a process.
-inline const std::string kCli = TAMBLOR_CLI;
+extern const std::string kCli;
 
 } // namespace tamblor::test
